@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <rttr/registration>
+#include <rttr/type>
+
+#include "core/GameObject.h"
+
+// Base of every piece of behaviour or data an object carries. A component knows its class name
+// (the name its class is registered under for reflection), a short instance name unique within
+// its object when it is built, its object, and the sibling classes it cannot work without.
+class Component
+{
+public:
+    Component(GameObject* parent, std::string componentName);
+    Component(const Component& other) = default;
+    Component& operator=(Component other);
+    virtual ~Component() = default;
+
+    virtual void Update(float dt) {}
+    virtual void Init() {}
+    virtual void ShowEditor() {}
+    virtual void AddDependencies() {}
+
+    const std::string& GetComponentName() const { return componentName; }
+    std::string GetName() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    GameObject* GetParent() const { return parent; }
+
+    void AddDependency(const std::string& className);
+    std::vector<std::string>& GetDependencyNames() { return dependencyNames; }
+    void LinkDependency(Component* sibling);
+    Component* GetDependency(const std::string& className) const;
+    Component* GetDependencyByName(const std::string& instanceName) const;
+    std::vector<Component*>& GetDependencies() { return dependencies; }
+
+    std::string componentName;
+
+    RTTR_ENABLE()
+
+protected:
+    std::string name;
+    GameObject* parent = nullptr;
+    std::vector<Component*> dependencies;
+    std::vector<std::string> dependencyNames;
+};
+
+// Base of every component that reacts to contacts.
+class BehaviorComponent : public Component
+{
+public:
+    BehaviorComponent(GameObject* parent, std::string componentName);
+    BehaviorComponent(const BehaviorComponent& other) = default;
+    virtual void OnCollision(GameObject* other) = 0;
+
+    RTTR_ENABLE(Component)
+};
+
+void RegisterComponent();
+
+// Creates the component class registered under className with the parent constructor.
+// Null when no such class is registered or the result is not a component.
+Component* CreateComponentByName(const std::string& className, GameObject* parent);
+// Creates a copy of prototype for a new parent through its class's clone constructor.
+Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent);

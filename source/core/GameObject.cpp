@@ -1,0 +1,220 @@
+#include "core/GameObject.h"
+
+#include <algorithm>
+
+#include "core/Component.h"
+#include "core/GameObjectFactory.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+
+namespace
+{
+bool NameTaken(const std::string& name)
+{
+    return GameObjectFactory::FindObject(name) != nullptr;
+}
+
+// The component classes that still update while their object is paused.
+bool UpdatesWhilePaused(const std::string& className)
+{
+    return className == "TransformComponent" || className == "SpriteComponent" ||
+           className == "MenuComponent" || className == "LightSourceComponent" ||
+           className == "EmitterComponent";
+}
+}
+
+GameObject::GameObject(std::string name, std::string state, bool uniqueName)
+    : objName(name), archetypeName(std::move(name)), stateName(std::move(state))
+{
+    if (uniqueName)
+        objName = UniqueNameByFirstDigit(objName, NameTaken);
+}
+
+GameObject::GameObject(const GameObject* prototype, CloneKind kind)
+{
+    objName = prototype->objName;
+    if (kind == CloneKind::Unique || kind == CloneKind::UniqueDeferred)
+        objName = UniqueNameByWholeNumber(objName, NameTaken);
+    archetypeName = prototype->archetypeName;
+    stateName = prototype->stateName;
+    running = prototype->running;
+    active = prototype->active;
+    destroyRequested = prototype->destroyRequested;
+    hasCollider = prototype->hasCollider;
+    tile = prototype->tile;
+    deferred = prototype->deferred;
+    if (kind == CloneKind::UniqueDeferred || kind == CloneKind::SameNameDeferred)
+        deferred = true;
+    locked = false;
+    for (Component* source : prototype->components)
+    {
+        if (!source)
+            continue;
+        Component* copy = CloneComponentByName(source->GetComponentName(), source, this);
+        if (copy)
+            AddComponent(copy);
+    }
+}
+
+GameObject* GameObject::CloneUnique(const GameObject* prototype)
+{
+    return new GameObject(prototype, CloneKind::Unique);
+}
+
+GameObject* GameObject::CloneUniqueDeferred(const GameObject* prototype)
+{
+    return new GameObject(prototype, CloneKind::UniqueDeferred);
+}
+
+GameObject* GameObject::CloneSameName(const GameObject* prototype)
+{
+    return new GameObject(prototype, CloneKind::SameName);
+}
+
+GameObject* GameObject::CloneSameNameDeferred(const GameObject* prototype)
+{
+    return new GameObject(prototype, CloneKind::SameNameDeferred);
+}
+
+GameObject::~GameObject()
+{
+    for (Component* c : components)
+        delete c;
+    components.clear();
+    updateList.clear();
+}
+
+Component* GameObject::AddComponent(Component* component)
+{
+    component->AddDependencies();
+    ResolveDependencies(component);
+    components.push_back(component);
+    return component;
+}
+
+bool GameObject::ResolveDependencies(Component* component)
+{
+    std::vector<std::string> names = component->GetDependencyNames();
+    for (const std::string& dependency : names)
+    {
+        Component* existing = GetComponent(dependency);
+        if (existing)
+        {
+            component->LinkDependency(existing);
+            continue;
+        }
+        Component* created = CreateComponentByName(dependency, this);
+        if (!created)
+            continue;
+        created->AddDependencies();
+        ResolveDependencies(created);
+        components.push_back(created);
+        component->LinkDependency(created);
+    }
+    return true;
+}
+
+void GameObject::BuildUpdateList()
+{
+    updateList = components;
+}
+
+void GameObject::InitComponents()
+{
+    size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i)
+        components[i]->Init();
+}
+
+void GameObject::TakeOut(Component* component)
+{
+    components.erase(std::find(components.begin(), components.end(), component));
+    // The freed memory is handed back at the end of the frame, so a collision pass or an update
+    // that still holds the pointer never reads freed memory.
+    GameObjectFactory::DeferDelete(component);
+}
+
+void GameObject::RemoveComponent(const std::string& className)
+{
+    Component* found = GetComponent(className);
+    for (size_t i = 0; i < updateList.size(); ++i)
+    {
+        if (updateList[i]->GetComponentName() == className)
+        {
+            updateList.erase(updateList.begin() + static_cast<long>(i));
+            if (static_cast<int>(i) <= updateCursor)
+                --updateCursor;
+            break;
+        }
+    }
+    if (found)
+        TakeOut(found);
+}
+
+void GameObject::RemoveComponentByName(const std::string& instanceName)
+{
+    Component* found = GetComponentByName(instanceName);
+    for (size_t i = 0; i < updateList.size(); ++i)
+    {
+        if (updateList[i]->GetName() == instanceName)
+        {
+            updateList.erase(updateList.begin() + static_cast<long>(i));
+            if (static_cast<int>(i) <= updateCursor)
+                --updateCursor;
+            break;
+        }
+    }
+    if (found)
+        TakeOut(found);
+}
+
+Component* GameObject::GetComponent(const std::string& className) const
+{
+    for (Component* c : components)
+    {
+        if (c && c->GetComponentName() == className)
+            return c;
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentByName(const std::string& instanceName) const
+{
+    for (Component* c : components)
+    {
+        if (c && c->GetName() == instanceName)
+            return c;
+    }
+    return nullptr;
+}
+
+void GameObject::Update(float dt)
+{
+    // The walk follows removals made by the components themselves (updateCursor is moved back
+    // when an entry before it goes), so it never steps past the list or updates a removed entry.
+    int saved = updateCursor;
+    for (updateCursor = 0; updateCursor < static_cast<int>(updateList.size()); ++updateCursor)
+    {
+        if (!active)
+            continue;
+        Component* c = updateList[static_cast<size_t>(updateCursor)];
+        if (running || UpdatesWhilePaused(c->GetComponentName()))
+            c->Update(dt);
+    }
+    updateCursor = saved;
+}
+
+void GameObject::SetActive(bool value)
+{
+    active = value;
+    if (value)
+    {
+        GraphicsEngine::AddSprite(this);
+        LightManager::AddLight(this);
+    }
+    else
+    {
+        GraphicsEngine::RemoveSprite(this);
+        LightManager::RemoveLight(this);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Component;
+
+// The entity of the game: a named, ordered list of components with a handful of flags.
+// Everything an object does, its components do.
+class GameObject
+{
+public:
+    GameObject(std::string name, std::string stateName, bool uniqueName);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // The four ways of copying a prototype. None builds the update list or runs Init.
+    static GameObject* CloneUnique(const GameObject* prototype);
+    static GameObject* CloneUniqueDeferred(const GameObject* prototype);
+    static GameObject* CloneSameName(const GameObject* prototype);
+    static GameObject* CloneSameNameDeferred(const GameObject* prototype);
+
+    Component* AddComponent(Component* component);
+    bool ResolveDependencies(Component* component);
+    void BuildUpdateList();
+    void InitComponents();
+    void RemoveComponent(const std::string& className);
+    void RemoveComponentByName(const std::string& instanceName);
+
+    Component* GetComponent(const std::string& className) const;
+    Component* GetComponentByName(const std::string& instanceName) const;
+    std::vector<Component*>& GetComponents() { return components; }
+    const std::vector<Component*>& GetComponents() const { return components; }
+    const std::vector<Component*>& GetUpdateList() const { return updateList; }
+
+    template <class T> T* Get(const std::string& className) const
+    {
+        return dynamic_cast<T*>(GetComponent(className));
+    }
+
+    void Update(float dt);
+
+    void SetActive(bool value);
+    void ClearActiveFlag() { active = false; }
+    bool IsActive() const { return active; }
+    void SetRunning(bool value) { running = value; }
+    bool IsRunning() const { return running; }
+    void SetHasCollider(bool value) { hasCollider = value; }
+    bool HasCollider() const { return hasCollider; }
+    void MarkForDestroy() { destroyRequested = true; }
+    bool IsMarkedForDestroy() const { return destroyRequested; }
+    void SetLocked(bool value) { locked = value; }
+    bool IsLocked() const { return locked; }
+    void SetDeferred(bool value) { deferred = value; }
+    bool IsDeferred() const { return deferred; }
+    void SetTile(int value) { tile = value; }
+    int GetTile() const { return tile; }
+
+    const std::string& GetName() const { return objName; }
+    void SetName(std::string value) { objName = std::move(value); }
+    const std::string& GetArchetypeName() const { return archetypeName; }
+    void SetArchetypeName(std::string value) { archetypeName = std::move(value); }
+    const std::string& GetStateName() const { return stateName; }
+
+private:
+    enum class CloneKind { Unique, UniqueDeferred, SameName, SameNameDeferred };
+    GameObject(const GameObject* prototype, CloneKind kind);
+    void TakeOut(Component* component);
+
+    std::vector<Component*> components;
+    std::vector<Component*> updateList;
+    std::string objName;
+    std::string archetypeName;
+    std::string stateName;
+    int tile = -1;
+    bool running = true;
+    bool active = true;
+    bool hasCollider = false;
+    bool destroyRequested = false;
+    bool locked = true;
+    bool deferred = false;
+    // Where GameObject::Update stands in updateList, so that a component taken out during the
+    // pass neither shifts the walk nor gets updated after it was deleted.
+    int updateCursor = -1;
+};
+
+// The unique-name rules, exposed so that they can be checked on their own. taken(name) says
+// whether a name is in use.
+template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Taken taken);
+template <class Taken> std::string UniqueNameByWholeNumber(std::string name, Taken taken);
+
+template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Taken taken)
+{
+    if (!taken(name))
+        return name;
+    name += "0";
+    int n = 0;
+    while (taken(name))
+    {
+        size_t digits = std::to_string(n).size();
+        name.erase(name.size() - digits, 1);
+        ++n;
+        name += std::to_string(n);
+    }
+    return name;
+}
+
+template <class Taken> std::string UniqueNameByWholeNumber(std::string name, Taken taken)
+{
+    if (!taken(name))
+        return name;
+    name += "0";
+    int n = 0;
+    while (taken(name))
+    {
+        size_t digits = std::to_string(n).size();
+        name.erase(name.size() - digits);
+        ++n;
+        name += std::to_string(n);
+    }
+    return name;
+}

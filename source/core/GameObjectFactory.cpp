@@ -1,0 +1,513 @@
+#include "core/GameObjectFactory.h"
+
+#include <algorithm>
+
+#include "core/Component.h"
+#include "core/EngineGlobals.h"
+#include "core/TransformComponent.h"
+#include <stdexcept>
+#include "core/GameObject.h"
+#include "core/GameStateManager.h"
+#include "core/Locks.h"
+#include "core/TraceLog.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/SpriteComponent.h"
+#include "serialization/ArchetypeFile.h"
+#include "ui/PauseMenu.h"
+
+std::vector<GameObject*> GameObjectFactory::Prototypes;
+std::vector<GameObject*> GameObjectFactory::WorldObjects;
+std::vector<SpriteComponent*> GameObjectFactory::DeferredSprites;
+bool GameObjectFactory::SingleObjectMode = false;
+GameObject* GameObjectFactory::SingleObject = nullptr;
+uint32_t GameObjectFactory::ObjectCounter = 0;
+void (*GameObjectFactory::ObjectReplaced)(GameObject*, GameObject*) = nullptr;
+
+namespace
+{
+std::mutex PendingDeletesLock;
+std::vector<Component*> PendingComponents;
+std::vector<GameObject*> PendingObjects;
+
+// Position of the update walk in the world list, or -1 outside it. Every removal from the world
+// list goes through EraseWorldAt so that the walk neither skips nor repeats an object.
+int WalkCursor = -1;
+
+void EraseWorldAt(size_t index)
+{
+    GameObjectFactory::WorldObjects.erase(GameObjectFactory::WorldObjects.begin() + static_cast<long>(index));
+    if (WalkCursor >= 0 && static_cast<int>(index) <= WalkCursor)
+        --WalkCursor;
+}
+
+// Index of the first world object named objName, or -1. Caller holds WorldObjectsLock.
+int FirstIndexNamed(const std::string& objName)
+{
+    auto& world = GameObjectFactory::WorldObjects;
+    for (size_t i = 0; i < world.size(); ++i)
+    {
+        if (world[i] && world[i]->GetName() == objName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int IndexOf(GameObject* object)
+{
+    auto& world = GameObjectFactory::WorldObjects;
+    auto it = std::find(world.begin(), world.end(), object);
+    return it == world.end() ? -1 : static_cast<int>(it - world.begin());
+}
+
+GameObject* WorldAt(size_t index)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    return index < GameObjectFactory::WorldObjects.size() ? GameObjectFactory::WorldObjects[index] : nullptr;
+}
+}
+
+GameObjectFactory::GameObjectFactory()
+{
+    SingleObjectMode = false;
+    ObjectCounter = 0;
+}
+
+GameObjectFactory::~GameObjectFactory()
+{
+    std::vector<GameObject*> world;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        world.swap(WorldObjects);
+    }
+    for (GameObject* object : world)
+        delete object;
+    FlushDeferredDeletes();
+}
+
+void GameObjectFactory::RemovePrototypeFromRenderLists(GameObject* prototype)
+{
+    if (!prototype)
+        return;
+    if (prototype->GetComponent("LightSourceComponent"))
+        LightManager::RemoveLight(prototype);
+    if (prototype->GetComponent("SpriteComponent"))
+        GraphicsEngine::RemoveSprite(prototype);
+}
+
+GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initialise, bool deferred)
+{
+    prototype->SetDeferred(deferred);
+    if (initialise)
+    {
+        prototype->BuildUpdateList();
+        prototype->InitComponents();
+    }
+    prototype->SetDeferred(false);
+    {
+        SpinLockGuard guard(PrototypesLock);
+        Prototypes.push_back(prototype);
+    }
+    RemovePrototypeFromRenderLists(prototype);
+    return prototype;
+}
+
+GameObject* GameObjectFactory::PrototypeFor(const std::string& archetype, bool uniqueName, bool deferred, bool initialise)
+{
+    GameObject* prototype = FindPrototype(archetype);
+    if (prototype)
+        return prototype;
+    GameObject* read = LoadArchetypeFile(archetype, uniqueName, deferred);
+    if (!read)
+        return nullptr;
+    return StorePrototype(read, initialise, deferred);
+}
+
+void GameObjectFactory::FinishClone(GameObject* clone)
+{
+    clone->BuildUpdateList();
+    clone->InitComponents();
+}
+
+GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueName, bool deferred)
+{
+    GameObject* prototype = PrototypeFor(archetype, uniqueName, deferred, true);
+    if (!prototype)
+        return nullptr;
+    GameObject* clone = deferred ? GameObject::CloneUniqueDeferred(prototype) : GameObject::CloneUnique(prototype);
+    clone->SetDeferred(deferred);
+    FinishClone(clone);
+    if (!deferred)
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        WorldObjects.push_back(clone);
+    }
+    return clone;
+}
+
+GameObject* GameObjectFactory::CreateDetachedObject(std::string archetype, bool uniqueName)
+{
+    return CreateObject(std::move(archetype), uniqueName, true);
+}
+
+GameObject* GameObjectFactory::CreateNumberedObject(const std::string& archetype)
+{
+    GameObject* prototype = PrototypeFor(archetype, true, false, false);
+    if (!prototype)
+        return nullptr;
+    GameObject* clone = GameObject::CloneSameName(prototype);
+    FinishClone(clone);
+    clone->SetName(clone->GetArchetypeName() + std::to_string(ObjectCounter++));
+    SpinLockGuard guard(WorldObjectsLock);
+    WorldObjects.push_back(clone);
+    return clone;
+}
+
+GameObject* GameObjectFactory::CreateNumberedDetachedObject(const std::string& archetype)
+{
+    GameObject* prototype = PrototypeFor(archetype, false, true, false);
+    if (!prototype)
+        return nullptr;
+    GameObject* clone = GameObject::CloneSameNameDeferred(prototype);
+    FinishClone(clone);
+    clone->SetName(clone->GetArchetypeName() + std::to_string(ObjectCounter++));
+    return clone;
+}
+
+GameObject* GameObjectFactory::CreateTileObject(std::string name, bool uniqueName)
+{
+    GameObject* prototype = new GameObject(name, GameStateManager::GetCurrentStateName(), uniqueName);
+    {
+        SpinLockGuard guard(PrototypesLock);
+        Prototypes.push_back(prototype);
+    }
+    RemovePrototypeFromRenderLists(prototype);
+    GameObject* clone = GameObject::CloneUnique(prototype);
+    SpinLockGuard guard(WorldObjectsLock);
+    WorldObjects.push_back(clone);
+    return clone;
+}
+
+GameObject* GameObjectFactory::NewObject(std::string name, bool uniqueName)
+{
+    return new GameObject(std::move(name), GameStateManager::GetCurrentStateName(), uniqueName);
+}
+
+GameObject* GameObjectFactory::AddObject(GameObject* object)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    WorldObjects.push_back(object);
+    return object;
+}
+
+GameObject* GameObjectFactory::FindObject(const std::string& objName)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    int i = FirstIndexNamed(objName);
+    return i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
+}
+
+GameObject* GameObjectFactory::FindLastObject(const std::string& objName)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    for (auto it = WorldObjects.rbegin(); it != WorldObjects.rend(); ++it)
+    {
+        if (*it && (*it)->GetName() == objName)
+            return *it;
+    }
+    return nullptr;
+}
+
+GameObject* GameObjectFactory::FindObjectByArchetype(const std::string& archetype)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    for (GameObject* object : WorldObjects)
+    {
+        if (object && object->GetArchetypeName() == archetype)
+            return object;
+    }
+    return nullptr;
+}
+
+GameObject* GameObjectFactory::FindPrototype(const std::string& archetype)
+{
+    SpinLockGuard guard(PrototypesLock);
+    for (GameObject* prototype : Prototypes)
+    {
+        if (prototype && prototype->GetArchetypeName() == archetype)
+            return prototype;
+    }
+    return nullptr;
+}
+
+void GameObjectFactory::RemoveObject(const std::string& objName)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    int i = FirstIndexNamed(objName);
+    if (i >= 0)
+        EraseWorldAt(static_cast<size_t>(i));
+}
+
+void GameObjectFactory::RemoveObject(GameObject* object)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    int i = IndexOf(object);
+    if (i >= 0)
+        EraseWorldAt(static_cast<size_t>(i));
+}
+
+void GameObjectFactory::DestroyObject(std::string objName)
+{
+    GameObject* found = nullptr;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        int i = FirstIndexNamed(objName);
+        if (i < 0)
+            return;
+        found = WorldObjects[static_cast<size_t>(i)];
+        EraseWorldAt(static_cast<size_t>(i));
+    }
+    DeferDelete(found);
+}
+
+void GameObjectFactory::DestroyObject(GameObject* object)
+{
+    if (!object)
+        return;
+    RemoveObject(object);
+    DeferDelete(object);
+}
+
+void GameObjectFactory::DeleteObject(GameObject* object)
+{
+    delete object;
+}
+
+void GameObjectFactory::DestroyMarkedObjects()
+{
+    FlushDeferredDeletes();
+    for (size_t i = 0;;)
+    {
+        GameObject* doomed = nullptr;
+        {
+            SpinLockGuard guard(WorldObjectsLock);
+            if (i >= WorldObjects.size())
+                break;
+            GameObject* object = WorldObjects[i];
+            if (object && object->IsMarkedForDestroy())
+            {
+                doomed = object;
+                EraseWorldAt(i);
+            }
+            else
+            {
+                ++i;
+            }
+        }
+        delete doomed;
+    }
+    FlushDeferredDeletes();
+}
+
+void GameObjectFactory::DeferDelete(Component* component)
+{
+    if (!component)
+        return;
+    SpinLockGuard guard(PendingDeletesLock);
+    PendingComponents.push_back(component);
+}
+
+void GameObjectFactory::DeferDelete(GameObject* object)
+{
+    if (!object)
+        return;
+    SpinLockGuard guard(PendingDeletesLock);
+    if (std::find(PendingObjects.begin(), PendingObjects.end(), object) == PendingObjects.end())
+        PendingObjects.push_back(object);
+}
+
+void GameObjectFactory::FlushDeferredDeletes()
+{
+    for (;;)
+    {
+        std::vector<Component*> components;
+        std::vector<GameObject*> objects;
+        {
+            SpinLockGuard guard(PendingDeletesLock);
+            components.swap(PendingComponents);
+            objects.swap(PendingObjects);
+        }
+        if (components.empty() && objects.empty())
+            return;
+        for (Component* c : components)
+            delete c;
+        for (GameObject* o : objects)
+            delete o;
+    }
+}
+
+void GameObjectFactory::QueueDeferredSprite(SpriteComponent* sprite)
+{
+    SpinLockGuard guard(DeferredSpritesLock);
+    DeferredSprites.push_back(sprite);
+}
+
+void GameObjectFactory::ForgetDeferredSprite(SpriteComponent* sprite)
+{
+    SpinLockGuard guard(DeferredSpritesLock);
+    DeferredSprites.erase(std::remove(DeferredSprites.begin(), DeferredSprites.end(), sprite), DeferredSprites.end());
+}
+
+void GameObjectFactory::ProcessDeferredSprites()
+{
+    std::vector<SpriteComponent*> batch;
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        size_t n = std::min<size_t>(DeferredSprites.size(), 1001);
+        batch.assign(DeferredSprites.begin(), DeferredSprites.begin() + static_cast<long>(n));
+        DeferredSprites.erase(DeferredSprites.begin(), DeferredSprites.begin() + static_cast<long>(n));
+    }
+    for (SpriteComponent* sprite : batch)
+        sprite->Reinit();
+}
+
+void GameObjectFactory::EnterSingleObjectMode(GameObject* object)
+{
+    SingleObject = object;
+    SingleObjectMode = true;
+}
+
+bool GameObjectFactory::ReloadPrototype(std::string archetype)
+{
+    // The new archetype is read first; the old prototype is replaced only when that worked, so
+    // a broken file never leaves an empty slot behind.
+    if (!FindPrototype(archetype))
+        return false;
+    GameObject* fresh = LoadArchetypeFile(archetype, false, false);
+    if (!fresh)
+    {
+        ErrorTrace.Text(1, "Could not reload archetype " + archetype + "; the old one stays in use");
+        return false;
+    }
+    GameObject* old = nullptr;
+    {
+        SpinLockGuard guard(PrototypesLock);
+        for (GameObject*& slot : Prototypes)
+        {
+            if (slot && slot->GetArchetypeName() == archetype)
+            {
+                old = slot;
+                slot = fresh;
+                break;
+            }
+        }
+    }
+    RemovePrototypeFromRenderLists(fresh);
+    // A clone being built from the old prototype on a loading thread finishes before the end of
+    // the frame; the old prototype is freed then.
+    DeferDelete(old);
+    return true;
+}
+
+void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
+{
+    ReloadPrototype(archetype);
+    for (size_t i = 0;; ++i)
+    {
+        GameObject* object = nullptr;
+        {
+            SpinLockGuard guard(WorldObjectsLock);
+            if (i >= WorldObjects.size())
+                break;
+            object = WorldObjects[i];
+        }
+        if (!object || object->GetArchetypeName() != archetype)
+            continue;
+        GameObject* prototype = FindPrototype(archetype);
+        if (!prototype)
+            throw std::runtime_error("Archetype not found");
+
+        std::string keptName = object->GetName();
+        bool keptLocked = object->IsLocked();
+        TransformComponent* oldTransform = object->Get<TransformComponent>("TransformComponent");
+        TransformComponent keptTransform = oldTransform ? *oldTransform : TransformComponent(nullptr);
+        bool hadTransform = oldTransform != nullptr;
+
+        GameObject* fresh = GameObject::CloneUnique(prototype);
+        FinishClone(fresh);
+        if (TransformComponent* t = fresh->Get<TransformComponent>("TransformComponent"))
+        {
+            if (hadTransform)
+                t->CopyFrom(keptTransform);
+        }
+        fresh->SetName(keptName);
+        fresh->SetRunning(false);
+        fresh->SetLocked(keptLocked);
+        {
+            SpinLockGuard guard(WorldObjectsLock);
+            if (i < WorldObjects.size() && WorldObjects[i] == object)
+                WorldObjects[i] = fresh;
+        }
+        if (ObjectReplaced)
+            ObjectReplaced(object, fresh);
+        DeferDelete(object);
+    }
+}
+
+void GameObjectFactory::Update(float dt)
+{
+    float step = GamePaused ? 0.0f : dt;
+    if (SingleObjectMode)
+    {
+        if (SingleObject)
+            SingleObject->Update(step);
+    }
+    else
+    {
+        GameObject* fade = nullptr;
+        for (WalkCursor = 0;; ++WalkCursor)
+        {
+            GameObject* object = nullptr;
+            {
+                SpinLockGuard guard(WorldObjectsLock);
+                if (WalkCursor >= static_cast<int>(WorldObjects.size()))
+                    break;
+                object = WorldObjects[static_cast<size_t>(WalkCursor)];
+            }
+            if (!object)
+                continue;
+            if (object->GetName() == "Fade")
+            {
+                fade = object;
+                continue;
+            }
+            object->Update(step);
+        }
+        WalkCursor = -1;
+        if (fade)
+        {
+            bool stillThere = false;
+            {
+                SpinLockGuard guard(WorldObjectsLock);
+                stillThere = IndexOf(fade) >= 0;
+            }
+            if (stillThere)
+                fade->Update(step);
+        }
+        if (GameStateManager::GetCurrentStateName() == "GSCreateLevel")
+        {
+            if (GameObject* selector = FindObject("LevelEditorSelector"))
+                selector->Update(step);
+        }
+    }
+    if (GamePaused)
+    {
+        PauseMenu menu;
+        menu.UpdateObjects(dt);
+        if (GameObject* cursor = FindObjectByArchetype("Cursor"))
+        {
+            cursor->SetRunning(true);
+            cursor->Update(dt);
+        }
+    }
+}

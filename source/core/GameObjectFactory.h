@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/System.h"
+
+class Component;
+class GameObject;
+class SpriteComponent;
+
+// Makes, finds, updates and destroys game objects. All of its state is class-wide.
+class GameObjectFactory : public System
+{
+public:
+    GameObjectFactory();
+    ~GameObjectFactory() override;
+    void Update(float dt) override;
+
+    static GameObject* CreateObject(std::string archetype, bool uniqueName = true, bool deferred = false);
+    static GameObject* CreateDetachedObject(std::string archetype, bool uniqueName = true);
+    static GameObject* CreateNumberedObject(const std::string& archetype);
+    static GameObject* CreateNumberedDetachedObject(const std::string& archetype);
+    static GameObject* CreateTileObject(std::string name, bool uniqueName);
+    static GameObject* NewObject(std::string name, bool uniqueName);
+    static GameObject* AddObject(GameObject* object);
+
+    static GameObject* FindObject(const std::string& objName);
+    static GameObject* FindLastObject(const std::string& objName);
+    static GameObject* FindObjectByArchetype(const std::string& archetype);
+    static GameObject* FindPrototype(const std::string& archetype);
+
+    // Takes the first world object of that name out of the world list (not deleted).
+    static void RemoveObject(const std::string& objName);
+    // The same for this very object (names repeat; removal works on the object itself).
+    static void RemoveObject(GameObject* object);
+    // Takes the first world object of that name out of the world list and frees it at the end of
+    // the frame.
+    static void DestroyObject(std::string objName);
+    static void DestroyObject(GameObject* object);
+    static void DeleteObject(GameObject* object);
+    static void DestroyMarkedObjects();
+
+    // Components and objects taken out during a frame are freed here at its end, never while a
+    // pass may still hold them.
+    static void DeferDelete(Component* component);
+    static void DeferDelete(GameObject* object);
+    static void FlushDeferredDeletes();
+
+    static void ProcessDeferredSprites();
+    static void QueueDeferredSprite(SpriteComponent* sprite);
+    // A sprite destroyed before the main thread set it up leaves the queue.
+    static void ForgetDeferredSprite(SpriteComponent* sprite);
+
+    static void EnterSingleObjectMode(GameObject* object);
+    static bool ReloadPrototype(std::string archetype);
+    static void RefreshArchetypeObjects(std::string archetype);
+
+    static std::vector<GameObject*> Prototypes;
+    static std::vector<GameObject*> WorldObjects;
+    static std::vector<SpriteComponent*> DeferredSprites;
+    static bool SingleObjectMode;
+    static GameObject* SingleObject;
+    static uint32_t ObjectCounter;
+    // Told when RefreshArchetypeObjects replaced an object by a fresh clone (old, new), so that
+    // the current level's list and the editor's handle can follow; the old object is freed at
+    // the end of the frame.
+    static void (*ObjectReplaced)(GameObject* old, GameObject* fresh);
+
+private:
+    static GameObject* StorePrototype(GameObject* prototype, bool initialise, bool deferred);
+    static GameObject* PrototypeFor(const std::string& archetype, bool uniqueName, bool deferred, bool initialise);
+    static void FinishClone(GameObject* clone);
+    static void RemovePrototypeFromRenderLists(GameObject* prototype);
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// A mode of the whole program. States lie on a stack; only the top one is updated.
+class GameState
+{
+public:
+    GameState() = default;
+    virtual ~GameState() = default;
+    virtual void Update(float dt) {}
+    virtual void Enter() {}
+
+    const std::string& GetName() const { return name; }
+
+protected:
+    std::string name;
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <mutex>
+
+// Every shared list has one process-wide lock. Locks are taken by repeating a try-lock until it
+// succeeds, without sleeping; a failure other than "busy" surfaces as std::system_error from the
+// mutex itself.
+class SpinLockGuard
+{
+public:
+    explicit SpinLockGuard(std::mutex& m) : mutex(m)
+    {
+        while (!mutex.try_lock())
+        {
+        }
+    }
+    ~SpinLockGuard() { mutex.unlock(); }
+    SpinLockGuard(const SpinLockGuard&) = delete;
+    SpinLockGuard& operator=(const SpinLockGuard&) = delete;
+
+private:
+    std::mutex& mutex;
+};
+
+extern std::mutex PrototypesLock;
+extern std::mutex WorldObjectsLock;
+extern std::mutex DeferredSpritesLock;
+extern std::mutex LoadedLevelsLock;
+extern std::mutex StateStackLock;
+extern std::mutex SpriteListLock;
+extern std::mutex LightListLock;
+extern std::mutex ShaderCacheLock;
+extern std::mutex ShaderBuildLock;
+extern std::mutex TextureCacheLock;
+extern std::mutex DebugCircleLock;
+extern std::mutex DebugLineLock;
+extern std::mutex AnimationLock;
+extern std::mutex SimpleAnimationLock;

@@ -1,0 +1,132 @@
+#include "core/TraceLog.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+std::atomic<int> TraceVerbosity{3};
+
+// Start-up order of the globals below does not matter: none reads another.
+// The local time in the C library's ctime form, without its line feed.
+std::string Now()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[64] = {};
+    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &local);
+    return buffer;
+}
+}
+
+TraceLog SoundTrace("sound");
+TraceLog InputTrace("Input");
+TraceLog ParticlesTrace("particles");
+TraceLog ShadersTrace("Shaders");
+TraceLog TexturesDebugTrace("TexturesDebug");
+TraceLog MulvetTrace("mulvet");
+TraceLog ErrorTrace("Errors", true);
+
+TraceLog::TraceLog(const std::string& name) : TraceLog(name, false) {}
+
+TraceLog::TraceLog(const std::string& channel, bool lazyOpen)
+    : name(channel), path("./TraceLogs/" + channel + ".log"), lazy(lazyOpen)
+{
+    if (!lazy)
+        Open();
+}
+
+TraceLog::~TraceLog()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (stream)
+    {
+        stream->close();
+        delete stream;
+        stream = nullptr;
+    }
+}
+
+void TraceLog::Open()
+{
+    stream = new std::ofstream(path, std::ios::out | std::ios::trunc);
+    if (!stream->is_open())
+    {
+        delete stream;
+        stream = nullptr;
+        return;
+    }
+    const std::string dashes(80, '-');
+    *stream << dashes << '\n' << name << '\n' << Now() << '\n' << dashes << "\n\n";
+    stream->flush();
+}
+
+bool TraceLog::IsOpen() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return stream != nullptr;
+}
+
+void TraceLog::WriteLine(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!stream && lazy)
+    {
+        lazy = false;
+        Open();
+    }
+    if (!stream)
+        return;
+    *stream << text << '\n';
+    if (&ErrorTrace == this)
+        stream->flush();
+}
+
+void TraceLog::Message(int level, const char* format, ...)
+{
+    if (level > TraceVerbosity.load() || format == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0)
+    {
+        va_end(args);
+        return;
+    }
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    WriteLine(std::string(buffer.data(), static_cast<size_t>(length)));
+}
+
+void TraceLog::Text(int level, const std::string& text)
+{
+    if (level > TraceVerbosity.load())
+        return;
+    WriteLine(text);
+}
+
+void TraceLog::Flush()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (stream)
+        stream->flush();
+}
+
+void TraceLog::SetVerbosity(int value)
+{
+    TraceVerbosity = value < 1 ? 1 : (value > 5 ? 5 : value);
+}
+
+int TraceLog::GetVerbosity()
+{
+    return TraceVerbosity.load();
+}

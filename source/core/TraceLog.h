@@ -1,0 +1,51 @@
+#pragma once
+#include <fstream>
+#include <mutex>
+#include <string>
+
+// A named trace channel writing levelled, printf-style messages to "./TraceLogs/<name>.log".
+// Messages above the global verbosity (1..5, initially 3) are dropped. A channel whose file
+// cannot be opened (no TraceLogs folder) stays silent.
+class TraceLog
+{
+public:
+    explicit TraceLog(const std::string& name);
+    // A lazy channel opens (and truncates) its file on its first written message only, so a
+    // run without such messages leaves no file behind.
+    TraceLog(const std::string& name, bool lazy);
+    ~TraceLog();
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    void Message(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Writes text as it is (never used as a format).
+    void Text(int level, const std::string& text);
+    void Flush();
+
+    const std::string& GetPath() const { return path; }
+    bool IsOpen() const;
+
+    static void SetVerbosity(int value);
+    static int GetVerbosity();
+
+private:
+    void Open();
+    void WriteLine(const std::string& text);
+
+    std::string name;
+    std::string path;
+    std::ofstream* stream = nullptr;
+    bool lazy = false;
+    mutable std::mutex lock;
+};
+
+// The process-wide channels.
+extern TraceLog SoundTrace;         // "sound"
+extern TraceLog InputTrace;         // "Input"
+extern TraceLog ParticlesTrace;     // "particles"
+extern TraceLog ShadersTrace;       // "Shaders"
+extern TraceLog TexturesDebugTrace; // "TexturesDebug"
+extern TraceLog MulvetTrace;        // "mulvet"
+// Data and start-up errors (unknown classes, missing archetypes, unreadable files). Opened on
+// its first message only.
+extern TraceLog ErrorTrace;         // "Errors"

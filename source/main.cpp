@@ -1,0 +1,10 @@
+#include <cstdio>
+
+#include "core/Registration.h"
+
+int main()
+{
+    RegisterAllTypes();
+    std::puts("Vorine");
+    return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// Data files store paths with backslashes ("Source\Shaders\", "ArtAssets\..."), as the
+// content was authored. Every place that opens a file turns the stored string into a
+// file-system path with this one function; the stored string itself is never changed.
+// Both separators are accepted, case is kept, and leading separators are dropped so that
+// every data path stays relative to the working folder.
+std::string ToFilePath(const std::string& stored);

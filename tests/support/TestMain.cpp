@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "core/Registration.h"
+
+int main(int argc, char** argv)
+{
+    RegisterAllTypes();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
