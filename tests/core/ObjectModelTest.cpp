@@ -1,0 +1,554 @@
+// The object model: components by class name, dependency wiring, the three unique-name rules,
+// cloning, the factory's lists and its per-frame update, deferred destruction and the transform.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/Component.h"
+#include "core/EngineGlobals.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/TransformComponent.h"
+
+namespace
+{
+// Every update of a test component is logged as "<object>:<instance>".
+std::vector<std::string> UpdateLog;
+
+class TestBodyComponent : public Component
+{
+public:
+    explicit TestBodyComponent(GameObject* parent) : Component(parent, "TestBodyComponent") {}
+    TestBodyComponent(Component* prototype, GameObject* parent) : Component(parent, "TestBodyComponent")
+    {
+        Component::operator=(*prototype);
+        mass = static_cast<TestBodyComponent*>(prototype)->mass;
+    }
+    void AddDependencies() override { AddDependency("TransformComponent"); }
+    void Update(float dt) override { UpdateLog.push_back(parent->GetName() + ":" + name); }
+    void Init() override { ++inits; }
+    float mass = 1.0f;
+    int inits = 0;          // run-time state: a clone starts fresh
+    RTTR_ENABLE(Component)
+};
+
+class TestBehaviorComponent : public BehaviorComponent
+{
+public:
+    explicit TestBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "TestBehaviorComponent") {}
+    TestBehaviorComponent(Component* prototype, GameObject* parent) : BehaviorComponent(parent, "TestBehaviorComponent")
+    {
+        Component::operator=(*prototype);
+    }
+    void AddDependencies() override
+    {
+        AddDependency("TransformComponent");
+        AddDependency("TestBodyComponent");
+        AddDependency("NoSuchComponent");
+    }
+    void Update(float dt) override
+    {
+        UpdateLog.push_back(parent->GetName() + ":" + name);
+        if (onUpdate)
+            onUpdate(this);
+    }
+    void OnCollision(GameObject* other) override {}
+    std::function<void(TestBehaviorComponent*)> onUpdate;
+    RTTR_ENABLE(BehaviorComponent)
+};
+
+// A paused object still updates these class names; this one stands for them.
+class MenuComponent : public Component
+{
+public:
+    explicit MenuComponent(GameObject* parent) : Component(parent, "MenuComponent") {}
+    void Update(float dt) override { UpdateLog.push_back(parent->GetName() + ":" + name); }
+};
+
+void RegisterTestComponents()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using namespace rttr;
+    registration::class_<TestBodyComponent>("TestBodyComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Mass", &TestBodyComponent::mass);
+    registration::class_<TestBehaviorComponent>("TestBehaviorComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
+}
+
+std::vector<std::string> NamesOf(const GameObject& object)
+{
+    std::vector<std::string> names;
+    for (Component* c : object.GetComponents())
+        names.push_back(c->GetComponentName() + "/" + c->GetName());
+    return names;
+}
+
+class ObjectModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTestComponents();
+        UpdateLog.clear();
+        GamePaused = false;
+        GameObjectFactory::SingleObjectMode = false;
+    }
+    void TearDown() override
+    {
+        for (GameObject* o : GameObjectFactory::WorldObjects)
+            delete o;
+        GameObjectFactory::WorldObjects.clear();
+        for (GameObject* o : GameObjectFactory::Prototypes)
+            delete o;
+        GameObjectFactory::Prototypes.clear();
+        GameObjectFactory::FlushDeferredDeletes();
+        GamePaused = false;
+    }
+
+    // A world object with one test body component.
+    GameObject* AddWorldObject(const std::string& name)
+    {
+        auto* object = new GameObject(name, "", false);
+        object->AddComponent(new TestBodyComponent(object));
+        object->BuildUpdateList();
+        object->InitComponents();
+        GameObjectFactory::AddObject(object);
+        return object;
+    }
+
+    // A prototype made in code, stored as the factory would after reading its file.
+    GameObject* AddPrototype(const std::string& archetype)
+    {
+        auto* prototype = new GameObject(archetype, "", false);
+        prototype->AddComponent(new TestBehaviorComponent(prototype));
+        prototype->BuildUpdateList();
+        prototype->InitComponents();
+        GameObjectFactory::Prototypes.push_back(prototype);
+        return prototype;
+    }
+};
+
+TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
+{
+    std::vector<std::string> failures;
+    for (const rttr::type& type : rttr::type::get<Component>().get_derived_classes())
+    {
+        std::string name = type.get_name().to_string();
+        if (!type.get_constructor({rttr::type::get<GameObject*>()}).is_valid())
+            continue;  // abstract bases register no parent constructor
+        GameObject owner("Owner", "", false);
+        Component* c = CreateComponentByName(name, &owner);
+        if (!c || c->GetComponentName() != name)
+            failures.push_back(name);
+        delete c;
+    }
+    EXPECT_TRUE(failures.empty()) << "not creatable under their own name: " << ::testing::PrintToString(failures);
+    GameObject owner("Owner", "", false);
+    EXPECT_EQ(CreateComponentByName("BehaviorComponent", &owner), nullptr);
+    EXPECT_EQ(CreateComponentByName("NoSuchComponent", &owner), nullptr);
+}
+
+TEST_F(ObjectModel, DependenciesLinkExistingSiblingsAndCreateMissingOnesBeforeTheirUser)
+{
+    GameObject empty("Empty", "", false);
+    auto* behavior = new TestBehaviorComponent(&empty);
+    empty.AddComponent(behavior);
+    EXPECT_EQ(NamesOf(empty), (std::vector<std::string>{"TransformComponent/Transform", "TestBodyComponent/TestBody",
+                                                         "TestBehaviorComponent/TestBehavior"}));
+    // The created body's own transform dependency is the existing one, not a second transform.
+    auto* body = empty.GetComponent("TestBodyComponent");
+    EXPECT_EQ(body->GetDependency("TransformComponent"), empty.GetComponent("TransformComponent"));
+    EXPECT_EQ(behavior->GetDependency("TestBodyComponent"), body);
+    EXPECT_EQ(behavior->GetDependency("NoSuchComponent"), nullptr);
+    EXPECT_EQ(behavior->GetDependencies().size(), 2u);
+
+    GameObject withTransform("WithTransform", "", false);
+    auto* existing = withTransform.AddComponent(new TransformComponent(&withTransform));
+    auto* second = new TestBehaviorComponent(&withTransform);
+    withTransform.AddComponent(second);
+    EXPECT_EQ(NamesOf(withTransform), (std::vector<std::string>{"TransformComponent/Transform", "TestBodyComponent/TestBody",
+                                                                "TestBehaviorComponent/TestBehavior"}));
+    EXPECT_EQ(second->GetDependency("TransformComponent"), existing);
+
+    // Before it is added, a component's lookups find nothing.
+    TestBehaviorComponent loose(&empty);
+    loose.AddDependencies();
+    EXPECT_EQ(loose.GetDependency("TransformComponent"), nullptr);
+}
+
+TEST_F(ObjectModel, ComponentAssignmentCopiesOnlyTheTwoNames)
+{
+    GameObject a("A", "", false), b("B", "", false);
+    auto* source = static_cast<TestBodyComponent*>(a.AddComponent(new TestBodyComponent(&a)));
+    auto* target = static_cast<TestBodyComponent*>(b.AddComponent(new TestBodyComponent(&b)));
+    source->SetName("Heavy");
+    target->mass = 5.0f;
+    *static_cast<Component*>(target) = *source;
+    EXPECT_EQ(target->GetName(), "Heavy");
+    EXPECT_EQ(target->GetParent(), &b);
+    EXPECT_EQ(target->GetDependency("TransformComponent"), b.GetComponent("TransformComponent"));
+    EXPECT_EQ(target->mass, 5.0f);
+}
+
+// The three rules agree up to the tenth collision and differ from the eleventh.
+TEST_F(ObjectModel, UniqueNameRulesPastTheTenthCollision)
+{
+    struct Case
+    {
+        int existing;  // how many names are taken before the next one is made
+        std::string shortName, namedCtor, clone;
+    };
+    const std::vector<Case> cases = {
+        {0, "Sprite", "Door", "Door"},         {1, "Sprite0", "Door0", "Door0"},
+        {2, "Sprite1", "Door1", "Door1"},      {10, "Sprite9", "Door9", "Door9"},
+        {11, "Sprite10", "Door10", "Door10"},  {12, "Sprite111", "Door011", "Door11"},
+        {13, "Sprite1112", "Door0112", "Door12"}, {14, "Sprite11113", "Door01213", "Door13"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("existing " + std::to_string(c.existing));
+        // Short-name rule: sprites built into one object one after another.
+        GameObject holder("Holder", "", false);
+        std::string last;
+        for (int i = 0; i <= c.existing; ++i)
+        {
+            auto* s = new Component(&holder, "SpriteComponent");
+            last = s->GetName();
+            holder.AddComponent(s);
+        }
+        EXPECT_EQ(last, c.shortName);
+
+        // Object rules: build the names one after another into the world list.
+        for (const bool clone : {false, true})
+        {
+            GameObject prototype("Door", "", false);
+            std::string made;
+            for (int i = 0; i <= c.existing; ++i)
+            {
+                GameObject* o = clone ? GameObject::CloneUnique(&prototype) : new GameObject("Door", "", true);
+                made = o->GetName();
+                GameObjectFactory::AddObject(o);
+            }
+            EXPECT_EQ(made, clone ? c.clone : c.namedCtor) << (clone ? "clone rule" : "named-constructor rule");
+            for (GameObject* o : GameObjectFactory::WorldObjects)
+                delete o;
+            GameObjectFactory::WorldObjects.clear();
+        }
+    }
+}
+
+TEST_F(ObjectModel, ShortNameKeepsClassNamesWithoutComponentWhole)
+{
+    GameObject holder("Holder", "", false);
+    EXPECT_EQ(Component(&holder, "TileLevelSwitchBehavior").GetName(), "TileLevelSwitchBehavior");
+    EXPECT_EQ(Component(&holder, "CameraBehaviorComponent").GetName(), "CameraBehavior");
+    EXPECT_EQ(Component(&holder, "Component").GetName(), "");
+}
+
+TEST_F(ObjectModel, ClonesCopyNamesAndFlagsButStartUnlockedWithFreshRunTimeState)
+{
+    GameObject prototype("Door", "GameplayGameState", false);
+    auto* body = static_cast<TestBodyComponent*>(prototype.AddComponent(new TestBodyComponent(&prototype)));
+    body->SetName("Health");
+    body->mass = 7.5f;
+    prototype.SetTile(12);
+    prototype.SetRunning(false);
+    prototype.BuildUpdateList();
+    prototype.InitComponents();
+    ASSERT_TRUE(prototype.IsLocked());
+    GameObjectFactory::AddObject(new GameObject("Door", "", false));
+
+    struct Case
+    {
+        const char* label;
+        GameObject* (*clone)(const GameObject*);
+        const char* name;
+        bool deferred;
+    };
+    const Case cases[] = {
+        {"CloneUnique", &GameObject::CloneUnique, "Door0", false},
+        {"CloneUniqueDeferred", &GameObject::CloneUniqueDeferred, "Door0", true},
+        {"CloneSameName", &GameObject::CloneSameName, "Door", false},
+        {"CloneSameNameDeferred", &GameObject::CloneSameNameDeferred, "Door", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GameObject* copy = c.clone(&prototype);
+        EXPECT_EQ(copy->GetName(), c.name);
+        EXPECT_EQ(copy->GetArchetypeName(), "Door");
+        EXPECT_EQ(copy->GetStateName(), "GameplayGameState");
+        EXPECT_FALSE(copy->IsLocked());
+        EXPECT_EQ(copy->GetTile(), 12);
+        EXPECT_FALSE(copy->IsRunning());
+        EXPECT_EQ(copy->IsDeferred(), c.deferred);
+        EXPECT_EQ(NamesOf(*copy), NamesOf(prototype));
+        auto* copiedBody = copy->Get<TestBodyComponent>("TestBodyComponent");
+        ASSERT_NE(copiedBody, nullptr);
+        EXPECT_EQ(copiedBody->GetName(), "Health");
+        EXPECT_EQ(copiedBody->mass, 7.5f);
+        EXPECT_EQ(copiedBody->inits, 0);
+        EXPECT_EQ(copiedBody->GetParent(), copy);
+        EXPECT_TRUE(copy->GetUpdateList().empty());
+        delete copy;
+    }
+}
+
+TEST_F(ObjectModel, FindsReturnTheFirstMatchAndRemovalWorksOnTheObjectItself)
+{
+    GameObject* first = AddWorldObject("Twin");
+    GameObject* second = AddWorldObject("Twin");
+    EXPECT_EQ(GameObjectFactory::FindObject("Twin"), first);
+    EXPECT_EQ(GameObjectFactory::FindLastObject("Twin"), second);
+    EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Twin"), first);
+    EXPECT_EQ(GameObjectFactory::FindObject("twin"), nullptr);
+    EXPECT_EQ(GameObjectFactory::FindPrototype("Twin"), nullptr);
+
+    GameObjectFactory::RemoveObject(second);
+    EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{first});
+    delete second;
+
+    GameObject* third = AddWorldObject("Twin");
+    third->MarkForDestroy();
+    GameObjectFactory::DestroyMarkedObjects();
+    EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{first});
+}
+
+TEST_F(ObjectModel, CreateObjectClonesTheCachedPrototypeIntoTheWorld)
+{
+    GameObject* prototype = AddPrototype("Crate");
+    GameObject* a = GameObjectFactory::CreateObject("Crate", true, false);
+    GameObject* b = GameObjectFactory::CreateObject("Crate", true, false);
+    GameObject* hidden = GameObjectFactory::CreateObject("Crate", true, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetName(), "Crate");
+    EXPECT_EQ(b->GetName(), "Crate0");
+    EXPECT_EQ(GameObjectFactory::WorldObjects, (std::vector<GameObject*>{a, b}));
+    EXPECT_TRUE(hidden->IsDeferred());
+    EXPECT_EQ(a->GetUpdateList().size(), a->GetComponents().size());
+    EXPECT_EQ(a->Get<TestBodyComponent>("TestBodyComponent")->inits, 1);
+    EXPECT_EQ(GameObjectFactory::FindPrototype("Crate"), prototype);
+    delete hidden;
+
+    GameObjectFactory::ObjectCounter = 0;
+    GameObject* n0 = GameObjectFactory::CreateNumberedObject("Crate");
+    GameObject* n1 = GameObjectFactory::CreateNumberedObject("Crate");
+    EXPECT_EQ(n0->GetName(), "Crate0");
+    EXPECT_EQ(n1->GetName(), "Crate1");
+    EXPECT_EQ(GameObjectFactory::CreateObject("NoSuchArchetype", true, false), nullptr);
+}
+
+TEST_F(ObjectModel, UpdateFollowsTheActiveAndRunningFlags)
+{
+    GameObject object("Obj", "", false);
+    object.AddComponent(new TestBodyComponent(&object));
+    object.AddComponent(new MenuComponent(&object));
+    object.BuildUpdateList();
+    object.Update(0.1f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"Obj:TestBody", "Obj:Menu"}));
+
+    UpdateLog.clear();
+    object.SetRunning(false);
+    object.Update(0.1f);
+    EXPECT_EQ(UpdateLog, std::vector<std::string>{"Obj:Menu"});
+
+    UpdateLog.clear();
+    object.ClearActiveFlag();
+    object.Update(0.1f);
+    EXPECT_TRUE(UpdateLog.empty());
+
+    // A component added after the update list was taken waits for the next one.
+    UpdateLog.clear();
+    object.SetRunning(true);
+    object.SetActive(true);
+    auto* late = new TestBodyComponent(&object);
+    object.AddComponent(late);
+    object.Update(0.1f);
+    EXPECT_EQ(UpdateLog.size(), 2u);
+}
+
+TEST_F(ObjectModel, ComponentRemovedDuringTheUpdatePassIsNeitherUpdatedNorFreedBeforeTheFrameEnds)
+{
+    GameObject object("Obj", "", false);
+    auto* behavior = new TestBehaviorComponent(&object);
+    object.AddComponent(behavior);
+    auto* extra = new TestBodyComponent(&object);
+    object.AddComponent(extra);  // TestBody0, after the behaviour
+    object.BuildUpdateList();
+    behavior->onUpdate = [](TestBehaviorComponent* self) {
+        self->GetParent()->RemoveComponentByName("TestBody0");
+        self->GetParent()->RemoveComponentByName("Transform");
+    };
+    object.Update(0.1f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"Obj:TestBody", "Obj:TestBehavior"}));
+    EXPECT_EQ(object.GetComponentByName("TestBody0"), nullptr);
+    EXPECT_EQ(object.GetUpdateList().size(), 2u);
+    GameObjectFactory::FlushDeferredDeletes();
+    // A second removal of the same class changes nothing.
+    object.RemoveComponentByName("TestBody0");
+    EXPECT_EQ(object.GetComponents().size(), 2u);
+}
+
+TEST_F(ObjectModel, FactoryUpdatesFadeLastAndFollowsChangesDuringTheWalk)
+{
+    AddWorldObject("Fade");
+    // A's behaviour takes A itself out of the world list and appends a newcomer during the walk.
+    auto* a = new GameObject("A", "", false);
+    auto* behavior = new TestBehaviorComponent(a);
+    a->AddComponent(behavior);  // brings a transform and a body along, before it
+    a->BuildUpdateList();
+    GameObjectFactory::AddObject(a);
+    AddWorldObject("B");
+
+    GameObjectFactory factory;
+    factory.Update(0.1f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A:TestBody", "A:TestBehavior", "B:TestBody", "Fade:TestBody"}));
+
+    // B is neither skipped nor updated twice, the newcomer C runs in the same walk, Fade is last.
+    UpdateLog.clear();
+    behavior->onUpdate = [this](TestBehaviorComponent* self) {
+        GameObjectFactory::RemoveObject(self->GetParent());
+        AddWorldObject("C");
+        self->onUpdate = nullptr;
+    };
+    factory.Update(0.1f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A:TestBody", "A:TestBehavior", "B:TestBody", "C:TestBody", "Fade:TestBody"}));
+    delete a;
+}
+
+TEST_F(ObjectModel, PausedFactoryStepsWorldWithZeroTimeAndRunsTheCursorAgain)
+{
+    struct Timed : public Component
+    {
+        explicit Timed(GameObject* p) : Component(p, "TransformComponent") {}
+        void Update(float dt) override { UpdateLog.push_back(parent->GetName() + "@" + std::to_string(dt)); }
+    };
+    auto add = [](const std::string& name) {
+        auto* o = new GameObject(name, "", false);
+        o->AddComponent(new Timed(o));
+        o->BuildUpdateList();
+        GameObjectFactory::AddObject(o);
+        return o;
+    };
+    add("Thing");
+    GameObject* cursor = add("Cursor");
+    GamePaused = true;
+    GameObjectFactory factory;
+    factory.Update(0.5f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"Thing@0.000000", "Cursor@0.000000", "Cursor@0.500000"}));
+    EXPECT_TRUE(cursor->IsRunning());
+
+    UpdateLog.clear();
+    GameObjectFactory::EnterSingleObjectMode(cursor);
+    GamePaused = false;
+    factory.Update(0.25f);
+    EXPECT_EQ(UpdateLog, std::vector<std::string>{"Cursor@0.250000"});
+    GameObjectFactory::SingleObjectMode = false;
+}
+
+TEST_F(ObjectModel, DestroyedObjectsAreFreedAtTheEndOfTheFrame)
+{
+    GameObject* keep = AddWorldObject("Keep");
+    AddWorldObject("Gone");
+    GameObjectFactory::DestroyObject("Gone");
+    EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{keep});
+    GameObjectFactory::DestroyObject("Nobody");
+    GameObjectFactory::DestroyMarkedObjects();
+    EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{keep});
+}
+
+TEST_F(ObjectModel, ReloadingAMissingArchetypeKeepsTheOldPrototype)
+{
+    GameObject* prototype = AddPrototype("Unreadable");
+    EXPECT_FALSE(GameObjectFactory::ReloadPrototype("Unreadable"));
+    EXPECT_EQ(GameObjectFactory::FindPrototype("Unreadable"), prototype);
+}
+
+TEST(Transform, ModelMatrixAndDepth)
+{
+    GameObject owner("T", "", false);
+    TransformComponent fresh(&owner);
+    EXPECT_EQ(fresh.GetModelMatrix(), glm::mat4(1.0f));
+
+    struct Case
+    {
+        glm::vec2 translation, scale;
+        float rotation;
+        bool dynamicZ;
+        int setZ;
+        float z;
+        int truncated;
+    };
+    const Case cases[] = {
+        {{0, 100}, {1, 1}, 0.0f, true, 0, 46.5f, 46},
+        {{0, 0}, {1, 1}, 0.0f, true, 0, -53.5f, -53},
+        {{0, 0}, {1, 1}, 0.0f, true, 7, -53.5f, -53},
+        {{0, 0}, {1, 1}, 0.0f, false, 7, 7.0f, 7},
+        {{10, 20}, {2, 1}, 0.0f, true, 0, 20.0f - 53.5f, -33},
+    };
+    for (const Case& c : cases)
+    {
+        TransformComponent t(&owner);
+        t.dynamicZ = c.dynamicZ;
+        t.SetTranslation(c.translation);
+        t.SetScale(c.scale);
+        t.SetRotation(c.rotation);
+        t.SetZ(c.setZ);
+        const glm::mat4& m = t.GetModelMatrix();
+        EXPECT_FLOAT_EQ(t.z, c.z);
+        EXPECT_EQ(t.GetZ(), c.truncated);
+        EXPECT_FLOAT_EQ(m[3][2], c.z * 0.000001f);
+        EXPECT_FLOAT_EQ(m[0][0], 107.0f * c.scale.x);
+        EXPECT_FLOAT_EQ(m[1][1], 107.0f * c.scale.y);
+        EXPECT_FLOAT_EQ(m[3][0], c.translation.x);
+        EXPECT_FALSE(t.IsDirty());
+    }
+
+    // Writing through the returned reference moves the object without marking the matrix dirty;
+    // Reset on an up-to-date matrix leaves it clean, so the identity comes back.
+    TransformComponent t(&owner);
+    t.GetTranslation() = glm::vec2(5, 5);
+    EXPECT_FALSE(t.IsDirty());
+    t.SetTranslationXY(1, 2);
+    t.GetModelMatrix();
+    t.Reset();
+    EXPECT_EQ(t.GetModelMatrix(), glm::mat4(1.0f));
+
+    // A clone of a never-rebuilt prototype carries the dirty flag and rebuilds on first use.
+    TransformComponent proto(&owner);
+    proto.SetTranslationXY(0, 100);
+    GameObject other("U", "", false);
+    TransformComponent clone(&proto, &other);
+    EXPECT_TRUE(clone.IsDirty());
+    clone.GetModelMatrix();
+    EXPECT_FLOAT_EQ(clone.z, 46.5f);
+}
+
+TEST(Transform, ReflectedPropertiesComeBaseFirstInRegistrationOrder)
+{
+    std::vector<std::string> names;
+    for (const rttr::property& p : rttr::type::get<TransformComponent>().get_properties())
+        names.push_back(p.get_name().to_string());
+    EXPECT_EQ(names, (std::vector<std::string>{"componentName", "name", "rotation", "scale", "translation", "Z", "Dynamic Z"}));
+
+    // A set takes exactly the property's own type: a double does not set the float rotation.
+    GameObject owner("T", "", false);
+    TransformComponent t(&owner);
+    rttr::property rotation = rttr::type::get<TransformComponent>().get_property("rotation");
+    EXPECT_FALSE(rotation.set_value(t, 1.5));
+    EXPECT_EQ(t.GetRotation(), 0.0f);
+    EXPECT_TRUE(rotation.set_value(t, 1.5f));
+    EXPECT_EQ(t.GetRotation(), 1.5f);
+}
+}
