@@ -4,6 +4,7 @@
 
 #include "core/Component.h"
 #include "core/GameObjectFactory.h"
+#include "core/TraceLog.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
 
@@ -53,6 +54,9 @@ GameObject::GameObject(const GameObject* prototype, CloneKind kind)
         Component* copy = CloneComponentByName(source->GetComponentName(), source, this);
         if (copy)
             AddComponent(copy);
+        else
+            ReportErrorOnce("Component class \"" + source->GetComponentName() +
+                            "\" cannot be copied; clones of " + archetypeName + " lack it");
     }
 }
 
@@ -105,7 +109,11 @@ bool GameObject::ResolveDependencies(Component* component)
         }
         Component* created = CreateComponentByName(dependency, this);
         if (!created)
+        {
+            ReportErrorOnce("Unknown component class \"" + dependency + "\" required by " +
+                            component->GetComponentName() + " on " + archetypeName);
             continue;
+        }
         created->AddDependencies();
         ResolveDependencies(created);
         components.push_back(created);

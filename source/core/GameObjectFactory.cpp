@@ -29,6 +29,8 @@ namespace
 std::mutex PendingDeletesLock;
 std::vector<Component*> PendingComponents;
 std::vector<GameObject*> PendingObjects;
+// Prototypes replaced by a reload; guarded by PrototypesLock.
+std::vector<GameObject*> RetiredPrototypes;
 
 // Position of the update walk in the world list, or -1 outside it. Every removal from the world
 // list goes through EraseWorldAt so that the walk neither skips nor repeats an object.
@@ -119,14 +121,37 @@ GameObject* GameObjectFactory::PrototypeFor(const std::string& archetype, bool u
         return prototype;
     GameObject* read = LoadArchetypeFile(archetype, uniqueName, deferred);
     if (!read)
+    {
+        ReportErrorOnce("Archetype not found: " + archetype);
         return nullptr;
-    return StorePrototype(read, initialise, deferred);
+    }
+    try
+    {
+        return StorePrototype(read, initialise, deferred);
+    }
+    catch (const std::exception& error)
+    {
+        // A component that misses what it needs throws at Init: the archetype is unusable.
+        ReportErrorOnce("Archetype " + archetype + " failed to initialise: " + error.what());
+        delete read;
+        return nullptr;
+    }
 }
 
-void GameObjectFactory::FinishClone(GameObject* clone)
+bool GameObjectFactory::FinishClone(GameObject* clone)
 {
-    clone->BuildUpdateList();
-    clone->InitComponents();
+    try
+    {
+        clone->BuildUpdateList();
+        clone->InitComponents();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        ReportErrorOnce("Object " + clone->GetArchetypeName() + " failed to initialise: " + error.what());
+        delete clone;
+        return false;
+    }
 }
 
 GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueName, bool deferred)
@@ -136,7 +161,8 @@ GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueNa
         return nullptr;
     GameObject* clone = deferred ? GameObject::CloneUniqueDeferred(prototype) : GameObject::CloneUnique(prototype);
     clone->SetDeferred(deferred);
-    FinishClone(clone);
+    if (!FinishClone(clone))
+        return nullptr;
     if (!deferred)
     {
         SpinLockGuard guard(WorldObjectsLock);
@@ -156,7 +182,8 @@ GameObject* GameObjectFactory::CreateNumberedObject(const std::string& archetype
     if (!prototype)
         return nullptr;
     GameObject* clone = GameObject::CloneSameName(prototype);
-    FinishClone(clone);
+    if (!FinishClone(clone))
+        return nullptr;
     clone->SetName(clone->GetArchetypeName() + std::to_string(ObjectCounter++));
     SpinLockGuard guard(WorldObjectsLock);
     WorldObjects.push_back(clone);
@@ -169,7 +196,8 @@ GameObject* GameObjectFactory::CreateNumberedDetachedObject(const std::string& a
     if (!prototype)
         return nullptr;
     GameObject* clone = GameObject::CloneSameNameDeferred(prototype);
-    FinishClone(clone);
+    if (!FinishClone(clone))
+        return nullptr;
     clone->SetName(clone->GetArchetypeName() + std::to_string(ObjectCounter++));
     return clone;
 }
@@ -403,9 +431,12 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
         }
     }
     RemovePrototypeFromRenderLists(fresh);
-    // A clone being built from the old prototype on a loading thread finishes before the end of
-    // the frame; the old prototype is freed then.
-    DeferDelete(old);
+    // A loading thread may be cloning the old prototype right now (clones are built without a
+    // lock), so it is retired rather than freed; prototypes live for the whole run anyway.
+    {
+        SpinLockGuard guard(PrototypesLock);
+        RetiredPrototypes.push_back(old);
+    }
     return true;
 }
 
@@ -434,7 +465,8 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
         bool hadTransform = oldTransform != nullptr;
 
         GameObject* fresh = GameObject::CloneUnique(prototype);
-        FinishClone(fresh);
+        if (!FinishClone(fresh))
+            continue;
         if (TransformComponent* t = fresh->Get<TransformComponent>("TransformComponent"))
         {
             if (hadTransform)

@@ -70,6 +70,7 @@ public:
 private:
     static GameObject* StorePrototype(GameObject* prototype, bool initialise, bool deferred);
     static GameObject* PrototypeFor(const std::string& archetype, bool uniqueName, bool deferred, bool initialise);
-    static void FinishClone(GameObject* clone);
+    // Builds the update list and runs Init; a clone whose Init throws is reported and freed.
+    static bool FinishClone(GameObject* clone);
     static void RemovePrototypeFromRenderLists(GameObject* prototype);
 };

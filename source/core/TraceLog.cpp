@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <vector>
 
 namespace
@@ -129,4 +130,17 @@ void TraceLog::SetVerbosity(int value)
 int TraceLog::GetVerbosity()
 {
     return TraceVerbosity.load();
+}
+
+void ReportErrorOnce(const std::string& message)
+{
+    static std::mutex seenLock;
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> guard(seenLock);
+        if (!seen.insert(message).second)
+            return;
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
+    ErrorTrace.Text(1, message);
 }

@@ -49,3 +49,7 @@ extern TraceLog MulvetTrace;        // "mulvet"
 // Data and start-up errors (unknown classes, missing archetypes, unreadable files). Opened on
 // its first message only.
 extern TraceLog ErrorTrace;         // "Errors"
+
+// Writes message to the "Errors" channel (and standard error) the first time it is seen; a
+// repeat of the same text is dropped, so a broken file reported every frame stays one line.
+void ReportErrorOnce(const std::string& message);

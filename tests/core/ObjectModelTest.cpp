@@ -62,6 +62,23 @@ public:
     RTTR_ENABLE(BehaviorComponent)
 };
 
+// Stands for a component that misses a required sibling at Init.
+class NeedyComponent : public Component
+{
+public:
+    explicit NeedyComponent(GameObject* parent) : Component(parent, "NeedyComponent") {}
+    NeedyComponent(Component* prototype, GameObject* parent) : Component(parent, "NeedyComponent")
+    {
+        Component::operator=(*prototype);
+    }
+    void Init() override
+    {
+        if (!parent->GetComponent("SoundComponent"))
+            throw std::runtime_error("Needy Sound in Init is NULL");
+    }
+    RTTR_ENABLE(Component)
+};
+
 // A paused object still updates these class names; this one stands for them.
 class MenuComponent : public Component
 {
@@ -81,6 +98,9 @@ void RegisterTestComponents()
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Mass", &TestBodyComponent::mass);
+    registration::class_<NeedyComponent>("NeedyComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
     registration::class_<TestBehaviorComponent>("TestBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
@@ -473,6 +493,14 @@ TEST_F(ObjectModel, ReloadingAMissingArchetypeKeepsTheOldPrototype)
     GameObject* prototype = AddPrototype("Unreadable");
     EXPECT_FALSE(GameObjectFactory::ReloadPrototype("Unreadable"));
     EXPECT_EQ(GameObjectFactory::FindPrototype("Unreadable"), prototype);
+}
+
+TEST_F(ObjectModel, AnObjectWhoseInitThrowsIsSkippedNotTheProgram)
+{
+    GameObject* prototype = AddPrototype("Fine");
+    prototype->AddComponent(new NeedyComponent(prototype));
+    EXPECT_EQ(GameObjectFactory::CreateObject("Fine", true, false), nullptr);
+    EXPECT_TRUE(GameObjectFactory::WorldObjects.empty());
 }
 
 TEST(Transform, ModelMatrixAndDepth)
