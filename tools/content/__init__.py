@@ -1,0 +1,1 @@
+"""Generators of Vorine's art and sound (run tools/generate_content.py)."""
