@@ -2,7 +2,7 @@
 # Builds the game and starts it in its data folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_BUILD_TESTS=OFF -DVORINE_BUILD_BENCH=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target vorine
 cd data
 exec ../build/vorine

@@ -3,7 +3,14 @@
 # tests need a display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_BUILD_TESTS=ON -DVORINE_BUILD_BENCH=ON
 cmake --build build
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j4 --timeout 600
+# The level tests once more under ThreadSanitizer, for the locks that level preloading shares
+# with the main thread: a build of its own that makes only that test binary.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF
+cmake --build build/tsan --target tests_levels
+TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
+# The archetype reader's libFuzzer target: a clang build of its own, a bounded run.
+tools/fuzz-archetype-reader.sh build/fuzz-clang

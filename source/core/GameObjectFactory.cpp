@@ -160,7 +160,10 @@ GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueNa
     if (!prototype)
         return nullptr;
     GameObject* clone = deferred ? GameObject::CloneUniqueDeferred(prototype) : GameObject::CloneUnique(prototype);
-    clone->SetDeferred(deferred);
+    // A deferred clone has its flag from the start, and its sprites are queued already: the main
+    // thread reads the flag from now on, so it is not written again.
+    if (clone->IsDeferred() != deferred)
+        clone->SetDeferred(deferred);
     if (!FinishClone(clone))
         return nullptr;
     if (!deferred)
@@ -388,12 +391,22 @@ void GameObjectFactory::ForgetDeferredSprite(SpriteComponent* sprite)
 
 void GameObjectFactory::ProcessDeferredSprites()
 {
+    // A sprite whose object is still deferred belongs to a level that a loading thread is still
+    // building (it may be adding components to that very object): it waits. The loader clears
+    // the flags of its objects under DeferredSpritesLock once the level is complete.
     std::vector<SpriteComponent*> batch;
     {
         SpinLockGuard guard(DeferredSpritesLock);
-        size_t n = std::min<size_t>(DeferredSprites.size(), 1001);
-        batch.assign(DeferredSprites.begin(), DeferredSprites.begin() + static_cast<long>(n));
-        DeferredSprites.erase(DeferredSprites.begin(), DeferredSprites.begin() + static_cast<long>(n));
+        std::vector<SpriteComponent*> waiting;
+        for (SpriteComponent* sprite : DeferredSprites)
+        {
+            GameObject* owner = sprite->GetParent();
+            if (batch.size() < 1001 && !(owner && owner->IsDeferred()))
+                batch.push_back(sprite);
+            else
+                waiting.push_back(sprite);
+        }
+        DeferredSprites.swap(waiting);
     }
     for (SpriteComponent* sprite : batch)
         sprite->Reinit();

@@ -167,7 +167,10 @@ TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
         std::string name = type.get_name().to_string();
         if (!type.get_constructor({rttr::type::get<GameObject*>()}).is_valid())
             continue;  // abstract bases register no parent constructor
+        // Built as for a level loading in the background: graphics work is queued, not done,
+        // so no GL context is needed here.
         GameObject owner("Owner", "", false);
+        owner.SetDeferred(true);
         Component* c = CreateComponentByName(name, &owner);
         if (!c || c->GetComponentName() != name)
             failures.push_back(name);

@@ -1,0 +1,231 @@
+// Loading a 2,000-object level (half with a sprite): read on the main thread, and preloaded on a
+// background thread while the main thread keeps running frames over a 2,000-object world.
+// Reports the time per object and the main thread's frame times during the preload: the whole
+// frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
+// level is complete, at most 1001 per frame) and the world update alone, against a frame with
+// no preload running (BM_FrameAlone).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include <glad/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/Locks.h"
+#include "core/Registration.h"
+#include "core/TileMap.h"
+#include "graphics/MainThread.h"
+#include "graphics/Tileset.h"
+#include "serialization/LevelFile.h"
+
+namespace
+{
+constexpr int ObjectCount = 2000;
+const char* const LevelName = "Bench2000";
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scratch data folder with two archetypes (one with a sprite) and the 2,000-object level.
+void MakeData()
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/vorine-bench-levels-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0)
+        std::abort();
+    for (const char* sub : {"Levels", "GameObjectArchetypes", "TraceLogs"})
+        fs::create_directories(sub);
+    WriteText("GameObjectArchetypes/Crate.json", R"({"name": "Crate", "locked": false, "tile": -1, "Components": [
+        {"componentName": "TransformComponent", "name": "Transform", "rotation": 0.0, "scale": [1.0, 1.0],
+         "translation": [0.0, 0.0], "Z": 0, "Dynamic Z": true},
+        {"componentName": "SpriteComponent", "name": "Sprite", "Current Sprite Path": "ArtAssets/None.png"}]})");
+    WriteText("GameObjectArchetypes/Marker.json", R"({"name": "Marker", "locked": false, "tile": -1, "Components": [
+        {"componentName": "TransformComponent", "name": "Transform"},
+        {"componentName": "InventoryComponent", "name": "Inventory"},
+        {"componentName": "PoolComponent", "name": "Health", "max": 5.0, "min": 0.0, "curr": 5.0}]})");
+    std::string text = std::string("{\n    \"name\": \"") + LevelName +
+                       "\",\n    \"map\": \"ArtAssets/Tiles.png\",\n    \"tiles\": [],\n    \"objects\": [\n";
+    for (int i = 0; i < ObjectCount; ++i)
+    {
+        char element[400];
+        std::snprintf(element, sizeof element,
+                      "        {\"object\": \"%s\", \"objName\": \"Thing%d\", \"locked\": false, \"tile\": -1, "
+                      "\"TransformComponent\": {\"rotation\": 0.0, \"scale\": [1.0, 1.0], \"translation\": "
+                      "[%d.5, %d.25], \"z\": %d, \"DynamicZ\": false}}%s\n",
+                      i % 2 ? "Marker" : "Crate", i, (i % 40) * 48 - 960, (i / 40) * 20 - 500, i % 7,
+                      i + 1 < ObjectCount ? "," : "");
+        text += element;
+    }
+    text += "    ]\n}";
+    WriteText(LevelFilePath(LevelName), text);
+}
+
+// A hidden window with the OpenGL context, so that the sprites are real.
+bool MakeContext()
+{
+    if (!glfwInit())
+        return false;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(640, 360, "bench", nullptr, nullptr);
+    if (!window)
+        return false;
+    glfwMakeContextCurrent(window);
+    MainThread::MarkCurrent();
+    return gladLoadGL(glfwGetProcAddress) != 0;
+}
+
+GameObjectFactory* Factory()
+{
+    static GameObjectFactory* factory = new GameObjectFactory();
+    return factory;
+}
+
+void Free(Level* level)
+{
+    TileMap* map = level->GetTileMap();
+    level->Deactivate();
+    delete level;
+    delete map->GetTileset();
+    delete map;
+    GameObjectFactory::FlushDeferredDeletes();
+}
+
+Level* TakeLoaded()
+{
+    SpinLockGuard guard(LoadedLevelsLock);
+    if (LoadedLevels.empty())
+        return nullptr;
+    Level* level = LoadedLevels.back();
+    LoadedLevels.clear();
+    return level;
+}
+
+size_t QueuedSprites()
+{
+    SpinLockGuard guard(DeferredSpritesLock);
+    return GameObjectFactory::DeferredSprites.size();
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_LoadSynchronously(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Level* level = LoadLevelFromFile(LevelName);
+        state.PauseTiming();
+        if (!level || level->GetObjects().size() != static_cast<size_t>(ObjectCount))
+            state.SkipWithError("level not read");
+        if (level)
+            Free(level);
+        state.ResumeTiming();
+    }
+    // Seconds per object (printed with an SI prefix: "u" is microseconds).
+    state.counters["per_object"] =
+        benchmark::Counter(ObjectCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One frame's work on the main thread over the 2,000-object world, with no preload running.
+void OneFrame()
+{
+    Factory()->Update(1.0f / 144.0f);
+    GameObjectFactory::ProcessDeferredSprites();
+}
+
+void BM_FrameAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+        OneFrame();
+}
+
+// The preload on its thread against the main thread's frames until the level is there.
+void BM_Preload(benchmark::State& state)
+{
+    double frameTotal = 0.0, frameMax = 0.0, updateMax = 0.0;
+    long frames = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        PreloadLevel(LevelName);
+        Level* level = nullptr;
+        while (!level)
+        {
+            const auto frameStart = std::chrono::steady_clock::now();
+            Factory()->Update(1.0f / 144.0f);
+            updateMax = std::max(updateMax, Seconds(std::chrono::steady_clock::now() - frameStart));
+            GameObjectFactory::ProcessDeferredSprites();
+            const double frame = Seconds(std::chrono::steady_clock::now() - frameStart);
+            frameTotal += frame;
+            frameMax = std::max(frameMax, frame);
+            ++frames;
+            const bool ended = LiveLoaderThreads() == 0;
+            level = TakeLoaded();
+            if (!level && ended)
+            {
+                state.SkipWithError("preload failed");
+                break;
+            }
+        }
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+        // The sprites still queued are handed over before the level goes.
+        while (QueuedSprites() > 0)
+            GameObjectFactory::ProcessDeferredSprites();
+        if (level)
+            Free(level);
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(ObjectCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = static_cast<double>(frames) / std::max<int64_t>(state.iterations(), 1);
+    state.counters["frame_mean_us"] = frames ? frameTotal / frames * 1e6 : 0.0;
+    state.counters["frame_max_us"] = frameMax * 1e6;
+    // The world update alone: the frame's part that shares locks with the loader.
+    state.counters["update_max_us"] = updateMax * 1e6;
+}
+}
+
+BENCHMARK(BM_LoadSynchronously)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    RegisterAllTypes();
+    if (!MakeContext())
+    {
+        std::fprintf(stderr, "no OpenGL context (run under xvfb-run)\n");
+        return 1;
+    }
+    MakeData();
+    Factory();
+    // The prototypes are read once, outside the measurements; the first copy stays as the
+    // current level, so that every frame walks 2,000 world objects.
+    CurrentLevel = LoadLevelFromFile(LevelName);
+    if (!CurrentLevel)
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    WaitForLoaderThreads(std::chrono::seconds(10));
+    return 0;
+}

@@ -1,0 +1,49 @@
+#version 440 core
+// Sprite fragment shader with 2D point lights. Without lights the image shows as it is (times
+// the tint); every light that reaches a fragment brightens it by its colour. Output 0 is the
+// scene, output 1 the part that glows (only sprites drawn with "light" = 1 glow).
+layout (location = 0) out vec4 FragColor;
+layout (location = 1) out vec4 BrightColor;
+
+in vec4 vertexColor;
+in vec2 texCoord;
+in vec2 worldPos;
+
+#define MAX_LIGHTS 64
+
+uniform sampler2D ourTexture;
+uniform int light;
+uniform vec4 lights[MAX_LIGHTS];   // x, y, radius, luminosity
+uniform vec4 colors[MAX_LIGHTS];
+uniform int valid;
+uniform vec4 shadows[MAX_LIGHTS];
+uniform int validShadows;
+
+void main()
+{
+    vec4 color = texture(ourTexture, texCoord) * vertexColor;
+    color.a = clamp(color.a, 0.0, 1.0);
+    if (color.a < 0.004)
+        discard;
+
+    vec3 added = vec3(0.0);
+    int count = clamp(valid, 0, MAX_LIGHTS);
+    for (int i = 0; i < count; ++i)
+    {
+        float radius = lights[i].z;
+        if (radius <= 0.0)
+            continue;
+        float d = distance(worldPos, lights[i].xy);
+        if (d >= radius)
+            continue;
+        float falloff = 1.0 - d / radius;
+        added += colors[i].rgb * colors[i].a * lights[i].w * falloff * falloff;
+    }
+    vec3 lit = color.rgb + color.rgb * added;
+
+    FragColor = vec4(lit, color.a);
+    if (light != 0)
+        BrightColor = vec4(lit, color.a);
+    else
+        BrightColor = vec4(0.0, 0.0, 0.0, color.a);
+}

@@ -1,0 +1,326 @@
+#include "core/Engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include "core/ActionManager.h"
+#include "core/EffectPools.h"
+#include "core/EngineGlobals.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/GameStateManager.h"
+#include "core/GSChooseState.h"
+#include "core/GSGameplay.h"
+#include "core/Input.h"
+#include "core/LevelManager.h"
+#include "core/Pause.h"
+#include "core/Utilities.h"
+#include "editor/GSCreateLevel.h"
+#include "graphics/DebugDraw.h"
+#include "graphics/DebugLines.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/MainThread.h"
+#include "graphics/SpriteComponent.h"
+#include "graphics/Texture.h"
+#include "physics/CollisionUpdate.h"
+#include "physics/CollisionVectorClear.h"
+#include "ui/FadeBehaviorComponent.h"
+#include "ui/PauseMenu.h"
+
+namespace
+{
+// Start-up stops here: the message goes to standard output, as every start-up error does.
+[[noreturn]] void StartupFailed(const std::string& message)
+{
+    std::printf("%s\n", message.c_str());
+    std::fflush(stdout);
+    throw StartupError(message);
+}
+
+GameObject* CreateRequired(const std::string& archetype)
+{
+    GameObject* object = GameObjectFactory::CreateObject(archetype, true, false);
+    if (!object)
+        StartupFailed("Error: Missing archetype \"" + archetype + "\"");
+    return object;
+}
+
+void OnFramebufferSize(GLFWwindow* window, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    ScreenWidth = static_cast<float>(width);
+    ScreenHeight = static_cast<float>(height);
+    GraphicsEngine::RecreateFramebuffers();
+}
+
+void OnWindowSize(GLFWwindow* window, int width, int height)
+{
+    GraphicsEngine::ResetProjection();
+}
+
+// Installed by the main loop every frame. Dear ImGui's back end installed its own focus
+// callback at start-up; it is passed on to, so that its focus handling keeps working.
+void OnWindowFocus(GLFWwindow* window, int focused)
+{
+    OnFocusChanged(focused != 0);
+    if (ImGui::GetCurrentContext())
+        ImGui_ImplGlfw_WindowFocusCallback(window, focused);
+}
+
+void OnWindowIconify(GLFWwindow* window, int iconified)
+{
+    OnIconifyChanged(iconified != 0);
+}
+
+const char* const WarmUpTextures[] = {
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_nefWeaponIconglow.png",
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_neuWeaponIconglow.png",
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_nuuWeaponIconglow.png",
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_fneWeaponIconglow.png",
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_enfWeaponIconglow.png",
+    "ArtAssets\\UI_General\\UI_weapon Icons\\Main_Normal\\UI_enuWeaponIconglow.png",
+    "ArtAssets\\EV_Props\\PR_finalPortal.png",
+};
+}
+
+Engine::Engine()
+{
+    // The sound layer came up with the soundManager member; the camera and the time stamps
+    // start at their defaults.
+    if (!glfwInit())
+        StartupFailed("Error: Could not start GLFW");
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+
+    GLFWwindow* created = glfwCreateWindow(1920, 1080, "Vorine", glfwGetPrimaryMonitor(), nullptr);
+    if (!created)
+    {
+        std::printf("Error: Failed to create GLFW window\n");
+        std::fflush(stdout);
+        glfwTerminate();
+        throw StartupError("Error: Failed to create GLFW window");
+    }
+    glfwMakeContextCurrent(created);
+    MainThread::MarkCurrent();
+    if (!gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)))
+    {
+        std::printf("Error: Failed to initialize GLAD\n");
+        std::fflush(stdout);
+        glfwDestroyWindow(created);
+        glfwTerminate();
+        throw StartupError("Error: Failed to initialize GLAD");
+    }
+    glViewport(0, 0, 1920, 1080);
+    ScreenWidth = 1920.0f;
+    ScreenHeight = 1080.0f;
+    glfwSetFramebufferSizeCallback(created, OnFramebufferSize);
+
+    window = created;
+    glfwMaximizeWindow(window);
+
+    // Dear ImGui. Its GLFW back end installs its input callbacks and passes every event on to
+    // whatever was installed before it. The game draws its own cursor, so the back end must
+    // not set the system cursor back every frame.
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.MouseDrawCursor = false;
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init(nullptr);
+    ImGui::StyleColorsDark();
+
+    // The systems, in their update order for the whole run.
+    systems.push_back(new DebugDraw());
+    systems.push_back(new LightManager());
+    systems.push_back(new ActionManager());
+    systems.push_back(new GameStateManager());
+    systems.push_back(new CollisionVectorClear());
+    systems.push_back(new CollisionUpdate());
+    systems.push_back(new GameObjectFactory());
+    systems.push_back(new GraphicsEngine());
+
+    GraphicsEngine::ResetProjection();
+    LightDebugLines = new DebugLines();
+
+    GameStateManager::PushState(new GSChooseState());
+
+    // Warm-up objects: "Fade" and "Cursor" live for the whole run; "Well" and "Player" are made
+    // only so that their prototypes are cached, and go at the end of start-up.
+    GameObject* fadeObject = CreateRequired("Fade");
+    fade = fadeObject->Get<FadeBehaviorComponent>("FadeBehaviorComponent");
+    if (!fade)
+        StartupFailed("Error: The archetype \"Fade\" has no FadeBehaviorComponent");
+    CreateRequired("Cursor");
+    for (const char* name : {"Well", "Player"})
+    {
+        if (GameObject* warm = GameObjectFactory::CreateObject(name, true, false))
+            warm->MarkForDestroy();
+    }
+
+    GameStateManager::PushState(new GSGameplay());
+
+    PauseMenu pauseMenu;
+    pauseMenu.SpawnObjects();
+    for (const std::string& name : pauseMenu.GetNames())
+    {
+        if (!GameObjectFactory::FindObjectByArchetype(name))
+            StartupFailed("Error: Missing archetype \"" + name + "\"");
+    }
+
+    camera = Camera();
+    SteadyFrameClock clock;
+    times.frameEnd = clock.Now();
+
+    InputInit();
+    SeedRandom();
+
+    for (const char* path : WarmUpTextures)
+        Texture(path, true);
+
+    soundManager.PlayMusicLoop("Audio\\ST_Background\\ST_beatFire.wav", "Music", 16, 173);
+    soundManager.SetVolume(0.1f, "Music");
+
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    // The game draws its own cursor.
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    glfwSetWindowSizeCallback(window, OnWindowSize);
+
+    PreloadLevel("OrganicZone_A1");
+
+    respawnPending = false;
+    deathFadeStarted = false;
+    SoundSuppressed = false;
+
+    FillEffectPools();
+
+    GameObjectFactory::DestroyMarkedObjects();
+}
+
+Engine::~Engine()
+{
+    // Level preloaders may still be building objects (and loading their sounds): they stop
+    // first. The camera and the sound layer then go with their members; the systems, states,
+    // levels and objects are left to the end of the process.
+    WaitForLoaderThreads(std::chrono::milliseconds(5000));
+    systems.clear();
+}
+
+void Engine::Run()
+{
+    while (!glfwWindowShouldClose(window))
+        Frame();
+}
+
+void Engine::HandleEngineKeys(double frameNanoseconds)
+{
+    if (IsKeyTriggered(GLFW_KEY_GRAVE_ACCENT))
+        ShowFpsWindow = !ShowFpsWindow;
+    if (ShowFpsWindow)
+    {
+        ImGui::Begin("FPS");
+        ImGui::Text("%f", FramesPerSecond);
+        ImGui::End();
+    }
+
+    if (IsKeyDown(GLFW_KEY_F))
+        std::printf("FPS: %f\n", 1000000000.0 / frameNanoseconds);
+
+    if (IsKeyTriggered(GLFW_KEY_F11))
+    {
+        int width = static_cast<int>(ScreenWidth);
+        int height = static_cast<int>(ScreenHeight);
+        if (FullscreenActive)
+        {
+            glfwSetWindowMonitor(window, nullptr, 0, 0, width, height, GLFW_DONT_CARE);
+            glfwMaximizeWindow(window);
+            FullscreenActive = false;
+        }
+        else
+        {
+            glfwSetWindowMonitor(window, glfwGetPrimaryMonitor(), 0, 0, width, height, GLFW_DONT_CARE);
+            FullscreenActive = true;
+        }
+    }
+}
+
+void Engine::Frame()
+{
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    SteadyFrameClock clock;
+    double frameNanoseconds = RunFrameCap(times, clock);
+    float dt = FrameSeconds(frameNanoseconds);
+
+    UpdateFramesPerSecond(frameNanoseconds);
+    HandleEngineKeys(frameNanoseconds);
+
+    if (StateChanged)
+    {
+        StateChanged = false;
+        if (GameState* top = GameStateManager::GetCurrentState())
+            top->Enter();
+    }
+
+    if (IsKeyTriggered(GLFW_KEY_ESCAPE))
+    {
+        std::string level = GetCurrentLevelName();
+        TogglePause();
+        if (GamePaused && level == "MainMenu")
+        {
+            PauseMenu menu;
+            menu.SetAllActive(false);
+        }
+    }
+
+    glfwSetWindowFocusCallback(window, OnWindowFocus);
+    glfwSetWindowIconifyCallback(window, OnWindowIconify);
+
+    for (System* system : systems)
+        system->Update(dt);
+
+    if (IsEditorKeyTriggered())
+        GameStateManager::PushState(new GSCreateLevel());
+
+    if (PlayerDied)
+        RunDeathStep(fade, deathFadeStarted, respawnPending);
+    if (!LevelSwitchPending && respawnPending)
+        RunRespawnStep(respawnPending);
+    if (LevelSwitchPending && fade->IsIdle())
+    {
+        SwitchToPendingLevel();
+        fade->StartFadeIn(0.05f);
+    }
+
+    GameObjectFactory::ProcessDeferredSprites();
+    camera.Update();
+    // Objects flagged for destruction leave the current level's list before they are deleted,
+    // also while a switch is pending: the level must never list a deleted object.
+    PurgeDestroyedObjects();
+    GameObjectFactory::DestroyMarkedObjects();
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    InputUpdate();
+    soundManager.Update();
+
+    glfwSwapBuffers(window);
+    glfwPollEvents();
+}

@@ -1,0 +1,6 @@
+#include "core/GSChooseState.h"
+
+GSChooseState::GSChooseState()
+{
+    name = "GSFade";
+}

@@ -1,0 +1,109 @@
+#include "core/Input.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "core/EngineGlobals.h"
+#include "core/TraceLog.h"
+
+std::map<int, bool> PreviousKeyStates;
+std::map<int, bool> PreviousMouseStates;
+
+namespace
+{
+GlfwKeyStateSource GlfwSource;
+KeyStateSource* Source = &GlfwSource;
+}
+
+bool GlfwKeyStateSource::IsKeyDown(int key)
+{
+    GLFWwindow* window = glfwGetCurrentContext();
+    // Codes outside GLFW's key range are never down (and asking GLFW would only raise an error).
+    if (!window || key < GLFW_KEY_SPACE || key > GLFW_KEY_LAST)
+        return false;
+    return glfwGetKey(window, key) == GLFW_PRESS;
+}
+
+bool GlfwKeyStateSource::IsMouseDown(int button)
+{
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window || button < 0 || button > GLFW_MOUSE_BUTTON_LAST)
+        return false;
+    return glfwGetMouseButton(window, button) == GLFW_PRESS;
+}
+
+glm::dvec2 GlfwKeyStateSource::GetCursorPosition()
+{
+    GLFWwindow* window = glfwGetCurrentContext();
+    glm::dvec2 position(0.0, 0.0);
+    if (window)
+        glfwGetCursorPos(window, &position.x, &position.y);
+    return position;
+}
+
+void SetKeyStateSource(KeyStateSource* source)
+{
+    Source = source ? source : &GlfwSource;
+}
+
+void InputInit()
+{
+    InputTrace.Message(1, "Input Initialized");
+    for (int key = 0; key <= 347; ++key)
+        PreviousKeyStates[key] = false;
+    for (int button = 0; button <= 6; ++button)
+        PreviousMouseStates[button] = false;
+}
+
+bool IsKeyDown(int key)
+{
+    return Source->IsKeyDown(key);
+}
+
+bool IsKeyTriggered(int key)
+{
+    return Source->IsKeyDown(key) && !PreviousKeyStates[key];
+}
+
+bool IsKeyComboTriggered(int modifier, int key)
+{
+    return Source->IsKeyDown(modifier) && Source->IsKeyDown(key) && !PreviousKeyStates[key];
+}
+
+bool IsEditorKeyTriggered()
+{
+    return IsKeyTriggered(296) && IsKeyTriggered(341);
+}
+
+bool IsMouseDown(int button)
+{
+    return Source->IsMouseDown(button);
+}
+
+bool IsMouseTriggered(int button)
+{
+    return Source->IsMouseDown(button) && !PreviousMouseStates[button];
+}
+
+glm::vec2 WindowToScreenSpace(double x, double y, float width, float height)
+{
+    double sx = x - static_cast<double>(width) * 0.5;
+    double sy = -(y - static_cast<double>(height) * 0.5);
+    return glm::vec2(static_cast<float>(sx), static_cast<float>(sy));
+}
+
+glm::vec2 GetMousePosition()
+{
+    glm::dvec2 cursor = Source->GetCursorPosition();
+    return WindowToScreenSpace(cursor.x, cursor.y, ScreenWidth, ScreenHeight);
+}
+
+void InputUpdate()
+{
+    for (auto& entry : PreviousKeyStates)
+        entry.second = Source->IsKeyDown(entry.first);
+    for (auto& entry : PreviousMouseStates)
+        entry.second = Source->IsMouseDown(entry.first);
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse)
+        PreviousMouseStates[0] = true;
+}

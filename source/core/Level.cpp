@@ -1,0 +1,289 @@
+#include "core/Level.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/LevelServices.h"
+#include "core/Locks.h"
+#include "core/TileMap.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/Tileset.h"
+
+namespace
+{
+bool IsClass(const Component* component, const char* className)
+{
+    return component && component->GetComponentName() == className;
+}
+
+bool HasEmitter(const GameObject* object)
+{
+    for (const Component* c : object->GetComponents())
+    {
+        if (IsClass(c, "EmitterComponent"))
+            return true;
+    }
+    return false;
+}
+
+std::vector<GameObject*> ParticlesOf(Component* emitter)
+{
+    if (!LevelServices::EmitterParticles)
+        return {};
+    return LevelServices::EmitterParticles(emitter);
+}
+
+std::unordered_set<GameObject*> WorldSnapshot()
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    return std::unordered_set<GameObject*>(GameObjectFactory::WorldObjects.begin(),
+                                           GameObjectFactory::WorldObjects.end());
+}
+
+// Takes the objects out of the world list (those that are in it) and hands them to the
+// factory's end-of-frame deletion: objects with an emitter last, their particle objects marked
+// as the level's so that the emitters leave them alone (they are objects of the list as well).
+void ReleaseObjects(std::vector<GameObject*>& objects)
+{
+    std::vector<GameObject*> first;
+    std::vector<GameObject*> emitters;
+    std::unordered_set<GameObject*> seen;
+    for (GameObject* object : objects)
+    {
+        if (!object || !seen.insert(object).second)
+            continue;
+        if (HasEmitter(object))
+        {
+            for (Component* c : object->GetComponents())
+            {
+                if (IsClass(c, "EmitterComponent") && LevelServices::SetParticlesOwnedByLevel)
+                    LevelServices::SetParticlesOwnedByLevel(c);
+            }
+            emitters.push_back(object);
+        }
+        else
+        {
+            first.push_back(object);
+        }
+    }
+    objects.clear();
+    std::unordered_set<GameObject*> world = WorldSnapshot();
+    for (std::vector<GameObject*>* group : {&first, &emitters})
+    {
+        for (GameObject* object : *group)
+        {
+            if (world.count(object))
+                GameObjectFactory::RemoveObject(object);
+            GameObjectFactory::DeferDelete(object);
+        }
+    }
+}
+
+void JoinWorld(GameObject* object, std::unordered_set<GameObject*>& world)
+{
+    if (world.insert(object).second)
+        GameObjectFactory::AddObject(object);
+    object->SetDeferred(false);
+    // Only what was visible when the level was left comes back.
+    if (object->IsActive())
+        object->SetActive(true);
+}
+
+void LeaveWorld(GameObject* object)
+{
+    GameObjectFactory::RemoveObject(object);
+    LightManager::RemoveLight(object);
+    GraphicsEngine::RemoveSprite(object);
+}
+}
+
+Level::Level(const std::string& levelName, const std::string& tilesetPath)
+    : tileMap(new TileMap(tilesetPath)), name(levelName)
+{
+    tileMap->SetTilesRunning(false);
+}
+
+Level::Level(const std::string& levelName, const std::string& tilesetPath, int mapWidth, int mapHeight,
+             int tileWidth, int tileHeight)
+    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName)
+{
+}
+
+Level::~Level()
+{
+    ReleaseObjects(objects);
+}
+
+GameObject* Level::CreateObject(const std::string& archetype)
+{
+    GameObject* object = GameObjectFactory::CreateObject(archetype, true, false);
+    if (object)
+        objects.push_back(object);
+    return object;
+}
+
+GameObject* Level::CreateDetachedObject(const std::string& archetype)
+{
+    GameObject* object = GameObjectFactory::CreateDetachedObject(archetype, true);
+    if (object)
+        objects.push_back(object);
+    return object;
+}
+
+GameObject* Level::AddObject(GameObject* object)
+{
+    objects.push_back(object);
+    return object;
+}
+
+GameObject* Level::CreateTileObject(const std::string& tileName)
+{
+    GameObject* object = GameObjectFactory::CreateTileObject(tileName, true);
+    if (object)
+        objects.push_back(object);
+    return object;
+}
+
+void Level::RemoveObject(const std::string& objName)
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        GameObject* object = objects[i];
+        if (object && object->GetName() == objName)
+        {
+            objects.erase(objects.begin() + static_cast<long>(i));
+            GameObjectFactory::DestroyObject(object);
+            return;
+        }
+    }
+}
+
+void Level::RemoveObjectAt(GameObject* object, int index)
+{
+    GameObjectFactory::DestroyObject(object);
+    if (index >= 0 && index < static_cast<int>(objects.size()))
+        objects.erase(objects.begin() + index);
+}
+
+GameObject* Level::FindObject(const std::string& objName)
+{
+    GameObject** slot = FindObjectSlot(objName);
+    return slot ? *slot : nullptr;
+}
+
+GameObject** Level::FindObjectSlot(const std::string& objName)
+{
+    for (GameObject*& object : objects)
+    {
+        if (object && object->GetName() == objName)
+            return &object;
+    }
+    return nullptr;
+}
+
+bool Level::Contains(const GameObject* object) const
+{
+    return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+void Level::Activate()
+{
+    std::unordered_set<GameObject*> world = WorldSnapshot();
+    for (GameObject* object : objects)
+    {
+        if (object)
+            JoinWorld(object, world);
+    }
+    for (GameObject* tile : tileMap->GetTiles())
+    {
+        if (tile)
+            JoinWorld(tile, world);
+    }
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        for (Component* c : object->GetComponents())
+        {
+            if (IsClass(c, "EmitterComponent"))
+            {
+                for (GameObject* particle : ParticlesOf(c))
+                {
+                    if (particle)
+                        particle->SetActive(false);
+                }
+            }
+            else if (IsClass(c, "BraiserBehaviorComponent") && LevelServices::ResetBrazier)
+            {
+                LevelServices::ResetBrazier(c);
+            }
+        }
+    }
+}
+
+void Level::Deactivate()
+{
+    std::vector<GameObject*> doomed;
+    std::vector<GameObject*> walk = objects;
+    for (GameObject* object : walk)
+    {
+        if (!object)
+            continue;
+        Component* enemy = nullptr;
+        for (Component* c : object->GetComponents())
+        {
+            if (IsClass(c, "EmitterComponent"))
+            {
+                for (GameObject* particle : ParticlesOf(c))
+                {
+                    if (particle)
+                        LeaveWorld(particle);
+                }
+            }
+            else if (IsClass(c, "EnemyBehaviorComponent"))
+            {
+                enemy = c;
+            }
+        }
+        const bool dead = enemy && LevelServices::IsEnemyDead && LevelServices::IsEnemyDead(enemy);
+        // An object flagged for destruction would otherwise come back flagged and be deleted
+        // while the level still lists it.
+        if (dead || object->IsMarkedForDestroy())
+            doomed.push_back(object);
+        else
+            GameObjectFactory::RemoveObject(object);
+        LightManager::RemoveLight(object);
+        GraphicsEngine::RemoveSprite(object);
+    }
+    for (GameObject* object : doomed)
+    {
+        auto it = std::find(objects.begin(), objects.end(), object);
+        if (it != objects.end())
+            objects.erase(it);
+        GameObjectFactory::DestroyObject(object);
+    }
+    for (GameObject* tile : tileMap->GetTiles())
+    {
+        if (tile)
+            LeaveWorld(tile);
+    }
+}
+
+void Level::DiscardUnfinished(Level* level)
+{
+    if (!level)
+        return;
+    ReleaseObjects(level->objects);
+    TileMap* map = level->tileMap;
+    std::vector<GameObject*> tiles;
+    tiles.swap(map->GetTiles());
+    ReleaseObjects(tiles);
+    delete map->GetTileset();
+    delete map;
+    level->tileMap = nullptr;
+    delete level;
+}

@@ -1,0 +1,104 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+class FadeBehaviorComponent;
+class GameObject;
+class GunGemBehaviorComponent;
+class InventoryComponent;
+class Level;
+
+// The level manager: the current level, the loaded levels, background preloading, the two halves
+// of a level switch (the request, which starts the screen fade-out, and the switch, which the
+// main loop performs once the screen is covered) and the death-and-respawn flow that the main
+// loop drives.
+
+extern Level* CurrentLevel;               // null before the first switch
+extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them
+extern std::string PendingLevelName;      // where a requested switch goes
+extern bool LevelSwitchPending;           // a switch was requested and not yet performed
+extern int PendingEntryDirection;         // side of the next room the player enters by, 0..3
+extern bool AncientZoneH4Preloaded;       // "AncientZone_H4" was asked for once already
+extern bool PlayerDied;                   // set by NotifyPlayerDeath, cleared by the death step
+
+Level* GetCurrentLevel();
+// The current level's name, or the empty string when no level is current.
+std::string GetCurrentLevelName();
+// The first loaded level of that name, or null (under LoadedLevelsLock).
+Level* FindLoadedLevel(const std::string& levelName);
+
+// Starts a switch behind the screen fade: needs a world object of archetype "Fade"; without one
+// the request is dropped. A second request while one is pending replaces it.
+void RequestLevelSwitch(const std::string& levelName, int entryDirection);
+// Performed by the main loop once the fade-out has finished: carries the player's health,
+// inventory, gun state and checkpoint from the leaving level to the arriving one, which is
+// taken from LoadedLevels or read now. Never throws. When the level cannot be had ("Level not
+// found": no such file, an unreadable one, an object that cannot be made) the switch is
+// cancelled: the reason is logged, the current level stays and LevelSwitchPending is cleared,
+// so that the main loop's fade-in brings the screen back. Returns whether the switch happened.
+bool SwitchToPendingLevel();
+
+// Starts reading a level on a detached background thread (returns at once); nothing when a
+// level of that name is loaded already, or for "AncientZone_H4" once it was asked for.
+void PreloadLevel(const std::string& levelName);
+// Preloading threads still running.
+int LiveLoaderThreads();
+// Asks running preloads to stop, refuses new ones, and waits until every preloading thread has
+// ended or the time is up; true when none is left. Called by the engine's shutdown and, as a
+// backstop, when the program exits (before the static objects are torn down).
+bool WaitForLoaderThreads(std::chrono::milliseconds limit);
+// Set once WaitForLoaderThreads has been called: preloading threads stop at their next object.
+bool LoaderShutdownRequested();
+
+// The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
+// and the level is read now and made current (it is not listed). Both throw "Level not found"
+// when the level cannot be read; when its file does not exist, the current level stays.
+void LoadLevel(const std::string& levelName);
+Level* LoadLevelNow(const std::string& levelName);
+
+// After a level was read on the main thread: adopts the particle objects of the level's own
+// emitters and the fire, flame-light and dummy-enemy objects its objects spawned into the world
+// ("Brasier_FX_Fire", "Braiser_Lights_FlameLight", "Enemy_Dummy"), each once.
+void AddSpawnedObjectsToCurrentLevel();
+// Takes the objects flagged for destruction out of the current level (the factory deletes them).
+// Safe to run while a switch is pending.
+void PurgeDestroyedObjects();
+// Prints the current level's object count, then takes object out of the level's list (not
+// deleted).
+void RemoveFromCurrentLevel(GameObject* object);
+void SetCurrentLevelActive(bool value);
+void SetCurrentLevelRunning(bool value);
+
+// The player's state as a switch carries it; every getter answers "none" inside the level editor.
+float GetPlayerHealth();                      // -1 when none
+InventoryComponent* GetPlayerInventory();     // null when none
+GunGemBehaviorComponent* FindCarriedGunGem(); // null when none
+std::string GetPlayerCheckpoint();            // empty when none
+// Gives the arriving player (the first world object of archetype "Player") the carried state and
+// puts it at the entry side: 0 (690, 0), 1 (-690, 0), 2 (0, -370), 3 (0, 370). A carried health
+// above 20 first raises the health maximum to 100000 (the cheat's God Mode travels along).
+// Throws "What even happened, somehow direction is missing??" for another side.
+void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehaviorComponent* gunGem,
+                        int entryDirection, const std::string& checkpoint);
+
+// The player's death animation has ended.
+void NotifyPlayerDeath();
+
+// Where a player with that checkpoint starts again.
+struct RespawnPlan
+{
+    std::string preload;  // the level preloaded
+    std::string zone;     // the word whose levels are released
+    std::string switchTo; // the level switched to
+};
+RespawnPlan PlanRespawn(const std::string& checkpoint);
+// Deactivates the current level and deletes every loaded level whose name contains zone, except
+// "MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL" and "OrganicZone_A1". No level is
+// current afterwards.
+void ReleaseZoneLevels(const std::string& zone);
+
+// The main loop's death step (while PlayerDied) and respawn step (the frame after the switch to
+// the checkpoint level); the two flags are the engine's.
+void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);
+void RunRespawnStep(bool& respawnPending);

@@ -1,0 +1,23 @@
+#pragma once
+#include <vector>
+
+class Component;
+class GameObject;
+
+// What the level code needs of component classes that live in other parts of the game and that
+// it knows only by class name. Each service is set by the code of the class that provides it
+// (its Register function is a good place); while one is unset, the level code treats every
+// object as if it had no such component.
+struct LevelServices
+{
+    // "EmitterComponent": the objects that show the emitter's particles, in pool order.
+    static std::vector<GameObject*> (*EmitterParticles)(Component* emitter);
+    // "EmitterComponent": marks the particle objects as owned by a level, so that the emitter's
+    // destructor leaves them alone (the level deletes them itself).
+    static void (*SetParticlesOwnedByLevel)(Component* emitter);
+    // "BraiserBehaviorComponent": switches off the fire objects of a brazier that is neither lit
+    // nor fired.
+    static void (*ResetBrazier)(Component* brazier);
+    // "EnemyBehaviorComponent": the enemy has died.
+    static bool (*IsEnemyDead)(Component* enemy);
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class GameObject;
+class Tileset;
+
+// A level's grid of floor tiles: the map size in tiles, the tileset image they are cut from and
+// the tile objects themselves. Tiles follow their level in and out of the world list (see
+// Level::Activate and Level::Deactivate); a tile map deletes its tiles with it.
+class TileMap
+{
+public:
+    // A map of 0 x 0 tiles without tile objects.
+    explicit TileMap(const std::string& tilesetPath);
+    // Lays out width x height "MapEditorTile" world objects, 106 units apart at depth 1000,
+    // textured with the tileset (the level editor's new levels). Main thread only.
+    TileMap(const std::string& tilesetPath, int width, int height, int tileWidth, int tileHeight);
+    // Destroys every tile object (each as itself: the tiles of a grid share one name). The
+    // tileset is not deleted.
+    ~TileMap();
+    TileMap(const TileMap&) = delete;
+    TileMap& operator=(const TileMap&) = delete;
+
+    void AddTile(GameObject* tile) { tiles.push_back(tile); }
+    // Replaces the tileset by one for the image at path (tile size kept) and re-textures every
+    // tile; nothing changes when the file cannot be opened for reading.
+    void ChangeTileset(const std::string& path);
+    void SetTilesRunning(bool value);
+    // Every tile's transform: depth 1000, Dynamic Z off, marked dirty.
+    void ResetTileDepth();
+    // Destroys every tile object and empties the list.
+    void DestroyTiles();
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    void SetWidth(int value) { width = value; }
+    void SetHeight(int value) { height = value; }
+    Tileset* GetTileset() const { return tileset; }
+    std::vector<GameObject*>& GetTiles() { return tiles; }
+    const std::vector<GameObject*>& GetTiles() const { return tiles; }
+
+private:
+    int width = 0;
+    int height = 0;
+    Tileset* tileset = nullptr;
+    std::vector<GameObject*> tiles;
+};

@@ -1,0 +1,6 @@
+#include "editor/GSCreateLevel.h"
+
+GSCreateLevel::GSCreateLevel()
+{
+    name = "GSCreateLevel";
+}

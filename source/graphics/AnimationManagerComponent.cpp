@@ -1,0 +1,108 @@
+#include "graphics/AnimationManagerComponent.h"
+
+#include <algorithm>
+
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+#include "graphics/AnimationComponent.h"
+
+AnimationManagerComponent::AnimationManagerComponent(GameObject* parent)
+    : Component(parent, "AnimationManagerComponent")
+{
+}
+
+AnimationManagerComponent::AnimationManagerComponent(Component* prototypeComponent, GameObject* parent)
+    : Component(parent, "AnimationManagerComponent")
+{
+    auto* prototype = static_cast<AnimationManagerComponent*>(prototypeComponent);
+    Component::operator=(*prototype);
+    flipAnimation = prototype->flipAnimation;
+    scaleWholeAnimation = prototype->scaleWholeAnimation;
+}
+
+void AnimationManagerComponent::AddAnimation(AnimationComponent* animation)
+{
+    // Init runs more than once per animation; one entry each is enough for first-match lookups.
+    if (animation && std::find(animations.begin(), animations.end(), animation) == animations.end())
+        animations.push_back(animation);
+}
+
+void AnimationManagerComponent::Update(float dt)
+{
+    if (!current)
+        return;
+    glm::vec2 s = current->GetScale();
+    if (s.x == 0.0f && s.y == 0.0f)
+        s = glm::vec2(1.0f, 1.0f);
+    if (parent)
+    {
+        if (auto* transform = parent->Get<TransformComponent>("TransformComponent"))
+            transform->SetScale(s);
+    }
+    current->SetPlaying(true);
+    current->StepAnimation(dt);
+}
+
+void AnimationManagerComponent::SetAnimation(const std::string& name, bool restart)
+{
+    if (current && current->GetName() == name)
+    {
+        if (!restart)
+            return;
+        current->SetCurrentFrame(0);
+        current->SetPlaying(true);
+    }
+    for (AnimationComponent* animation : animations)
+    {
+        if (animation->GetName() != name)
+            continue;
+        if (current)
+        {
+            current->SetPlaying(false);
+            current->SetCurrentFrame(0);
+        }
+        current = animation;
+        current->SetPlaying(true);
+        return;
+    }
+}
+
+std::string AnimationManagerComponent::GetCurrentAnimation() const
+{
+    return current ? current->GetName() : std::string();
+}
+
+void AnimationManagerComponent::SetCurrentAnimation(std::string name)
+{
+    if (current)
+    {
+        current->SetPlaying(false);
+        current->SetCurrentFrame(0);
+    }
+    SetAnimation(name, false);
+}
+
+bool AnimationManagerComponent::IsCurrentAnimationFinished() const
+{
+    return current && current->IsFinished();
+}
+
+void AnimationManagerComponent::SetFlipAnimation(bool value)
+{
+    flipAnimation = value;
+    if (current)
+        current->ToggleFlip();
+}
+
+void RegisterAnimationManagerComponent()
+{
+    using namespace rttr;
+    registration::class_<AnimationManagerComponent>("AnimationManagerComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Current Animation", &AnimationManagerComponent::GetCurrentAnimation,
+                  &AnimationManagerComponent::SetCurrentAnimation)
+        .property("Flip Animation", &AnimationManagerComponent::GetFlipAnimation, &AnimationManagerComponent::SetFlipAnimation)
+        .property("Scale Whole Animation", &AnimationManagerComponent::GetScaleWholeAnimation,
+                  &AnimationManagerComponent::SetScaleWholeAnimation);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "graphics/Shader.h"
+
+// One circle outline of 64 points drawn over the frame while debug drawing is on.
+class DebugCircle
+{
+public:
+    DebugCircle();
+    ~DebugCircle();
+    DebugCircle(const DebugCircle&) = delete;
+    DebugCircle& operator=(const DebugCircle&) = delete;
+
+    void SetCircle(float x, float y, float r);
+    void Draw();
+
+    static constexpr int PointCount = 64;
+
+    Shader shader;
+    float points[PointCount * 3] = {};
+    unsigned vao = 0;
+    unsigned vbo = 0;
+
+private:
+    void CreateBuffers();
+};
+
+extern std::vector<DebugCircle*> DebugCircleList;

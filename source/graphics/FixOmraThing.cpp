@@ -1,0 +1,34 @@
+#include "graphics/FixOmraThing.h"
+
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+
+FixOmraThing::FixOmraThing(GameObject* parent) : Component(parent, "FixOmraThing") {}
+
+FixOmraThing::FixOmraThing(Component* prototypeComponent, GameObject* parent) : Component(parent, "FixOmraThing")
+{
+    auto* prototype = static_cast<FixOmraThing*>(prototypeComponent);
+    Component::operator=(*prototype);
+    theFix = prototype->theFix;
+}
+
+void FixOmraThing::Init()
+{
+    transform = parent ? parent->Get<TransformComponent>("TransformComponent") : nullptr;
+    Update(0.0f);
+}
+
+void FixOmraThing::Update(float dt)
+{
+    if (transform)
+        transform->SetZ(theFix);
+}
+
+void RegisterFixOmraThing()
+{
+    using namespace rttr;
+    registration::class_<FixOmraThing>("FixOmraThing")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("The Fix", &FixOmraThing::theFix);
+}

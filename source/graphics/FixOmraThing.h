@@ -1,0 +1,23 @@
+#pragma once
+#include "core/Component.h"
+
+class TransformComponent;
+
+// Holds its object at the depth "The Fix", written anew every frame.
+class FixOmraThing : public Component
+{
+public:
+    explicit FixOmraThing(GameObject* parent);
+    FixOmraThing(Component* prototype, GameObject* parent);
+    ~FixOmraThing() override = default;
+
+    void Update(float dt) override;
+    void Init() override;
+
+    TransformComponent* transform = nullptr;
+    int theFix = 0;
+
+    RTTR_ENABLE(Component)
+};
+
+void RegisterFixOmraThing();

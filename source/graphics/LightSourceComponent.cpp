@@ -1,0 +1,98 @@
+#include "graphics/LightSourceComponent.h"
+
+#include <imgui.h>
+
+#include "core/EngineGlobals.h"
+#include "core/GameObject.h"
+#include "core/Locks.h"
+#include "core/TransformComponent.h"
+#include "graphics/DebugLines.h"
+#include "graphics/LightManager.h"
+
+LightSourceComponent::LightSourceComponent(GameObject* parent) : Component(parent, "LightSourceComponent")
+{
+    if (!(parent && parent->IsDeferred()))
+        LightManager::AddLightSource(this);
+}
+
+LightSourceComponent::LightSourceComponent(Component* prototypeComponent, GameObject* parent)
+    : Component(parent, "LightSourceComponent")
+{
+    auto* prototype = static_cast<LightSourceComponent*>(prototypeComponent);
+    Component::operator=(*prototype);
+    position = prototype->position;
+    radius = prototype->radius;
+    luminosity = prototype->luminosity;
+    color = prototype->color;
+    flicker = prototype->flicker;
+    on = prototype->on;
+    bloom = prototype->bloom;
+    // The prototype's id and transform are not this light's.
+    lightId = -1;
+    transform = nullptr;
+    if (!(parent && parent->IsDeferred()))
+        LightManager::AddLightSource(this);
+}
+
+LightSourceComponent::~LightSourceComponent()
+{
+    LightManager::RemoveLightSource(this);
+}
+
+void LightSourceComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+}
+
+void LightSourceComponent::Init()
+{
+    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
+}
+
+void LightSourceComponent::Update(float dt)
+{
+    if (transform)
+        position = transform->GetTranslation();
+    if (!LightDebugLines)
+        return;
+    LightDebugLines->Clear();
+    for (const glm::vec2& end : BuildShadowEndpoints())
+        LightDebugLines->AddLine(position, end);
+}
+
+std::vector<glm::vec2> LightSourceComponent::BuildShadowEndpoints() const
+{
+    size_t casters = 0;
+    {
+        SpinLockGuard guard(LightListLock);
+        casters = LightManager::ShadowCasters.size();
+    }
+    std::vector<glm::vec2> ends;
+    for (size_t i = 0; i <= casters; ++i)
+    {
+        ends.emplace_back(-500.0f, 0.0f);
+        ends.emplace_back(500.0f, 0.0f);
+    }
+    return ends;
+}
+
+void LightSourceComponent::ShowEditor()
+{
+    glm::vec4 edited = color;
+    if (ImGui::ColorEdit4("Tint", &edited.r, 0x50000))
+        color = edited;
+}
+
+void RegisterLightSourceComponent()
+{
+    using namespace rttr;
+    registration::class_<LightSourceComponent>("LightSourceComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Radius", &LightSourceComponent::radius)
+        .property("Luminosity", &LightSourceComponent::luminosity)
+        .property("Color", &LightSourceComponent::color)
+        .property("Flicker", &LightSourceComponent::flicker)
+        .property("On", &LightSourceComponent::on)
+        .property("Bloom", &LightSourceComponent::bloom);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/Component.h"
+
+class TransformComponent;
+
+// A 2D point light at its object's position. Only lights that are on and have a luminosity
+// reach the shaders; "Bloom" makes the object's own sprite glow.
+class LightSourceComponent : public Component
+{
+public:
+    explicit LightSourceComponent(GameObject* parent);
+    LightSourceComponent(Component* prototype, GameObject* parent);
+    ~LightSourceComponent() override;
+
+    void Update(float dt) override;
+    void Init() override;
+    void ShowEditor() override;
+    void AddDependencies() override;
+
+    std::vector<glm::vec2> BuildShadowEndpoints() const;
+    int GetLightId() const { return lightId; }
+
+    glm::vec2 position{0.0f, 0.0f};
+    float radius = 0.0f;
+    float luminosity = 0.0f;
+    // -1 until the light list takes the light, so that removal by id never hits another light.
+    int lightId = -1;
+    glm::vec4 color{0.0f, 0.0f, 0.0f, 0.0f};
+    float flicker = 0.0f;
+    bool on = true;
+    bool bloom = true;
+    TransformComponent* transform = nullptr;
+    // Light-list bookkeeping, under LightListLock.
+    bool listed = false;
+
+    RTTR_ENABLE(Component)
+};
+
+void RegisterLightSourceComponent();

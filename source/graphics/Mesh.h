@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "graphics/Texture.h"
+
+// The unit square every sprite is drawn with: four vertices (position, tint, texture
+// coordinate), two triangles, and the texture to sample. Copies share the GL objects; the
+// sprite holding the mesh deletes them.
+class Mesh
+{
+public:
+    struct Vertex
+    {
+        float x, y, z;
+        float r, g, b, a;
+        float u, v;
+    };
+
+    // A placeholder without GL objects, overwritten before use.
+    Mesh();
+    // Built off the main thread, the GL objects are made at the first Draw.
+    explicit Mesh(std::string texturePath);
+    ~Mesh() = default;
+
+    void DeleteBuffers();
+    void Draw(bool light);
+    void SetColor(float r, float g, float b, float a);
+    void SetColor(const glm::vec4& color) { SetColor(color.r, color.g, color.b, color.a); }
+    void SetUVRect(glm::vec2 min, glm::vec2 max);
+    void SetUVCorners(glm::vec2 topLeft, glm::vec2 topRight, glm::vec2 bottomLeft, glm::vec2 bottomRight);
+    void SetFrame(float columns, float rows, float column, float row);
+    void SetTexture(const Texture& value);
+    unsigned GetTextureId();
+    Texture& GetTexture() { return texture; }
+    const glm::vec4& GetTint() const { return tint; }
+    // Built from an image (not the placeholder), so it can be drawn.
+    bool IsBuilt() const { return built; }
+
+    Vertex vertices[4];
+    unsigned indices[6] = {0, 1, 3, 1, 2, 3};
+    Texture texture;
+    glm::vec4 tint{1.0f, 1.0f, 1.0f, 1.0f};
+    unsigned ebo = 0;
+    unsigned vao = 0;
+    unsigned vbo = 0;
+
+private:
+    void CreateBuffers();
+    bool built = false;
+};

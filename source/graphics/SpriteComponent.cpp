@@ -1,0 +1,188 @@
+#include "graphics/SpriteComponent.h"
+
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/TransformComponent.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightSourceComponent.h"
+#include "graphics/MainThread.h"
+
+namespace
+{
+const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
+
+// The "Bloom" flag of the object's light.
+bool LightBloom(GameObject* parent)
+{
+    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent("LightSourceComponent")) : nullptr;
+    return light && light->bloom;
+}
+}
+
+SpriteComponent::SpriteComponent(GameObject* parent) : Component(parent, "SpriteComponent")
+{
+    SetUV(glm::vec2(0.0f, 0.0f), glm::vec2(1.0f, 1.0f));
+    shader = Shader("Source\\Shaders\\LightReceiver.vs", "Source\\Shaders\\LightReceiver.fs");
+    if (parent && parent->IsDeferred())
+    {
+        Queue();
+        return;
+    }
+    mesh = Mesh(NoTexturePath);
+    ownsMesh = true;
+    GraphicsEngine::AddSpriteComponent(this);
+}
+
+SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* parent)
+    : Component(parent, "SpriteComponent")
+{
+    auto* prototype = static_cast<SpriteComponent*>(prototypeComponent);
+    Component::operator=(*prototype);
+    spritePath = prototype->spritePath;
+    mesh = prototype->mesh;
+    transform = prototype->transform;
+    u = prototype->u;
+    v = prototype->v;
+    tint = prototype->tint;
+    layer = prototype->layer;
+    shaderName = prototype->shaderName;
+    shader = prototype->shader;
+    // The copied mesh names the prototype's GL objects and the copied id is the prototype's:
+    // neither is this sprite's until it builds its own and gets listed.
+    ownsMesh = false;
+    spriteId = -1;
+    if (parent && parent->IsDeferred())
+    {
+        // Nothing of the prototype's GL objects or transform is drawn through this sprite.
+        mesh = Mesh();
+        mesh.SetColor(tint);
+        mesh.SetUVRect(u, v);
+        transform = nullptr;
+        Queue();
+        return;
+    }
+    mesh = Mesh(NoTexturePath);
+    mesh.SetColor(tint);
+    mesh.SetUVRect(u, v);
+    ownsMesh = true;
+    GraphicsEngine::AddSpriteComponent(this);
+}
+
+SpriteComponent::~SpriteComponent()
+{
+    if (queued)
+        GameObjectFactory::ForgetDeferredSprite(this);
+    GraphicsEngine::RemoveSpriteComponent(this);
+    if (ownsMesh)
+        mesh.DeleteBuffers();
+}
+
+void SpriteComponent::Queue()
+{
+    queued = true;
+    GameObjectFactory::QueueDeferredSprite(this);
+}
+
+void SpriteComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+}
+
+void SpriteComponent::BuildMesh()
+{
+    // The mesh being replaced is freed when it is this sprite's own (not a copied one).
+    if (ownsMesh)
+        mesh.DeleteBuffers();
+    mesh = Mesh(spritePath);
+    ownsMesh = true;
+    mesh.SetUVRect(u, v);
+    mesh.SetColor(tint);
+}
+
+void SpriteComponent::Init()
+{
+    if (parent && parent->IsDeferred())
+        return;
+    BuildMesh();
+    if (parent)
+    {
+        if (Component* animation = parent->GetComponent("AnimationComponent"))
+            animation->Init();
+    }
+    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
+}
+
+void SpriteComponent::Reinit()
+{
+    queued = false;
+    BuildMesh();
+    if (MainThread::CanUseGL())
+        shader.Resolve();
+    if (parent)
+    {
+        if (Component* animation = parent->GetComponent("AnimationComponent"))
+            animation->Init();
+        if (Component* simple = parent->GetComponent("SimpleAnimationComponent"))
+            simple->Init();
+        transform = parent->Get<TransformComponent>("TransformComponent");
+    }
+}
+
+void SpriteComponent::Update(float dt)
+{
+    if (auto* t = static_cast<TransformComponent*>(GetDependency("TransformComponent")))
+        layer = t->GetZ();
+}
+
+void SpriteComponent::Draw()
+{
+    // Not set up yet (before Init, or a deferred sprite before Reinit), or no transform: skip.
+    if (!transform || !mesh.IsBuilt())
+        return;
+    shader.Use();
+    shader.SetMat4("model", transform->GetModelMatrix());
+    mesh.Draw(LightBloom(parent));
+}
+
+void SpriteComponent::SetTint(const glm::vec4& value)
+{
+    tint = value;
+    mesh.SetColor(value);
+}
+
+void SpriteComponent::SetShader(const std::string& name)
+{
+    shaderName = name;
+    shader = Shader("Source\\Shaders\\" + name + ".vs", "Source\\Shaders\\" + name + ".fs");
+}
+
+void SpriteComponent::SetUV(glm::vec2 min, glm::vec2 max)
+{
+    u = min;
+    v = max;
+    mesh.SetUVRect(min, max);
+}
+
+void SpriteComponent::SetTexture(const Texture& texture)
+{
+    mesh.SetTexture(texture);
+}
+
+void SpriteComponent::ShowTexturePreview()
+{
+    mesh.GetTexture().ShowPreview();
+}
+
+void RegisterSpriteComponent()
+{
+    using namespace rttr;
+    registration::class_<SpriteComponent>("SpriteComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Current Sprite Path", &SpriteComponent::GetSpritePath, &SpriteComponent::SetSpritePath)
+        .property("u", &SpriteComponent::u)
+        .property("v", &SpriteComponent::v)
+        .property("Tint", &SpriteComponent::GetTint, &SpriteComponent::SetTint)
+        .property("Shader", &SpriteComponent::GetShader, &SpriteComponent::SetShader)
+        .method("Init", &SpriteComponent::Init);
+}

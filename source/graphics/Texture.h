@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// An image file in an OpenGL 2D texture, loaded once per path through a process-wide cache.
+// Images are stored flipped (v = 0 is the image's bottom row). A Texture is a plain value:
+// copies name the same GL texture, which lives for the whole run.
+//
+// A missing or undecodable file gives the missing-image substitute; when even that cannot be
+// read, a built-in one-pixel magenta texture stands in (its width and height read 0). A path
+// that failed is remembered, so it is never read again.
+//
+// Off the main thread a miss is decoded at once but uploaded on the main thread (id 0 until
+// then); GetId() and Bind() of a copy made meanwhile pick up the uploaded name.
+class Texture
+{
+public:
+    Texture() = default;
+    Texture(std::string path, bool flip);
+    ~Texture() = default;
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
+
+    unsigned Load(bool flip);
+    unsigned GetId();
+    unsigned GetId() const { return id; }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    const std::string& GetPath() const { return path; }
+    void Bind();
+    void ShowPreview();
+    void AddToCache();
+
+    // Uploads the images decoded off the main thread; main thread only.
+    static void UploadPending();
+
+    static const char* const MissingImagePath;
+
+    std::string path;
+    unsigned id = 0;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+
+private:
+    // Decodes the file at path into pixels, width, height and channels; false on failure.
+    bool Decode(const std::string& file, bool flip);
+    void Upload();
+    // Fills in a record whose id is still 0 (decoded off the main thread).
+    void Refresh();
+};
+
+struct TextureCacheEntry
+{
+    std::string key;
+    Texture* texture;
+};
+
+extern std::vector<TextureCacheEntry> TextureCache;
+
+Texture* FindCachedTexture(std::string path);

@@ -1,0 +1,198 @@
+#include "physics/ColliderComponent.h"
+
+#include <string>
+
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+#include "physics/ClassNames.h"
+#include "physics/BoxColliderComponent.h"
+#include "physics/CircleColliderComponent.h"
+#include "physics/LineColliderComponent.h"
+#include "physics/OverlapTests.h"
+#include "physics/PhysicsComponent.h"
+
+ColliderComponent::ColliderComponent(GameObject* parent, std::string className)
+    : Component(parent, std::move(className))
+{
+    if (parent)
+        parent->SetHasCollider(true);
+}
+
+ColliderComponent::~ColliderComponent()
+{
+    contacts.clear();
+}
+
+void ColliderComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("PhysicsComponent");
+}
+
+void ColliderComponent::CopyColliderFields(const ColliderComponent& source)
+{
+    contacts = source.contacts;
+    colliderType = source.colliderType;
+    isTrigger = source.isTrigger;
+    dodged = source.dodged;
+    PlayerCanDodge = source.PlayerCanDodge;
+}
+
+bool ColliderComponent::TestOverlap(ColliderComponent* other)
+{
+    if (!other)
+        return false;
+    // The kind chooses the test. A collider whose kind names another class than its own (or a
+    // kind outside the table) answers no overlap instead of being read as the wrong shape.
+    if (static_cast<int>(colliderType) != shape || static_cast<int>(other->colliderType) != other->shape)
+        return false;
+    auto circle = [](ColliderComponent* c) { return static_cast<CircleColliderComponent*>(c); };
+    auto box = [](ColliderComponent* c) { return static_cast<BoxColliderComponent*>(c); };
+
+    switch (colliderType)
+    {
+    case ColliderType::Circle:
+        switch (other->colliderType)
+        {
+        case ColliderType::Circle:
+            return circle(this)->OverlapsCircle(circle(other));
+        case ColliderType::Line:
+            return OverlapsCircleLine(other);
+        case ColliderType::Box:
+            return BoxCircleOverlap(box(other), circle(this));
+        default:
+            return false;
+        }
+    case ColliderType::Line:
+        switch (other->colliderType)
+        {
+        case ColliderType::Circle:
+            return other->OverlapsCircleLine(this);
+        case ColliderType::Box:
+            return other->OverlapsBoxLine(this);
+        default:
+            return false;  // walls never meet walls
+        }
+    case ColliderType::Box:
+        switch (other->colliderType)
+        {
+        case ColliderType::Circle:
+            return BoxCircleOverlap(box(this), circle(other));
+        case ColliderType::Line:
+            return OverlapsBoxLine(other);
+        case ColliderType::Box:
+            return BoxBoxOverlap(box(this), box(other));
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+bool ColliderComponent::OverlapsBoxLine(ColliderComponent* lineCollider)
+{
+    auto* box = dynamic_cast<BoxColliderComponent*>(this);
+    auto* line = dynamic_cast<LineColliderComponent*>(lineCollider);
+    if (!box || !line)
+        return false;
+    auto* transform = static_cast<TransformComponent*>(box->GetDependency(ClassNames::Transform));
+    auto* physics = static_cast<PhysicsComponent*>(box->GetDependency(ClassNames::Physics));
+    if (!transform)
+        return false;
+
+    const std::vector<lineSegment> segments = line->GetWorldSegments();
+    // The corners are taken once; a push back for one wall does not move them for the next.
+    const glm::vec2 p = transform->GetTranslation();
+    const glm::vec2& size = box->GetSize();
+    const glm::vec2 topLeft(p.x - size.x / 2, p.y + size.y / 2);
+    const glm::vec2 topRight(p.x + size.x / 2, p.y + size.y / 2);
+    const glm::vec2 bottomLeft(p.x - size.x / 2, p.y - size.y / 2);
+    const glm::vec2 bottomRight(p.x + size.x / 2, p.y - size.y / 2);
+
+    bool result = false;
+    for (const lineSegment& segment : segments)
+    {
+        if (!SegmentBoxOverlap(box, segment, topLeft, topRight, bottomLeft, bottomRight))
+            continue;
+        result = true;
+        if (box->IsTrigger() || line->IsTrigger())
+            return true;
+        RestorePreviousPosition(box, physics, transform);
+    }
+    return result;
+}
+
+bool ColliderComponent::OverlapsCircleLine(ColliderComponent* lineCollider)
+{
+    auto* circle = dynamic_cast<CircleColliderComponent*>(this);
+    auto* line = dynamic_cast<LineColliderComponent*>(lineCollider);
+    if (!circle || !line)
+        return false;
+    auto* transform = static_cast<TransformComponent*>(circle->GetDependency(ClassNames::Transform));
+    auto* physics = static_cast<PhysicsComponent*>(circle->GetDependency(ClassNames::Physics));
+
+    const std::vector<lineSegment> segments = line->GetWorldSegments();
+    bool result = false;
+    for (const lineSegment& segment : segments)
+    {
+        // The centre is read afresh for each wall, so a push out of one is seen by the next.
+        if (!line->OverlapsCircle(circle, segment))
+            continue;
+        if (circle->IsTrigger() || line->IsTrigger())
+            return true;
+        PushCircleOutOfSegment(circle, physics, transform, segment);
+        result = true;
+    }
+    return result;
+}
+
+void ColliderComponent::ResolveCollision(ColliderComponent* other)
+{
+    if (!other)
+        return;
+    auto* physicsA = static_cast<PhysicsComponent*>(GetDependency(ClassNames::Physics));
+    auto* transformA = static_cast<TransformComponent*>(GetDependency(ClassNames::Transform));
+    auto* physicsB = static_cast<PhysicsComponent*>(other->GetDependency(ClassNames::Physics));
+    auto* transformB = static_cast<TransformComponent*>(other->GetDependency(ClassNames::Transform));
+
+    if (isTrigger || other->isTrigger)
+        return;
+    GameObject* objectA = GetParent();
+    GameObject* objectB = other->GetParent();
+    if (objectA && objectA->GetName() == "Player" && other->dodged)
+        return;
+    if (objectB && objectB->GetName() == "Player" && dodged)
+        return;
+
+    if (colliderType == ColliderType::Circle && other->colliderType == ColliderType::Circle)
+    {
+        auto* circleA = dynamic_cast<CircleColliderComponent*>(this);
+        auto* circleB = dynamic_cast<CircleColliderComponent*>(other);
+        const bool bothEnemies = objectA && objectB && objectA->GetName().find("Enemy") != std::string::npos &&
+                                 objectB->GetName().find("Enemy") != std::string::npos;
+        if (bothEnemies)
+            return;
+        PushCircleOffCircle(circleA, physicsA, transformA, circleB, physicsB, transformB);
+        PushCircleOffCircle(circleB, physicsB, transformB, circleA, physicsA, transformA);
+    }
+    else if (colliderType == ColliderType::Box && other->colliderType == ColliderType::Box)
+    {
+        auto* boxA = dynamic_cast<BoxColliderComponent*>(this);
+        auto* boxB = dynamic_cast<BoxColliderComponent*>(other);
+        PushBoxOffBox(boxA, physicsA, transformA, boxB, physicsB, transformB);
+        PushBoxOffBox(boxB, physicsB, transformB, boxA, physicsA, transformA);
+    }
+}
+
+void RegisterColliderComponent()
+{
+    using namespace rttr;
+    registration::enumeration<ColliderType>("ColliderType")(value("Circle", ColliderType::Circle), value("Line", ColliderType::Line),
+                                                            value("Box", ColliderType::Box));
+    registration::class_<ColliderComponent>("ColliderComponent")
+        .constructor<GameObject*, std::string>()(policy::ctor::as_raw_ptr)
+        .property("ColliderType", &ColliderComponent::GetColliderType, &ColliderComponent::SetColliderType)
+        .property("isTrigger", &ColliderComponent::IsTrigger, &ColliderComponent::SetTrigger)
+        .property("PlayerCanDodge", &ColliderComponent::GetPlayerCanDodge, &ColliderComponent::SetPlayerCanDodge);
+}

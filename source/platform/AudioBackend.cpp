@@ -1,0 +1,3 @@
+#include "platform/AudioBackend.h"
+
+AudioBackend::~AudioBackend() = default;

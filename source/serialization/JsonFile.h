@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include <rapidjson/document.h>
+
+// Reading and writing whole JSON files the way every data file of the game is read and written:
+// strict JSON with RapidJSON's default parse flags through a 1000-byte buffer, and the pretty
+// writer (four-space indent, shortest round-trip doubles) through a 1000-byte buffer.
+
+enum class JsonReadResult
+{
+    Read,
+    Missing, // no file of that name
+    Failed,  // problem says why
+};
+
+// Nesting deeper than this is refused before the parser descends into it.
+constexpr int MaxJsonNesting = 64;
+
+JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& document, std::string& problem);
+
+enum class JsonWriteResult
+{
+    Written,
+    Exists, // replace was false and the target exists: nothing was written
+    Failed, // problem says why; the target is as it was and the temporary file is gone
+};
+
+// Writes root to tempPath, checks every write and the close, flushes the file to disk and then
+// renames it over targetPath in one step (without replace, only when no target exists yet).
+JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                              bool replace, std::string& problem);
+
+// The text the writer produces for root, as a string (the same bytes as a file).
+std::string JsonText(const rapidjson::Value& root);

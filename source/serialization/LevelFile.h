@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+
+#include <rapidjson/document.h>
+
+class GameObject;
+class Level;
+
+// Level files: "Levels/" + level name + ".json", relative to the working folder.
+//
+// {
+//     "name": "OrganicZone_A1",
+//     "map": "ArtAssets/EV_TileSets/EV_tileSet_02.png",
+//     "mapWidth": 0, "mapHeight": 0, "tileWidth": 128, "tileHeight": 128,
+//     "tiles": [ {"name": tile archetype, "Components": [...every component, whole...]} ],
+//     "objects": [
+//         {
+//             "object": archetype name,          (the archetype file supplies the components)
+//             "objName": "Door_Left", "locked": false, "tile": -1,
+//             "TransformComponent": {"rotation": 0.0, "scale": [1.0, 1.0],
+//                                    "translation": [0.0, 0.0], "z": 0, "DynamicZ": true},
+//             "TileLevelSwitchBehaviorComponent": {"Level Name": "..."},   (exits only)
+//             "LightSourceComponent": {"Radius": .., "Luminosity": .., "Color": [r, g, b, a],
+//                                      "Flicker": .., "On": true}      (objects with a light)
+//         }
+//     ]
+// }
+//
+// Members act in file order: "name" before "map", "map" (which makes the level) before the rest;
+// in an object element "object" first. Unknown keys are skipped; values of the wrong JSON kind,
+// short arrays and members that come before what they act on are reported to the error trace
+// and skipped. "On" is the light's state itself (false: off, true: on).
+
+// Level names become file names: letters, digits, space, '_' and '-' only, not empty.
+bool IsValidLevelName(const std::string& name);
+std::string LevelFilePath(const std::string& levelName);
+
+// Reads the level on the calling thread (the main thread): every object joins the world list as
+// it is made. Null when the file is missing, not valid JSON, not an object or has no "map" (the
+// reason, except for a missing file, goes to the error trace). Throws std::runtime_error
+// "everything broke" when an object's archetype file cannot be opened; any error thrown while
+// reading leaves nothing behind (the objects made so far are taken out of the world and freed).
+Level* LoadLevelFromFile(std::string levelName);
+
+// The body of a level-preloading thread: reads the level with its objects and tiles deferred and
+// outside the world list, adds the particle objects of its emitters to it, preloads the levels
+// its exits ("SwitchLevelTile" objects) lead to, clears the objects' deferred flags (from then on
+// the main thread sets up their sprites; it leaves those of deferred objects alone, as their
+// level is still being built), prints "Started parsing level " + name and
+// "Successfully parsed " + name, and appends the level to LoadedLevels. Never throws: an error
+// is reported on standard output and in the error trace with the level's name, whatever was
+// built is freed and the level is not loaded.
+void PreloadLevelFromFile(std::string levelName);
+
+// One element of "tiles": a tile object named by "name" with the components of its arrays (the
+// editor's "MapEditorTileBehavior" only when isEditor). A detached tile is built deferred and
+// outside the world list (preloading); otherwise it joins the world list. Null without "name".
+GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached = false);
+
+struct LevelSaveResult
+{
+    bool saved = false;
+    std::string message; // why the level was not saved; empty when it was
+};
+
+// Saves the archetype of every object of the level, then writes the level to "Levels/" + the
+// name it was read under (its own name when it was not read from a file) + ".json" through
+// "Levels/test.temp", which replaces the old file in one step only once it is complete on disk.
+// Refuses (and writes no level text) when an object's archetype file cannot be read back: such
+// an object could not be restored. A failed save leaves the old level file as it was.
+LevelSaveResult SaveLevel(Level* level);

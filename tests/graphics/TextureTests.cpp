@@ -1,0 +1,111 @@
+// The texture cache and its substitutes.
+#include <cstdio>
+#include <cstdlib>
+
+#include <glad/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "GraphicsTestSupport.h"
+#include "graphics/Mesh.h"
+#include "graphics/Texture.h"
+
+using TextureCacheTest = GraphicsTest;
+
+TEST_F(TextureCacheTest, OnePathOneTexture)
+{
+    Texture first("ArtAssets/Test/Quadrants.png", true);
+    const size_t cached = TextureCache.size();
+    Texture second("ArtAssets/Test/Quadrants.png", true);
+    EXPECT_NE(first.GetId(), 0u);
+    EXPECT_EQ(second.GetId(), first.GetId());
+    EXPECT_EQ(second.GetWidth(), 64);
+    EXPECT_EQ(second.GetHeight(), 64);
+    EXPECT_EQ(TextureCache.size(), cached);
+
+    // Another spelling of the same file is another key and another texture.
+    Texture other("ArtAssets\\Test\\Quadrants.png", true);
+    EXPECT_NE(other.GetId(), first.GetId());
+
+    // A mesh holds a copy naming the same texture.
+    Mesh mesh("ArtAssets/Test/Quadrants.png");
+    EXPECT_EQ(mesh.GetTextureId(), first.GetId());
+    EXPECT_NE(mesh.vao, 0u);
+    mesh.DeleteBuffers();
+
+    // Stored flipped: the first row uploaded is the image's bottom row (blue, white).
+    std::vector<uint8_t> texels(64 * 64 * 4);
+    glBindTexture(GL_TEXTURE_2D, first.GetId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_TRUE(ColourNear({texels[0], texels[1], texels[2], texels[3]}, 0, 0, 255));
+    const size_t topLeft = (63 * 64) * 4;
+    EXPECT_TRUE(ColourNear({texels[topLeft], texels[topLeft + 1], texels[topLeft + 2], 255}, 255, 0, 0));
+}
+
+namespace
+{
+// Runs one test of this binary again in a child process (an empty texture cache), with
+// VORINE_TEXTURE_CHILD set; true when the child passed.
+bool PassesInChild(const std::string& test)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return false;
+    std::string command = std::string("VORINE_TEXTURE_CHILD=1 '") + self + "' --gtest_filter=" + test + " 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, child))
+        output.append(buffer, n);
+    return pclose(child) == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos;
+}
+}
+
+TEST_F(TextureCacheTest, TheGamesDataHoldsTheSubstitute)
+{
+    if (!std::getenv("VORINE_TEXTURE_CHILD"))
+    {
+        EXPECT_TRUE(PassesInChild("TextureCacheTest.TheGamesDataHoldsTheSubstitute"));
+        return;
+    }
+    ASSERT_EQ(chdir(VORINE_DATA_DIR), 0);
+    Texture missing("ArtAssets/NoSuchFolder/NoSuchImage.png", true);
+    EXPECT_EQ(missing.GetPath(), Texture::MissingImagePath);
+    EXPECT_GT(missing.GetWidth(), 0);
+    EXPECT_GT(missing.GetHeight(), 0);
+    Texture noTexture("ArtAssets/UI_LevelEditor/UI_noTexture.png", true);
+    EXPECT_GT(noTexture.GetWidth(), 0);
+    EXPECT_NE(noTexture.GetId(), missing.GetId());
+    EXPECT_EQ(chdir(ScratchFolder().c_str()), 0);
+}
+
+TEST_F(TextureCacheTest, WithoutTheSubstituteOneMagentaPixelStandsIn)
+{
+    // In a child process, whose cache is empty, in a folder without the substitute.
+    if (!std::getenv("VORINE_TEXTURE_CHILD"))
+    {
+        EXPECT_TRUE(PassesInChild("TextureCacheTest.WithoutTheSubstituteOneMagentaPixelStandsIn"));
+        return;
+    }
+    ASSERT_EQ(chdir(ScratchFolder().c_str()), 0);
+    mkdir("Bare", 0755);
+    ASSERT_EQ(chdir("Bare"), 0);
+    Texture missing("ArtAssets/Test/Quadrants.png", true);
+    const size_t cached = TextureCache.size();
+    Texture again("ArtAssets/Test/Quadrants.png", true);
+    Texture other("ArtAssets/Test/Other.png", true);
+    EXPECT_NE(missing.GetId(), 0u);
+    EXPECT_EQ(missing.GetWidth(), 0);
+    EXPECT_EQ(missing.GetHeight(), 0);
+    EXPECT_EQ(again.GetId(), missing.GetId());
+    EXPECT_EQ(other.GetId(), missing.GetId());
+    EXPECT_EQ(TextureCache.size(), cached + 1) << "only the new path's own key";
+    uint8_t texel[4] = {};
+    glBindTexture(GL_TEXTURE_2D, missing.GetId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    EXPECT_TRUE(ColourNear({texel[0], texel[1], texel[2], texel[3]}, 255, 0, 255));
+    EXPECT_EQ(chdir(ScratchFolder().c_str()), 0);
+}

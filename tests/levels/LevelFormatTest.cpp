@@ -1,0 +1,213 @@
+// Level files: read and written back byte for byte, the per-instance values an object element
+// adds to its archetype, and malformed files that are reported and skipped without harm.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <rttr/type>
+
+#include "LevelTestSupport.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Level.h"
+#include "core/TileMap.h"
+#include "core/TransformComponent.h"
+#include "graphics/Tileset.h"
+#include "serialization/LevelFile.h"
+
+namespace
+{
+class LevelFormatTest : public LevelTest
+{
+protected:
+    // The level leaves the world and is freed with its tiles.
+    static void Unload(Level* level)
+    {
+        if (!level)
+            return;
+        level->Deactivate();
+        TileMap* map = level->GetTileMap();
+        delete level;
+        delete map->GetTileset();
+        delete map;
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+
+    static bool LightOn(GameObject* object)
+    {
+        Component* light = object->GetComponent("LightSourceComponent");
+        rttr::variant on = rttr::type::get(*light).get_property("On").get_value(rttr::instance(light));
+        return on.get_value<bool>();
+    }
+};
+
+TEST_F(LevelFormatTest, ReadAndWrittenBackByteForByte)
+{
+    struct Case
+    {
+        const char* level;
+        const char* covers;
+    };
+    const Case cases[] = {
+        {"RT_Empty", "no tiles, no objects: \"tiles\": [] and \"objects\": []"},
+        {"RT_Tiles", "tile objects with their whole component lists, map and tile sizes"},
+        {"RT_Objects", "short-form objects sharing a name: rotation 0.1f, scale, negative z, locked, tile"},
+        {"RT_Exit", "an exit tile with \"Level Name\""},
+        {"RT_Light", "per-instance light settings, \"On\": false"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.level) + ": " + c.covers);
+        const std::string path = LevelFilePath(c.level);
+        const std::string before = ReadFile(path);
+        Level* level = LoadLevelFromFile(c.level);
+        ASSERT_NE(level, nullptr);
+        LevelSaveResult saved = SaveLevel(level);
+        EXPECT_TRUE(saved.saved) << saved.message;
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_FALSE(Exists("Levels/test.temp"));
+        Unload(level);
+    }
+}
+
+TEST_F(LevelFormatTest, ObjectElementValuesOverrideTheArchetype)
+{
+    Level* level = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetObjects().size(), 2u);
+    GameObject* first = level->GetObjects()[0];
+    GameObject* second = level->GetObjects()[1];
+    // Names repeat: the value read is used unchanged.
+    EXPECT_EQ(first->GetName(), "Crate");
+    EXPECT_EQ(second->GetName(), "Crate");
+    auto* t = first->Get<TransformComponent>("TransformComponent");
+    EXPECT_EQ(t->GetRotation(), 0.1f);
+    EXPECT_EQ(t->GetScale(), glm::vec2(2.0f, 0.5f));
+    EXPECT_EQ(t->GetTranslation(), glm::vec2(-120.5f, 64.0f));
+    EXPECT_EQ(t->GetZ(), 12);
+    EXPECT_FALSE(t->GetDynamicZ());
+    EXPECT_TRUE(second->IsLocked());
+    EXPECT_EQ(second->GetTile(), 17);
+    EXPECT_TRUE(InWorld(first));
+    EXPECT_EQ(level->GetTileMap()->GetTileset()->GetName(), "ArtAssets/EV_TileSets/Test_Tiles.png");
+    Unload(level);
+}
+
+TEST_F(LevelFormatTest, OrderAndPresenceRules)
+{
+    // "objName" before "object" is lost; a long-form element (only "Components") makes
+    // nothing; an exit key on an object without an exit does nothing; "On" is the light's
+    // state itself, whatever its archetype said.
+    WriteFile("Levels/Rules.json", R"({
+    "name": "Rules",
+    "map": "ArtAssets/EV_TileSets/Test_Tiles.png",
+    "objects": [
+        {"objName": "Renamed", "object": "Crate", "TileLevelSwitchBehaviorComponent": {"Level Name": "X"}},
+        {"Components": [{"componentName": "TransformComponent", "name": "Transform"}]},
+        {"object": "Lamp", "objName": "LampOff", "LightSourceComponent": {"On": false}},
+        {"object": "Lamp", "objName": "LampOn", "LightSourceComponent": {"On": true}},
+        {"object": "DarkLamp", "objName": "DarkOff", "LightSourceComponent": {"On": false}},
+        {"object": "DarkLamp", "objName": "DarkOn", "LightSourceComponent": {"On": true, "Radius": 7}}
+    ]
+})");
+    Level* level = LoadLevelFromFile("Rules");
+    ASSERT_NE(level, nullptr);
+    auto& objects = level->GetObjects();
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[0]->GetName(), "Crate");
+    EXPECT_EQ(objects[1]->GetName(), "LampOff");
+    EXPECT_FALSE(LightOn(objects[1]));
+    EXPECT_TRUE(LightOn(objects[2]));
+    EXPECT_FALSE(LightOn(objects[3]));
+    EXPECT_TRUE(LightOn(objects[4]));
+    Unload(level);
+}
+
+TEST_F(LevelFormatTest, AFileReadUnderAnotherNameIsSavedUnderItsFileName)
+{
+    std::string text = ReadFile(LevelFilePath("RT_Empty"));
+    WriteFile("Levels/Alias.json", text);
+    Level* level = LoadLevelFromFile("Alias");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetName(), "RT_Empty");
+    EXPECT_EQ(level->GetFileName(), "Alias");
+    std::remove("Levels/RT_Empty.json");
+    ASSERT_TRUE(SaveLevel(level).saved);
+    EXPECT_FALSE(Exists("Levels/RT_Empty.json"));
+    EXPECT_EQ(ReadFile("Levels/Alias.json"), text);
+    Unload(level);
+}
+
+TEST_F(LevelFormatTest, MalformedFilesAreReportedAndSkipped)
+{
+    struct Case
+    {
+        const char* text;
+        bool loads;          // a level comes back
+        size_t objects;      // objects it holds
+        const char* report;  // in the error trace
+    };
+    const std::string map = R"("map": "ArtAssets/EV_TileSets/Test_Tiles.png")";
+    const Case cases[] = {
+        {"[]", false, 0, "is not a JSON object"},
+        {"{\"name\": \"X\", \"map\": \"a.png\",}", false, 0, "is not valid JSON"},
+        {"{\"name\": \"X\"}", false, 0, "has no \"map\""},
+        {"{\"objects\": [{\"object\": \"Crate\"}], MAP}", true, 0, "\"objects\" comes before \"map\""},
+        {"{MAP, \"tiles\": 5}", true, 0, "\"tiles\" is not an array"},
+        {"{MAP, \"mapWidth\": \"wide\"}", true, 0, "\"mapWidth\" is not an integer"},
+        {"{MAP, \"objects\": [3, {\"object\": \"Crate\"}]}", true, 1, "an element of \"objects\" is not an object"},
+        {"{MAP, \"objects\": [{\"object\": 3}]}", true, 0, "\"object\" is not a string"},
+        {"{MAP, \"objects\": [{\"object\": \"Crate\", \"TransformComponent\": {\"translation\": [1.0]}}]}", true, 1,
+         "\"translation\" is not an array of two numbers"},
+        {"{MAP, \"objects\": [{\"object\": \"Crate\", \"TransformComponent\": {\"z\": 1.5}}]}", true, 1,
+         "\"z\" is not an integer"},
+        {"{MAP, \"objects\": [{\"object\": \"Crate\", \"locked\": 1}]}", true, 1, "\"locked\" is not true or false"},
+        {"{MAP, \"objects\": [{\"object\": \"Lamp\", \"LightSourceComponent\": {\"Color\": [1, 2]}}]}", true, 1,
+         "\"Color\" is not an array of four numbers"},
+        {"{MAP, \"map\": \"b.png\"}", true, 0, "a second \"map\""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = c.text;
+        size_t at = text.find("MAP");
+        if (at != std::string::npos)
+            text.replace(at, 3, map);
+        SCOPED_TRACE(text);
+        WriteFile("Levels/Malformed.json", text);
+        Level* level = LoadLevelFromFile("Malformed");
+        EXPECT_EQ(level != nullptr, c.loads);
+        if (level)
+            EXPECT_EQ(level->GetObjects().size(), c.objects);
+        EXPECT_NE(NewErrors().find(c.report), std::string::npos) << c.report;
+        Unload(level);
+    }
+}
+
+TEST_F(LevelFormatTest, AnArchetypeThatCannotBeOpenedStopsTheReadAndLeavesNothing)
+{
+    for (const char* archetype : {"NoSuchThing", "../GameObjectArchetypes/Crate"})
+    {
+        SCOPED_TRACE(archetype);
+        WriteFile("Levels/Broken.json", std::string(R"({"name": "Broken", "map": "a.png", "objects": [
+            {"object": "Crate", "objName": "Made"}, {"object": ")") + archetype + R"("}]})");
+        try
+        {
+            LoadLevelFromFile("Broken");
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), "everything broke");
+        }
+        EXPECT_EQ(WorldCount("Made"), 0);
+    }
+}
+
+TEST_F(LevelFormatTest, RefusedLevelNamesAreNeverRead)
+{
+    WriteFile("Secret.json", R"({"name": "Secret", "map": "a.png"})");
+    for (const char* name : {"../Secret", "", "Levels/RT_Empty", "a.b"})
+        EXPECT_EQ(LoadLevelFromFile(name), nullptr) << name;
+    EXPECT_NE(NewErrors().find("is refused"), std::string::npos);
+}
+}

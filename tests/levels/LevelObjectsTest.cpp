@@ -1,0 +1,212 @@
+// The level's own lists: deletion order with emitters, adopting spawned objects once, removal by
+// the object itself (names repeat), the editor's tile grid and the tileset.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "LevelTestSupport.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/TileMap.h"
+#include "core/TransformComponent.h"
+#include "graphics/Tileset.h"
+
+namespace
+{
+std::vector<std::string> Deleted;
+
+// Notes its object's name when it is deleted.
+class DeleteProbe : public Component
+{
+public:
+    DeleteProbe(GameObject* parent, std::string label) : Component(parent, "DeleteProbe"), label(std::move(label)) {}
+    ~DeleteProbe() override { Deleted.push_back(label); }
+    std::string label;
+    RTTR_ENABLE(Component)
+};
+
+class LevelObjectsTest : public LevelTest
+{
+protected:
+    GameObject* Make(const std::string& name, bool inWorld = true)
+    {
+        GameObject* object = GameObjectFactory::NewObject(name, false);
+        object->AddComponent(new DeleteProbe(object, name));
+        if (inWorld)
+            GameObjectFactory::AddObject(object);
+        return object;
+    }
+    TestEmitter* AddEmitter(GameObject* object)
+    {
+        auto* emitter = new TestEmitter(object);
+        object->AddComponent(emitter);
+        return emitter;
+    }
+};
+
+TEST_F(LevelObjectsTest, DeletingALevelFreesEachObjectOnceAndItsEmittersLast)
+{
+    UseTestServices();
+    Deleted.clear();
+    Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
+    GameObject* emitterObject = Make("Emitter");
+    TestEmitter* emitter = AddEmitter(emitterObject);
+    GameObject* spark1 = Make("Spark", false);
+    GameObject* spark2 = Make("Spark", false);
+    emitter->particles = {spark1, spark2};
+    level->AddObject(emitterObject);
+    level->AddObject(Make("Door"));
+    level->AddObject(spark1);
+    level->AddObject(spark2);
+    level->AddObject(level->GetObjects()[1]); // listed twice by mistake: still freed once
+    delete level;
+    EXPECT_TRUE(emitter->ownedByLevel);
+    EXPECT_EQ(WorldCount("Emitter"), 0);
+    EXPECT_EQ(WorldCount("Door"), 0);
+    GameObjectFactory::FlushDeferredDeletes();
+    EXPECT_EQ(Deleted, (std::vector<std::string>{"Door", "Spark", "Spark", "Emitter"}));
+}
+
+TEST_F(LevelObjectsTest, SpawnedObjectsAreAdoptedOnceAndOnlyTheLevelsOwn)
+{
+    UseTestServices();
+    Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
+    CurrentLevel = level;
+    GameObject* emitterObject = level->AddObject(Make("Emitter"));
+    TestEmitter* emitter = AddEmitter(emitterObject);
+    GameObject* listedSpark = level->AddObject(Make("Spark", false));
+    GameObject* newSpark = Make("Spark", false);
+    emitter->particles = {listedSpark, newSpark};
+    // Another level's emitter, still in the world: its particles are not this level's.
+    GameObject* foreign = Make("ForeignEmitter");
+    AddEmitter(foreign)->particles = {Make("ForeignSpark", false)};
+    GameObject* dummy = level->AddObject(Make("Enemy_Dummy_1"));
+    GameObject* fire = Make("Brasier_FX_Fire_Enemy_Dummy");
+    GameObject* light = Make("Braiser_Lights_FlameLight3");
+
+    AddSpawnedObjectsToCurrentLevel();
+    const auto& objects = level->GetObjects();
+    EXPECT_EQ(objects, (std::vector<GameObject*>{emitterObject, listedSpark, dummy, newSpark, fire, light}));
+    AddSpawnedObjectsToCurrentLevel();
+    EXPECT_EQ(objects.size(), 6u);
+    level->Deactivate();
+    EXPECT_TRUE(InWorld(foreign));
+}
+
+TEST_F(LevelObjectsTest, ObjectsLeaveAsThemselvesThoughNamesRepeat)
+{
+    Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
+    CurrentLevel = level;
+    GameObject* a = level->AddObject(Make("Bullet"));
+    GameObject* b = level->AddObject(Make("Bullet"));
+    GameObject* c = level->AddObject(Make("Bullet"));
+
+    testing::internal::CaptureStdout();
+    RemoveFromCurrentLevel(b);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3\n");
+    EXPECT_EQ(level->GetObjects(), (std::vector<GameObject*>{a, c}));
+    EXPECT_TRUE(InWorld(b));
+
+    // Two flagged neighbours are both purged; the world copy of the name that is not flagged stays.
+    level->AddObject(b);
+    b->MarkForDestroy();
+    c->MarkForDestroy();
+    PurgeDestroyedObjects();
+    EXPECT_EQ(level->GetObjects(), (std::vector<GameObject*>{a}));
+    EXPECT_TRUE(InWorld(a));
+    EXPECT_FALSE(InWorld(b));
+    EXPECT_FALSE(InWorld(c));
+
+    // By name: the level's first object of that name, not the world's.
+    GameObject* early = Make("Bullet");
+    GameObjectFactory::RemoveObject(early);
+    GameObjectFactory::AddObject(early);
+    {
+        // early now comes after a in the world; make a world-only "Bullet" come first.
+        GameObjectFactory::RemoveObject(a);
+        GameObjectFactory::AddObject(a);
+    }
+    level->RemoveObject("Bullet");
+    EXPECT_TRUE(level->GetObjects().empty());
+    EXPECT_FALSE(InWorld(a));
+    EXPECT_TRUE(InWorld(early));
+
+    level->Activate(); // an empty level: nothing happens
+    EXPECT_TRUE(level->GetObjects().empty());
+}
+
+TEST_F(LevelObjectsTest, EditorTileGrid)
+{
+    struct Case
+    {
+        int width, height;
+        std::set<float> xs, ys;
+    };
+    const Case cases[] = {
+        {3, 3, {-106.0f, 0.0f, 106.0f}, {-106.0f, 0.0f, 106.0f}},
+        {4, 2, {-212.0f, -106.0f}, {-106.0f, 0.0f, 106.0f, 212.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        // Another object of the tiles' name that is no tile of the map.
+        GameObject* stranger = GameObjectFactory::CreateObject("MapEditorTile", false, false);
+        auto* map = new TileMap("ArtAssets/EV_TileSets/Test_Tiles.png", c.width, c.height, 106, 106);
+        ASSERT_EQ(map->GetTiles().size(), static_cast<size_t>(c.width * c.height));
+        std::set<float> xs, ys;
+        for (GameObject* tile : map->GetTiles())
+        {
+            EXPECT_EQ(tile->GetName(), "MapEditorTile");
+            auto* t = tile->Get<TransformComponent>("TransformComponent");
+            xs.insert(t->GetTranslation().x);
+            ys.insert(t->GetTranslation().y);
+            EXPECT_EQ(t->GetZ(), 1000);
+            EXPECT_FALSE(t->GetDynamicZ());
+        }
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(ys, c.ys);
+        Tileset* tileset = map->GetTileset();
+        delete map;
+        delete tileset;
+        EXPECT_TRUE(InWorld(stranger));
+        EXPECT_EQ(WorldCount("MapEditorTile"), 1);
+        GameObjectFactory::DestroyObject(stranger);
+    }
+    TileMap map("x.png");
+    map.SetWidth(-5);
+    EXPECT_EQ(map.GetWidth(), -5);
+}
+
+TEST_F(LevelObjectsTest, TilesetCountsWholeTilesOnce)
+{
+    Tileset tileset("ArtAssets/EV_TileSets/Test_Tiles.png");
+    EXPECT_EQ(tileset.GetImageWidth(), 640);
+    EXPECT_EQ(tileset.GetImageHeight(), 300);
+    EXPECT_EQ(tileset.GetColumns(), 5);
+    EXPECT_EQ(tileset.GetRows(), 2);
+    tileset.SetTileWidth(64);
+    EXPECT_EQ(tileset.GetColumns(), 5);
+    EXPECT_EQ(tileset.GetTileWidth(), 64);
+    Tileset missing("ArtAssets/EV_TileSets/Nothing.png");
+    EXPECT_EQ(missing.GetName(), "ArtAssets/EV_TileSets/Nothing.png");
+}
+
+TEST_F(LevelObjectsTest, ChangingTheTilesetOnlyReadsTheImage)
+{
+    const std::string image = "ArtAssets/EV_TileSets/Test_Tiles.png";
+    const std::string bytes = ReadFile(image);
+    auto* map = new TileMap("ArtAssets/EV_TileSets/Nothing.png", 2, 1, 64, 32);
+    map->ChangeTileset("ArtAssets/EV_TileSets/AlsoNothing.png");
+    EXPECT_EQ(map->GetTileset()->GetName(), "ArtAssets/EV_TileSets/Nothing.png");
+    map->ChangeTileset(image);
+    EXPECT_EQ(map->GetTileset()->GetName(), image);
+    EXPECT_EQ(map->GetTileset()->GetTileWidth(), 64);
+    EXPECT_EQ(map->GetTileset()->GetTileHeight(), 32);
+    EXPECT_EQ(ReadFile(image), bytes);
+    Tileset* tileset = map->GetTileset();
+    delete map;
+    delete tileset;
+}
+}

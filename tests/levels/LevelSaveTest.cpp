@@ -1,0 +1,162 @@
+// Level saving: atomic replacement of the level file, failures reported to the caller and never
+// a level text that cannot be read back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+
+#include "LevelTestSupport.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Level.h"
+#include "core/TransformComponent.h"
+#include "serialization/LevelFile.h"
+
+namespace
+{
+class LevelSaveTest : public LevelTest
+{
+};
+
+bool IsJson(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    return !document.HasParseError();
+}
+
+void LimitFileSize(rlim_t bytes)
+{
+    rlimit limit{bytes, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
+{
+    Level* level = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(level, nullptr);
+    level->GetObjects()[0]->Get<TransformComponent>("TransformComponent")->SetTranslation(glm::vec2(5.0f, 6.0f));
+    const std::string path = LevelFilePath("RT_Objects");
+    const std::string old = ReadFile(path);
+
+    // The size of the text a complete save writes.
+    level->SetFileName("RT_Objects_Size");
+    ASSERT_TRUE(SaveLevel(level).saved);
+    const size_t size = ReadFile(LevelFilePath("RT_Objects_Size")).size();
+    std::remove(LevelFilePath("RT_Objects_Size").c_str());
+    level->SetFileName("RT_Objects");
+    ASSERT_GT(size, 1000u);
+
+    // The file-size limit makes the operating system refuse the write that crosses it, so
+    // every save below breaks off at another byte of one of its files (the archetype files
+    // first, then the level text). Run in a child process: the limit also hits the trace logs.
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int failures = 0;
+        for (size_t limit = 0; limit < size; ++limit)
+        {
+            LimitFileSize(limit);
+            LevelSaveResult result = SaveLevel(level);
+            LimitFileSize(RLIM_INFINITY);
+            const bool intact = ReadFile(path) == old;
+            bool archetypesReadable = IsJson(ReadFile("GameObjectArchetypes/Crate.json"));
+            if (result.saved || result.message.empty() || !intact || Exists("Levels/test.temp") ||
+                !archetypesReadable)
+            {
+                std::fprintf(stderr, "limit %zu: saved %d, intact %d, temp left %d, archetype readable %d: %s\n",
+                             limit, result.saved, intact, Exists("Levels/test.temp"), archetypesReadable,
+                             result.message.c_str());
+                if (++failures > 5)
+                    break;
+            }
+        }
+        std::fflush(nullptr);
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), old);
+
+    // Without the limit the same save goes through.
+    LevelSaveResult result = SaveLevel(level);
+    EXPECT_TRUE(result.saved) << result.message;
+    EXPECT_NE(ReadFile(path), old);
+    delete level;
+}
+
+TEST_F(LevelSaveTest, RefusedSavesChangeNoFile)
+{
+    Level* level = LoadLevelFromFile("RT_Exit");
+    ASSERT_NE(level, nullptr);
+    const std::string path = LevelFilePath("RT_Exit");
+    const std::string old = ReadFile(path);
+    const std::string archetype = ReadFile("GameObjectArchetypes/SwitchLevelTile.json");
+    level->GetObjects()[0]->Get<TransformComponent>("TransformComponent")->SetZ(99);
+
+    EXPECT_FALSE(SaveLevel(nullptr).saved);
+
+    // The temporary file cannot be made: no archetype is saved either.
+    std::filesystem::create_directory("Levels/test.temp");
+    LevelSaveResult result = SaveLevel(level);
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.message.find("Levels/test.temp"), std::string::npos) << result.message;
+    std::filesystem::remove("Levels/test.temp");
+
+    // A name that is no plain file name.
+    level->SetFileName("../RT_Exit");
+    EXPECT_FALSE(SaveLevel(level).saved);
+    level->SetFileName("RT_Exit");
+
+    // An archetype whose file cannot be replaced: its object could not be read back from the
+    // level, so the level is not written (and no object is ever written in a form that the
+    // readers skip).
+    std::filesystem::remove("GameObjectArchetypes/SwitchLevelTile.json");
+    std::filesystem::create_directories("GameObjectArchetypes/SwitchLevelTile.json/blocked");
+    result = SaveLevel(level);
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.message.find("SwitchLevelTile"), std::string::npos) << result.message;
+    EXPECT_EQ(ReadFile(path), old);
+    std::filesystem::remove_all("GameObjectArchetypes/SwitchLevelTile.json");
+    WriteFile("GameObjectArchetypes/SwitchLevelTile.json", archetype);
+
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_TRUE(SaveLevel(level).saved);
+    EXPECT_NE(ReadFile(path).find("\"z\": 99"), std::string::npos);
+    delete level;
+}
+
+TEST_F(LevelSaveTest, DepthIsSavedTruncatedAndFloatsExact)
+{
+    Level* level = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(level, nullptr);
+    GameObject* crate = level->GetObjects()[0];
+    auto* t = crate->Get<TransformComponent>("TransformComponent");
+    t->z = 12.7f;
+    t->SetTranslation(glm::vec2(0.1f, -1.0e-3f));
+    t->SetRotation(3.14159274f);
+    ASSERT_TRUE(SaveLevel(level).saved);
+    delete level;
+    GameObjectFactory::FlushDeferredDeletes();
+
+    Level* again = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(again, nullptr);
+    auto* back = again->GetObjects()[0]->Get<TransformComponent>("TransformComponent");
+    EXPECT_EQ(back->GetRawZ(), 12.0f);
+    EXPECT_EQ(back->GetTranslation(), glm::vec2(0.1f, -1.0e-3f));
+    EXPECT_EQ(back->GetRotation(), 3.14159274f);
+    delete again;
+}
+}

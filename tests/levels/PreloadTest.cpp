@@ -1,0 +1,185 @@
+// Background preloading: the level is read on a detached thread, its objects and tiles wait
+// outside the world, its exits are preloaded in turn, and errors on the thread are reported and
+// leave the game running.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "LevelTestSupport.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/Locks.h"
+#include "core/TileMap.h"
+#include "serialization/LevelFile.h"
+
+namespace
+{
+class PreloadTest : public LevelTest
+{
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+size_t QueuedSprites()
+{
+    SpinLockGuard guard(DeferredSpritesLock);
+    return GameObjectFactory::DeferredSprites.size();
+}
+
+TEST_F(PreloadTest, PreloadsOnAThreadWithItsTwoOutputLines)
+{
+    testing::internal::CaptureStdout();
+    PreloadLevel("RoomA");
+    ASSERT_TRUE(WaitForLoaded("RoomA"));
+    ASSERT_TRUE(WaitForPreloads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t started = out.find("Started parsing level RoomA\n");
+    const size_t parsed = out.find("Successfully parsed RoomA\n");
+    ASSERT_NE(started, std::string::npos) << out;
+    ASSERT_NE(parsed, std::string::npos) << out;
+    EXPECT_LT(started, parsed);
+    // Its exit leads to RoomB, which was preloaded in turn.
+    EXPECT_TRUE(Contains(out, "Successfully parsed RoomB\n")) << out;
+    EXPECT_NE(FindLoadedLevel("RoomB"), nullptr);
+
+    Level* level = FindLoadedLevel("RoomA");
+    ASSERT_EQ(level->GetObjects().size(), 4u);
+    for (GameObject* object : level->GetObjects())
+        EXPECT_FALSE(InWorld(object)) << object->GetName();
+    // The crate's sprite waits for the main thread, which sets it up once the level is complete.
+    EXPECT_GE(QueuedSprites(), 1u);
+    Frame();
+    EXPECT_EQ(QueuedSprites(), 0u);
+
+    // Loaded already: nothing more is read.
+    testing::internal::CaptureStdout();
+    PreloadLevel("RoomA");
+    EXPECT_EQ(LiveLoaderThreads(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(PreloadTest, TilesOfAPreloadedLevelJoinTheWorldWithTheirLevel)
+{
+    PreloadLevel("RT_Tiles");
+    Level* level = WaitForLoaded("RT_Tiles");
+    ASSERT_NE(level, nullptr);
+    const auto tiles = level->GetTileMap()->GetTiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    for (GameObject* tile : tiles)
+        EXPECT_FALSE(InWorld(tile));
+    level->Activate();
+    for (GameObject* tile : tiles)
+        EXPECT_TRUE(InWorld(tile));
+    level->Deactivate();
+    for (GameObject* tile : tiles)
+        EXPECT_FALSE(InWorld(tile));
+}
+
+TEST_F(PreloadTest, LoaderErrorsLeaveTheGameRunning)
+{
+    struct Case
+    {
+        const char* level;
+        const char* printed; // the report on standard output, or "" for a level that is silently absent
+    };
+    const Case cases[] = {
+        {"MissingArchetype", "Preloading level MissingArchetype failed: everything broke\n"},
+        {"ThrowingTile", "Preloading level ThrowingTile failed: Error in PoolComponent SetMin()."},
+        {"NotJson", ""},
+        {"NoMap", ""},
+        {"NoSuchLevel", ""},
+        {"../Levels/RoomA", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        testing::internal::CaptureStdout();
+        PreloadLevel(c.level);
+        ASSERT_TRUE(WaitForPreloads());
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (*c.printed)
+        {
+            EXPECT_TRUE(Contains(out, c.printed)) << out;
+            EXPECT_TRUE(Contains(NewErrors(), c.printed));
+        }
+        EXPECT_FALSE(Contains(out, "Successfully parsed")) << out;
+        {
+            SpinLockGuard guard(LoadedLevelsLock);
+            EXPECT_TRUE(LoadedLevels.empty());
+        }
+        // What the thread built is freed at the end of the next frame, sprites and all.
+        Frame();
+        EXPECT_EQ(QueuedSprites(), 0u);
+        EXPECT_EQ(WorldCount("Crate"), 0);
+    }
+    // A good level still loads afterwards.
+    PreloadLevel("RT_Objects");
+    EXPECT_NE(WaitForLoaded("RT_Objects"), nullptr);
+}
+
+// A level of many crates, big enough that a preload is still running when the program ends.
+void WriteCrateLevel(const std::string& name, int count)
+{
+    std::ofstream out(LevelFilePath(name), std::ios::binary);
+    out << "{\"name\": \"" << name << "\", \"map\": \"ArtAssets/EV_TileSets/Test_Tiles.png\", \"objects\": [";
+    for (int i = 0; i < count; ++i)
+        out << (i ? "," : "") << "{\"object\": \"Crate\", \"objName\": \"Crate" << i << "\"}";
+    out << "]}";
+}
+
+TEST_F(PreloadTest, FramesRunWhileALevelPreloads)
+{
+    // The main thread updates the world, sets up handed-over sprites and deletes objects while
+    // the loader builds the next level beside it.
+    CurrentLevel = LoadLevelFromFile("RoomA");
+    ASSERT_NE(CurrentLevel, nullptr);
+    WriteCrateLevel("Crowd", 400);
+    testing::internal::CaptureStdout();
+    PreloadLevel("Crowd");
+    int frames = 0;
+    while (!FindLoadedLevel("Crowd") && LiveLoaderThreads() > 0 && frames < 100000)
+    {
+        GameObjectFactory::CreateObject("Crate", true, false)->MarkForDestroy();
+        Frame();
+        ++frames;
+    }
+    testing::internal::GetCapturedStdout();
+    Level* crowd = FindLoadedLevel("Crowd");
+    ASSERT_NE(crowd, nullptr);
+    Frame();
+    EXPECT_EQ(QueuedSprites(), 0u);
+    for (GameObject* object : crowd->GetObjects())
+        EXPECT_FALSE(InWorld(object));
+    EXPECT_EQ(crowd->GetObjects().size(), 400u);
+}
+
+TEST_F(PreloadTest, TheProgramWaitsForRunningPreloadsBeforeItEnds)
+{
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer does not follow threads started after fork()";
+#endif
+    WriteCrateLevel("Crowd", 20000);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // Ends at once: the exit waits for the loader, which stops at its next object.
+        PreloadLevel("Crowd");
+        std::exit(LiveLoaderThreads() == 1 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the program ended abnormally (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+}

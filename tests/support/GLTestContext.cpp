@@ -1,0 +1,74 @@
+#include "GLTestContext.h"
+
+#include <cstdio>
+
+#include <glad/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "core/EngineGlobals.h"
+#include "graphics/MainThread.h"
+
+GLFWwindow* GLTestContext::Get(bool visible)
+{
+    static GLFWwindow* window = nullptr;
+    static bool tried = false;
+    if (tried)
+        return window;
+    tried = true;
+    if (!glfwInit())
+    {
+        std::fprintf(stderr, "GLTestContext: GLFW could not start (no display?)\n");
+        return nullptr;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    window = glfwCreateWindow(Width, Height, "Vorine", nullptr, nullptr);
+    if (!window)
+    {
+        std::fprintf(stderr, "GLTestContext: no OpenGL 4.4 core window\n");
+        return nullptr;
+    }
+    glfwMakeContextCurrent(window);
+    if (!gladLoadGL(glfwGetProcAddress))
+    {
+        std::fprintf(stderr, "GLTestContext: glad could not load OpenGL\n");
+        glfwDestroyWindow(window);
+        window = nullptr;
+        return nullptr;
+    }
+    MainThread::MarkCurrent();
+    glfwSwapInterval(0);
+    glViewport(0, 0, Width, Height);
+    ScreenWidth = static_cast<float>(Width);
+    ScreenHeight = static_cast<float>(Height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return window;
+}
+
+std::vector<uint8_t> GLTestContext::Pixels(int x, int y, int width, int height)
+{
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, Height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::copy_n(bottomUp.begin() + static_cast<long>(row * (height - 1 - r)), row,
+                    topDown.begin() + static_cast<long>(row * r));
+    return topDown;
+}
+
+std::array<uint8_t, 4> GLTestContext::Pixel(int x, int y)
+{
+    std::vector<uint8_t> p = Pixels(x, y, 1, 1);
+    return {p[0], p[1], p[2], p[3]};
+}
