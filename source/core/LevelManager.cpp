@@ -171,6 +171,21 @@ bool LevelFileReadable(const std::string& levelName)
 {
     return IsValidLevelName(levelName) && FileExists(LevelFilePath(levelName));
 }
+
+// An object that the factory replaced by a fresh clone of its edited archetype keeps its place
+// in the current level.
+void FollowReplacedObject(GameObject* old, GameObject* fresh)
+{
+    if (!CurrentLevel)
+        return;
+    for (GameObject*& slot : CurrentLevel->GetObjects())
+    {
+        if (slot == old)
+            slot = fresh;
+    }
+}
+
+const bool FollowingReplacedObjects = (GameObjectFactory::ObjectReplaced = &FollowReplacedObject, true);
 }
 
 Level* GetCurrentLevel()

@@ -12,7 +12,8 @@ class Level;
 // The level manager: the current level, the loaded levels, background preloading, the two halves
 // of a level switch (the request, which starts the screen fade-out, and the switch, which the
 // main loop performs once the screen is covered) and the death-and-respawn flow that the main
-// loop drives.
+// loop drives. An object that the factory replaces by a fresh clone of its edited archetype
+// keeps its place in the current level (the factory's ObjectReplaced hook is set here).
 
 extern Level* CurrentLevel;               // null before the first switch
 extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/GameDriver.h"
@@ -58,8 +60,17 @@ TEST(LevelSwitch, AFixtureLevelSwitchesToAnotherAndBack)
         return game.Screenshot(shot) && Near(PixelAt(shot, CentreX, CentreY), colour);
     };
 
-    // The first level, with its player where the file puts it (nothing carried yet).
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return centreIs(Red) && Near(PixelAt(shot, StartX, StartY), White); }));
+    // The first level, with its player where the file puts it (nothing carried yet). A window
+    // that was without the focus when the game started has paused it (the fade stands still
+    // meanwhile): Escape resumes.
+    auto firstLevel = [&] { return centreIs(Red) && Near(PixelAt(shot, StartX, StartY), White); };
+    // The switch takes 52 frames (32 of fade-out, 20 of fade-in).
+    ASSERT_TRUE(game.WaitFrames(80));
+    if (!firstLevel())
+    {
+        game.Tap("Escape");
+        ASSERT_TRUE(GameDriver::WaitFor(firstLevel)) << game.Stdout();
+    }
 
     // Control + L opens the level selector: one button per level file, in the folder's order.
     game.KeyDown("Control_L");
@@ -80,7 +91,9 @@ TEST(LevelSwitch, AFixtureLevelSwitchesToAnotherAndBack)
     for (int button = 0; button < 2 && roomB < 0; ++button)
     {
         click(button);
-        if (GameDriver::WaitFor([&] { return centreIs(Blue); }, std::chrono::seconds(10)))
+        // Long enough for a whole switch, however slow the frames.
+        game.WaitFrames(70);
+        if (centreIs(Blue))
             roomB = button;
     }
     ASSERT_GE(roomB, 0) << "no button switched to RoomB\n" << game.Stdout();

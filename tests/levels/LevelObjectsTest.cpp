@@ -12,6 +12,7 @@
 #include "core/TileMap.h"
 #include "core/TransformComponent.h"
 #include "graphics/Tileset.h"
+#include "serialization/LevelFile.h"
 
 namespace
 {
@@ -135,6 +136,19 @@ TEST_F(LevelObjectsTest, ObjectsLeaveAsThemselvesThoughNamesRepeat)
 
     level->Activate(); // an empty level: nothing happens
     EXPECT_TRUE(level->GetObjects().empty());
+}
+
+TEST_F(LevelObjectsTest, AnObjectRefreshedFromItsEditedArchetypeKeepsItsPlace)
+{
+    CurrentLevel = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(CurrentLevel, nullptr);
+    GameObject* old = CurrentLevel->GetObjects()[1];
+    GameObjectFactory::RefreshArchetypeObjects("Crate");
+    GameObject* fresh = CurrentLevel->GetObjects()[1];
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(InWorld(fresh));
+    EXPECT_FALSE(CurrentLevel->Contains(old));
+    EXPECT_EQ(fresh->Get<TransformComponent>("TransformComponent")->GetZ(), -3);
 }
 
 TEST_F(LevelObjectsTest, EditorTileGrid)

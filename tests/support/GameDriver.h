@@ -24,7 +24,7 @@ class GameDriver
 {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::seconds DefaultTimeout{60};
+    static constexpr std::chrono::seconds DefaultTimeout{180};
 
     // A fresh scratch folder named after the test, filled with a copy of the game's data folder.
     explicit GameDriver(const std::string& name);

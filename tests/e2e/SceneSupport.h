@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/GameDriver.h"
+
+// Helpers of the scene tests: a screenshot read into memory, colour checks, and the start of the
+// game with a fixture folder whose "Logo1" level is the scene to look at.
+namespace scene
+{
+struct Rgb
+{
+    int r = -1;
+    int g = -1;
+    int b = -1;
+};
+
+std::string ToString(const Rgb& c);
+
+// Every channel within tolerance of the expected value.
+bool Near(const Rgb& actual, const Rgb& expected, int tolerance);
+
+// A screenshot, decoded once (ImageMagick to binary PPM) so that many pixels can be read.
+class Image
+{
+public:
+    bool Load(const std::string& png);
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // The colour at (x, y); (-1, -1, -1) outside the image.
+    Rgb At(int x, int y) const;
+
+private:
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// Takes a screenshot into DataFolder()/name and decodes it.
+bool Capture(GameDriver& game, const std::string& name, Image& image);
+
+// Lays out the scratch folder with the fixture folder tests/e2e/fixtures/<fixture>/ (its Levels
+// replace the game's) and starts the game.
+void StartWithFixture(GameDriver& game, const std::string& fixture);
+
+// Waits until the fixture's first level is on screen (shown holds). The level comes after the
+// start-up fade of 52 frames; a window that was without the focus before the level became
+// current has paused the game (the fade stands still): Escape resumes it.
+bool WaitForScene(GameDriver& game, const std::function<bool()>& shown);
+
+// Top-left corner of the game window on the X screen (xwininfo); (0, 0) when unknown.
+std::pair<int, int> WindowOrigin(GameDriver& game);
+}
