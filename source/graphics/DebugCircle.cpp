@@ -18,8 +18,6 @@ DebugCircle::DebugCircle()
         SpinLockGuard guard(DebugCircleLock);
         shader = Shader("Source\\Shaders\\VertexShaderDefault.vs", "Source\\Shaders\\FragmentCircle.fs");
     }
-    if (MainThread::CanUseGL())
-        CreateBuffers();
     SpinLockGuard guard(DebugCircleLock);
     DebugCircleList.push_back(this);
 }
@@ -27,31 +25,6 @@ DebugCircle::DebugCircle()
 DebugCircle::~DebugCircle()
 {
     DebugDraw::RemoveCircle(this);
-    if (vao == 0)
-        return;
-    unsigned a = vao, b = vbo;
-    MainThread::Run([a, b]() {
-        glDeleteBuffers(1, &b);
-        glDeleteVertexArrays(1, &a);
-    });
-}
-
-void DebugCircle::CreateBuffers()
-{
-    VORINE_GL_OR_RETURN();
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof points, points, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointSize(1.0f);
-    glEnable(GL_LINE_SMOOTH);
-    glLineWidth(1.0f);
 }
 
 void DebugCircle::SetCircle(float x, float y, float r)
@@ -71,20 +44,9 @@ void DebugCircle::Draw()
     if (!DebugDrawOn)
         return;
     VORINE_GL_OR_RETURN();
-    if (vao == 0)
-        CreateBuffers();
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof points, points, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glm::mat4 projection(1.0f);
-    projection[0][0] = 1.0f / (ScreenWidth * 0.5f);
-    projection[1][1] = 1.0f / (ScreenHeight * 0.5f);
+    buffer.UploadAndBind(points, sizeof points);
     shader.Use();
-    shader.SetMat4("projection", projection);
+    shader.SetMat4("projection", DebugVertexBuffer::Projection());
     shader.SetMat4("view", Camera::GetViewMatrix());
-    glBindVertexArray(vao);
     glDrawArrays(GL_LINE_LOOP, 0, PointCount);
 }

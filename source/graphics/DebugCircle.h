@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "graphics/DebugVertexBuffer.h"
 #include "graphics/Shader.h"
 
 // One circle outline of 64 points drawn over the frame while debug drawing is on.
@@ -19,11 +20,7 @@ public:
 
     Shader shader;
     float points[PointCount * 3] = {};
-    unsigned vao = 0;
-    unsigned vbo = 0;
-
-private:
-    void CreateBuffers();
+    DebugVertexBuffer buffer{1.0f, 1.0f};
 };
 
 extern std::vector<DebugCircle*> DebugCircleList;

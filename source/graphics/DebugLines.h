@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "graphics/DebugVertexBuffer.h"
 #include "graphics/Shader.h"
 
 // A buffer of up to 256 line segments drawn over the frame while debug drawing is on.
@@ -27,11 +28,7 @@ public:
     float points[Capacity] = {};
     int count = 0;
     int capacity = Capacity;
-    unsigned vao = 0;
-    unsigned vbo = 0;
-
-private:
-    void CreateBuffers();
+    DebugVertexBuffer buffer{5.0f, 3.0f};
 };
 
 extern std::vector<DebugLines*> DebugLineList;

@@ -9,7 +9,7 @@ namespace
 {
 using Entries = std::vector<CollisionListComponent::Entry>;
 
-struct ListSpec
+struct ListSetup
 {
     bool present;
     bool notCollide;
@@ -21,13 +21,13 @@ struct FilterCase
 {
     const char* what;
     std::string archetypeA;
-    ListSpec listA;
+    ListSetup listA;
     std::string archetypeB;
-    ListSpec listB;
+    ListSetup listB;
     bool mayCollide;
 };
 
-const ListSpec None{false, false, false, {}};
+const ListSetup None{false, false, false, {}};
 constexpr unsigned ExactMatch = static_cast<unsigned>(NameSearchType::Exact);
 constexpr unsigned ContainsMatch = static_cast<unsigned>(NameSearchType::Contains);
 
@@ -35,14 +35,14 @@ class Filter : public testing::TestWithParam<FilterCase>
 {
 };
 
-CollisionListComponent* Attach(Scene& scene, GameObject* o, const ListSpec& spec)
+CollisionListComponent* Attach(Scene& scene, GameObject* o, const ListSetup& setup)
 {
-    if (!spec.present)
+    if (!setup.present)
         return nullptr;
     auto* list = scene.Add<CollisionListComponent>(o);
-    list->SetNotCollide(spec.notCollide);
-    list->SetCanCollide(spec.canCollide);
-    list->SetObjects(spec.entries);
+    list->SetNotCollide(setup.notCollide);
+    list->SetCanCollide(setup.canCollide);
+    list->SetObjects(setup.entries);
     return list;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+
+#include <glm/glm.hpp>
+
+// The vertex array and buffer of one debug shape (a line list or a circle outline): positions
+// of three floats, uploaded again before every draw. Its GL objects are made on the main thread
+// at the first upload and freed there when it goes.
+class DebugVertexBuffer
+{
+public:
+    DebugVertexBuffer(float pointSize, float lineWidth) : pointSize(pointSize), lineWidth(lineWidth) {}
+    ~DebugVertexBuffer();
+    DebugVertexBuffer(const DebugVertexBuffer&) = delete;
+    DebugVertexBuffer& operator=(const DebugVertexBuffer&) = delete;
+
+    // Makes the GL objects if they do not exist yet, uploads the points and leaves the vertex
+    // array bound for drawing.
+    void UploadAndBind(const float* points, size_t bytes);
+    bool IsCreated() const { return vao != 0; }
+
+    // Maps the 1920 x 1080 virtual screen, centred on the origin, onto clip space.
+    static glm::mat4 Projection();
+
+private:
+    void Create(const float* points, size_t bytes);
+
+    float pointSize;
+    float lineWidth;
+    unsigned vao = 0;
+    unsigned vbo = 0;
+};
