@@ -134,9 +134,24 @@ void GameObject::InitComponents()
         components[i]->Init();
 }
 
-void GameObject::TakeOut(Component* component)
+void GameObject::RemoveFirst(const std::string& key, bool byClass)
 {
-    components.erase(std::find(components.begin(), components.end(), component));
+    auto matches = [&](Component* c) { return (byClass ? c->GetComponentName() : c->GetName()) == key; };
+    for (size_t i = 0; i < updateList.size(); ++i)
+    {
+        if (matches(updateList[i]))
+        {
+            updateList.erase(updateList.begin() + static_cast<long>(i));
+            if (static_cast<int>(i) <= updateCursor)
+                --updateCursor;
+            break;
+        }
+    }
+    auto found = std::find_if(components.begin(), components.end(), [&](Component* c) { return c && matches(c); });
+    if (found == components.end())
+        return;
+    Component* component = *found;
+    components.erase(found);
     // The freed memory is handed back at the end of the frame, so a collision pass or an update
     // that still holds the pointer never reads freed memory.
     GameObjectFactory::DeferDelete(component);
@@ -144,36 +159,12 @@ void GameObject::TakeOut(Component* component)
 
 void GameObject::RemoveComponent(const std::string& className)
 {
-    Component* found = GetComponent(className);
-    for (size_t i = 0; i < updateList.size(); ++i)
-    {
-        if (updateList[i]->GetComponentName() == className)
-        {
-            updateList.erase(updateList.begin() + static_cast<long>(i));
-            if (static_cast<int>(i) <= updateCursor)
-                --updateCursor;
-            break;
-        }
-    }
-    if (found)
-        TakeOut(found);
+    RemoveFirst(className, true);
 }
 
 void GameObject::RemoveComponentByName(const std::string& instanceName)
 {
-    Component* found = GetComponentByName(instanceName);
-    for (size_t i = 0; i < updateList.size(); ++i)
-    {
-        if (updateList[i]->GetName() == instanceName)
-        {
-            updateList.erase(updateList.begin() + static_cast<long>(i));
-            if (static_cast<int>(i) <= updateCursor)
-                --updateCursor;
-            break;
-        }
-    }
-    if (found)
-        TakeOut(found);
+    RemoveFirst(instanceName, false);
 }
 
 Component* GameObject::GetComponent(const std::string& className) const

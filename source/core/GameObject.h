@@ -65,7 +65,8 @@ public:
 private:
     enum class CloneKind { Unique, UniqueDeferred, SameName, SameNameDeferred };
     GameObject(const GameObject* prototype, CloneKind kind);
-    void TakeOut(Component* component);
+    // Takes the first component of that class (or instance name) out of both lists.
+    void RemoveFirst(const std::string& key, bool byClass);
 
     std::vector<Component*> components;
     std::vector<Component*> updateList;

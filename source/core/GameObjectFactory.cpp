@@ -62,11 +62,15 @@ int IndexOf(GameObject* object)
     return it == world.end() ? -1 : static_cast<int>(it - world.begin());
 }
 
-GameObject* WorldAt(size_t index)
+}
+
+bool GameObjectFactory::WorldObjectAt(size_t index, GameObject*& object)
 {
     SpinLockGuard guard(WorldObjectsLock);
-    return index < GameObjectFactory::WorldObjects.size() ? GameObjectFactory::WorldObjects[index] : nullptr;
-}
+    if (index >= WorldObjects.size())
+        return false;
+    object = WorldObjects[index];
+    return true;
 }
 
 GameObjectFactory::GameObjectFactory()
@@ -459,12 +463,8 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
     for (size_t i = 0;; ++i)
     {
         GameObject* object = nullptr;
-        {
-            SpinLockGuard guard(WorldObjectsLock);
-            if (i >= WorldObjects.size())
-                break;
-            object = WorldObjects[i];
-        }
+        if (!WorldObjectAt(i, object))
+            break;
         if (!object || object->GetArchetypeName() != archetype)
             continue;
         GameObject* prototype = FindPrototype(archetype);

@@ -29,6 +29,10 @@ public:
     static GameObject* FindLastObject(const std::string& objName);
     static GameObject* FindObjectByArchetype(const std::string& archetype);
     static GameObject* FindPrototype(const std::string& archetype);
+    // Reads one entry of the world list under its lock (a loading thread may extend the list
+    // meanwhile); false past the end. Walks that change objects use it so that no lock is held
+    // while an object is touched.
+    static bool WorldObjectAt(size_t index, GameObject*& object);
 
     // Takes the first world object of that name out of the world list (not deleted).
     static void RemoveObject(const std::string& objName);

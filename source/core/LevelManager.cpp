@@ -382,12 +382,8 @@ void AddSpawnedObjectsToCurrentLevel()
     for (size_t i = 0;; ++i)
     {
         GameObject* object = nullptr;
-        {
-            SpinLockGuard guard(WorldObjectsLock);
-            if (i >= GameObjectFactory::WorldObjects.size())
-                break;
-            object = GameObjectFactory::WorldObjects[i];
-        }
+        if (!GameObjectFactory::WorldObjectAt(i, object))
+            break;
         if (!object || listed.count(object))
             continue;
         const std::string& name = object->GetName();

@@ -27,12 +27,8 @@ void SetAllRunning(bool value)
     for (size_t i = 0;; ++i)
     {
         GameObject* object = nullptr;
-        {
-            SpinLockGuard guard(WorldObjectsLock);
-            if (i >= GameObjectFactory::WorldObjects.size())
-                break;
-            object = GameObjectFactory::WorldObjects[i];
-        }
+        if (!GameObjectFactory::WorldObjectAt(i, object))
+            break;
         if (object)
             object->SetRunning(value);
     }
