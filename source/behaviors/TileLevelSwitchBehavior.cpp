@@ -1,5 +1,12 @@
 #include "behaviors/TileLevelSwitchBehavior.h"
 
+#include <imgui.h>
+
+#include "core/GameStateManager.h"
+#include "core/LevelManager.h"
+#include "core/TraceLog.h"
+#include "core/TransformComponent.h"
+
 TileLevelSwitchBehavior::TileLevelSwitchBehavior(GameObject* parent)
     : BehaviorComponent(parent, "TileLevelSwitchBehavior")
 {
@@ -11,6 +18,54 @@ TileLevelSwitchBehavior::TileLevelSwitchBehavior(Component* prototype, GameObjec
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<TileLevelSwitchBehavior*>(prototype))
         levelName = source->levelName;
+}
+
+void TileLevelSwitchBehavior::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("CircleColliderComponent");
+}
+
+int TileLevelSwitchBehavior::ExitSide(float x, float y)
+{
+    if (x < -300.0f)
+        return 0;
+    if (x > 300.0f)
+        return 1;
+    if (y < -300.0f)
+        return 3;
+    if (y > 300.0f)
+        return 2;
+    return -1;
+}
+
+void TileLevelSwitchBehavior::OnCollision(GameObject* other)
+{
+    if (!other || other->GetName() != "Player")
+        return;
+    if (GameStateManager::GetCurrentStateName() == "GSCreateLevel")
+    {
+        ImGui::Begin("Level Switch Message");
+        ImGui::Text("This will switch to %s while not in editor.", levelName.c_str());
+        ImGui::End();
+        return;
+    }
+    if (LevelSwitchPending)
+        return;
+    auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    if (!transform)
+        return;
+    const glm::vec2& position = transform->GetTranslation();
+    int side = ExitSide(position.x, position.y);
+    if (side < 0)
+    {
+        // A level-design error: the exit stands inside the room. It is reported, and the
+        // player simply walks over it, instead of the game ending.
+        ReportErrorOnce("Door in wrong position: exit to \"" + levelName + "\" in " +
+                        (parent ? parent->GetName() : std::string("?")));
+        return;
+    }
+    RequestLevelSwitch(levelName, side);
 }
 
 void RegisterTileLevelSwitchBehavior()

@@ -3,9 +3,10 @@
 
 #include "core/Component.h"
 
-// The behaviour of level-exit tiles: "Level Name" names the level the exit leads to. Level
-// files store it per instance, and a level read in the background preloads the levels its
-// exits lead to. (Reacting to the player's touch comes with the gameplay behaviours.)
+// The behaviour of level-exit tiles: when the player ("Player") touches the tile's trigger, the
+// game switches to "Level Name" and the player enters the next room on the opposite side, which
+// is read from the tile's own position in the room. Level files store the name per instance, and
+// a level read in the background preloads the levels its exits lead to.
 class TileLevelSwitchBehavior : public BehaviorComponent
 {
 public:
@@ -13,7 +14,12 @@ public:
     TileLevelSwitchBehavior(Component* prototype, GameObject* parent);
     ~TileLevelSwitchBehavior() override = default;
 
-    void OnCollision(GameObject* other) override {}
+    void AddDependencies() override;
+    void OnCollision(GameObject* other) override;
+
+    // The side the player leaves by for a tile at this position (0 left, 1 right, 3 bottom,
+    // 2 top; x is tested first), or -1 for a tile inside the room.
+    static int ExitSide(float x, float y);
 
     std::string levelName;
 

@@ -68,12 +68,19 @@ void StartWithFixture(GameDriver& game, const std::string& fixture)
 
 bool WaitForScene(GameDriver& game, const std::function<bool()>& shown)
 {
-    if (!game.WaitFrames(80))
-        return false;
-    if (GameDriver::WaitFor(shown, std::chrono::seconds(10)))
+    // Frames can take half a second each under software rendering on a busy machine: the
+    // waits are counted in the game's own frames, not in seconds.
+    for (int frames = 0; frames < 80; frames += 10)
+    {
+        if (shown())
+            return true;
+        if (!game.WaitFrames(10, std::chrono::seconds(120)))
+            return false;
+    }
+    if (GameDriver::WaitFor(shown, std::chrono::seconds(20)))
         return true;
     game.Tap("Escape");
-    return GameDriver::WaitFor(shown);
+    return GameDriver::WaitFor(shown, std::chrono::seconds(180));
 }
 
 std::pair<int, int> WindowOrigin(GameDriver& game)
