@@ -2,6 +2,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_FrameCap
 // Reports the mean and spread of the frame periods against the 6.944 ms target and the CPU
 // time that the cap itself (its sleep and its busy-wait) costs per frame.
+#include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,18 +26,7 @@ double ThreadCpuNanoseconds()
 
 GLFWwindow* OpenWindow()
 {
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(1920, 1080, "Vorine", nullptr, nullptr);
-    if (!window)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    if (!gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)))
-        return nullptr;
-    return window;
+    return OpenBenchWindow(1920, 1080, true);
 }
 }
 

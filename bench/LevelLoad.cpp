@@ -4,6 +4,7 @@
 // frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
 // level is complete, at most 1001 per frame) and the world update alone, against a frame with
 // no preload running (BM_FrameAlone).
+#include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,18 +80,7 @@ void MakeData()
 // A hidden window with the OpenGL context, so that the sprites are real.
 bool MakeContext()
 {
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(640, 360, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    MainThread::MarkCurrent();
-    return gladLoadGL(glfwGetProcAddress) != 0;
+    return OpenBenchWindow(640, 360, false) != nullptr;
 }
 
 GameObjectFactory* Factory()

@@ -2,6 +2,7 @@
 // with an atlas animation each), in a real GL context (run under Xvfb):
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/bench_LightsAndAnimation
+#include "BenchWindow.h"
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -54,19 +55,8 @@ bool Open()
         atlas << "run\n  rotate: false\n  xy: " << i * 128 << ", 0\n  size: 128, 128\n  orig: 128, 128\n"
               << "  offset: 0, 0\n  index: " << i << "\n";
     atlas.close();
-    if (!glfwInit())
+    if (!OpenBenchWindow(1920, 1080, false))
         return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(1920, 1080, "Vorine", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    if (!gladLoadGL(glfwGetProcAddress))
-        return false;
-    MainThread::MarkCurrent();
     ScreenWidth = 1920.0f;
     ScreenHeight = 1080.0f;
     RegisterAllTypes();

@@ -5,6 +5,7 @@
 //
 // fps is wall-clock frames per second; CPU is the whole process's (Mesa renders on worker
 // threads); x_empty is the frame's wall time over the empty loop's.
+#include "BenchWindow.h"
 #include <cstdio>
 #include <vector>
 
@@ -34,18 +35,11 @@ bool OpenWindow()
 {
     if (Window)
         return true;
-    if (chdir(VORINE_DATA_DIR) != 0 || !glfwInit())
+    if (chdir(VORINE_DATA_DIR) != 0)
         return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    Window = glfwCreateWindow(1920, 1080, "Vorine", nullptr, nullptr);
+    Window = OpenBenchWindow(1920, 1080, true);
     if (!Window)
         return false;
-    glfwMakeContextCurrent(Window);
-    if (!gladLoadGL(glfwGetProcAddress))
-        return false;
-    MainThread::MarkCurrent();
     glfwSwapInterval(0);
     glViewport(0, 0, 1920, 1080);
     ScreenWidth = 1920.0f;
