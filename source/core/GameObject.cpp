@@ -4,6 +4,7 @@
 
 #include "core/Component.h"
 #include "core/GameObjectFactory.h"
+#include "core/ObjectWatch.h"
 #include "core/TraceLog.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
@@ -93,6 +94,7 @@ Component* GameObject::AddComponent(Component* component)
     component->AddDependencies();
     ResolveDependencies(component);
     components.push_back(component);
+    ObjectWatch::Changed(this);
     return component;
 }
 
@@ -152,6 +154,7 @@ void GameObject::RemoveFirst(const std::string& key, bool byClass)
         return;
     Component* component = *found;
     components.erase(found);
+    ObjectWatch::Changed(this);
     // The freed memory is handed back at the end of the frame, so a collision pass or an update
     // that still holds the pointer never reads freed memory.
     GameObjectFactory::DeferDelete(component);
@@ -203,9 +206,16 @@ void GameObject::Update(float dt)
     updateCursor = saved;
 }
 
+void GameObject::SetHasCollider(bool value)
+{
+    hasCollider = value;
+    ObjectWatch::Changed(this);
+}
+
 void GameObject::SetActive(bool value)
 {
     active = value;
+    ObjectWatch::Changed(this);
     if (value)
     {
         GraphicsEngine::AddSprite(this);

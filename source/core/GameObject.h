@@ -45,7 +45,7 @@ public:
     bool IsActive() const { return active; }
     void SetRunning(bool value) { running = value; }
     bool IsRunning() const { return running; }
-    void SetHasCollider(bool value) { hasCollider = value; }
+    void SetHasCollider(bool value);
     bool HasCollider() const { return hasCollider; }
     void MarkForDestroy() { destroyRequested = true; }
     bool IsMarkedForDestroy() const { return destroyRequested; }
