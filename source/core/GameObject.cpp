@@ -11,11 +11,6 @@
 
 namespace
 {
-bool NameTaken(const std::string& name)
-{
-    return GameObjectFactory::FindObject(name) != nullptr;
-}
-
 // The component classes that still update while their object is paused.
 bool UpdatesWhilePaused(const std::string& className)
 {
@@ -29,14 +24,14 @@ GameObject::GameObject(std::string name, std::string state, bool uniqueName)
     : objName(name), archetypeName(std::move(name)), stateName(std::move(state))
 {
     if (uniqueName)
-        objName = UniqueNameByFirstDigit(objName, NameTaken);
+        objName = GameObjectFactory::UniqueName(objName, false);
 }
 
 GameObject::GameObject(const GameObject* prototype, CloneKind kind)
 {
     objName = prototype->objName;
     if (kind == CloneKind::Unique || kind == CloneKind::UniqueDeferred)
-        objName = UniqueNameByWholeNumber(objName, NameTaken);
+        objName = GameObjectFactory::UniqueName(objName, true);
     archetypeName = prototype->archetypeName;
     stateName = prototype->stateName;
     running = prototype->running;
@@ -204,6 +199,13 @@ void GameObject::Update(float dt)
             c->Update(dt);
     }
     updateCursor = saved;
+}
+
+void GameObject::SetName(std::string value)
+{
+    std::string old = std::move(objName);
+    objName = std::move(value);
+    GameObjectFactory::NoteRenamed(this, old);
 }
 
 void GameObject::SetHasCollider(bool value)

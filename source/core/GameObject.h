@@ -57,7 +57,7 @@ public:
     int GetTile() const { return tile; }
 
     const std::string& GetName() const { return objName; }
-    void SetName(std::string value) { objName = std::move(value); }
+    void SetName(std::string value);
     const std::string& GetArchetypeName() const { return archetypeName; }
     void SetArchetypeName(std::string value) { archetypeName = std::move(value); }
     const std::string& GetStateName() const { return stateName; }

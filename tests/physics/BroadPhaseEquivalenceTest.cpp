@@ -7,7 +7,7 @@
 #include <random>
 
 #include "PhysicsFixtures.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "physics/CollisionObjects.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/CollisionVectorClear.h"
