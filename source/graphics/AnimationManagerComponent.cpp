@@ -6,6 +6,12 @@
 #include "core/TransformComponent.h"
 #include "graphics/AnimationComponent.h"
 
+namespace
+{
+// Looked up every frame; made once, as a string of this length allocates when built.
+const std::string TransformClass = "TransformComponent";
+}
+
 AnimationManagerComponent::AnimationManagerComponent(GameObject* parent)
     : Component(parent, "AnimationManagerComponent")
 {
@@ -36,7 +42,7 @@ void AnimationManagerComponent::Update(float dt)
         s = glm::vec2(1.0f, 1.0f);
     if (parent)
     {
-        if (auto* transform = parent->Get<TransformComponent>("TransformComponent"))
+        if (auto* transform = parent->Get<TransformComponent>(TransformClass))
             transform->SetScale(s);
     }
     current->SetPlaying(true);

@@ -8,6 +8,12 @@
 
 glm::mat4 ViewMatrix(0.0f);
 
+namespace
+{
+// Looked up every frame; made once, as a string of this length allocates when built.
+const std::string TransformClass = "TransformComponent";
+}
+
 Camera::Camera()
     : position(0.0f, 0.0f, 1.0f), target(0.0f, 0.0f, 0.0f), direction(glm::normalize(position - target)),
       front(0.0f, 0.0f, -1.0f), up(0.0f, 1.0f, 0.0f), right(glm::normalize(glm::cross(up, direction)))
@@ -19,7 +25,7 @@ void Camera::Update()
     GameObject* object = GameObjectFactory::FindLastObject("CameraMain");
     if (!object)
         return;
-    auto* transform = object->Get<TransformComponent>("TransformComponent");
+    auto* transform = object->Get<TransformComponent>(TransformClass);
     if (!transform)
         return;
     const glm::vec2 at = transform->GetTranslation();

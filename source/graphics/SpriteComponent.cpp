@@ -10,11 +10,15 @@
 namespace
 {
 const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
+// Class names looked up every frame, made once: a string built from a literal this long
+// allocates each time.
+const std::string TransformClass = "TransformComponent";
+const std::string LightClass = "LightSourceComponent";
 
 // The "Bloom" flag of the object's light.
 bool LightBloom(GameObject* parent)
 {
-    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent("LightSourceComponent")) : nullptr;
+    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent(LightClass)) : nullptr;
     return light && light->bloom;
 }
 }
@@ -130,7 +134,7 @@ void SpriteComponent::Reinit()
 
 void SpriteComponent::Update(float dt)
 {
-    if (auto* t = static_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformClass)))
         layer = t->GetZ();
 }
 
