@@ -34,26 +34,7 @@
 #include "physics/CollisionVectorClear.h"
 #include "physics/PhysicsComponent.h"
 
-static std::atomic<long> Allocations{0};
-
-void* operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace
 {
@@ -75,12 +56,7 @@ bool OpenRoom()
         return false;
     if (symlink(VORINE_DATA_DIR "/Source", "Source") != 0 || symlink(VORINE_DATA_DIR "/ArtAssets", "ArtAssets") != 0)
         return false;
-    std::ofstream atlas("Sheet.atlas");
-    atlas << "\nSheet.png\nsize: 1024,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
-    for (int i = 0; i < 8; ++i)
-        atlas << "run\n  rotate: false\n  xy: " << i * 128 << ", 0\n  size: 128, 128\n  orig: 128, 128\n"
-              << "  offset: 0, 0\n  index: " << i << "\n";
-    atlas.close();
+    WriteRunAtlas();
     if (!OpenBenchWindow(1920, 1080, false))
         return false;
     glViewport(0, 0, 1920, 1080);

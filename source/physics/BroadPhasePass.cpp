@@ -247,20 +247,10 @@ void BroadPhasePass::Insert(int id)
         everywhere.push_back(Node{id, body.stamp, -1});
         return;
     }
-    for (uint32_t k = 0; k < body.boxCount; ++k)
-    {
-        int x0, y0, x1, y1;
-        CellRange(boxes[body.firstBox + k], x0, y0, x1, y1);
-        for (int y = y0; y <= y1; ++y)
-        {
-            for (int x = x0; x <= x1; ++x)
-            {
-                int& head = heads[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)];
-                nodes.push_back(Node{id, body.stamp, head});
-                head = static_cast<int>(nodes.size() - 1);
-            }
-        }
-    }
+    ForEachCell(body, [&](int& head) {
+        nodes.push_back(Node{id, body.stamp, head});
+        head = static_cast<int>(nodes.size() - 1);
+    });
 }
 
 void BroadPhasePass::PlaceGrid()
@@ -310,25 +300,15 @@ void BroadPhasePass::Gather(const Body& body, size_t after)
             candidates.push_back(k);
         return;
     }
-    for (uint32_t k = 0; k < body.boxCount; ++k)
-    {
-        int x0, y0, x1, y1;
-        CellRange(boxes[body.firstBox + k], x0, y0, x1, y1);
-        for (int y = y0; y <= y1; ++y)
+    ForEachCell(body, [&](int& head) {
+        for (int n = head; n >= 0; n = nodes[static_cast<size_t>(n)].next)
         {
-            for (int x = x0; x <= x1; ++x)
-            {
-                const int head = heads[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)];
-                for (int n = head; n >= 0; n = nodes[static_cast<size_t>(n)].next)
-                {
-                    const Node& node = nodes[static_cast<size_t>(n)];
-                    const Body& other = bodies[static_cast<size_t>(node.body)];
-                    if (other.stamp == node.stamp && other.index > after)
-                        candidates.push_back(other.index);
-                }
-            }
+            const Node& node = nodes[static_cast<size_t>(n)];
+            const Body& other = bodies[static_cast<size_t>(node.body)];
+            if (other.stamp == node.stamp && other.index > after)
+                candidates.push_back(other.index);
         }
-    }
+    });
     for (const Node& node : everywhere)
     {
         const Body& other = bodies[static_cast<size_t>(node.body)];

@@ -62,6 +62,20 @@ private:
     void Insert(int body);
     void PlaceGrid();
     void CellRange(const Bounds& b, int& x0, int& y0, int& x1, int& y1) const;
+    // Calls visit with the list head of every cell that a box of the body covers.
+    template <class Visit> void ForEachCell(const Body& body, Visit visit)
+    {
+        for (uint32_t k = 0; k < body.boxCount; ++k)
+        {
+            int x0, y0, x1, y1;
+            CellRange(boxes[body.firstBox + k], x0, y0, x1, y1);
+            for (int y = y0; y <= y1; ++y)
+            {
+                for (int x = x0; x <= x1; ++x)
+                    visit(heads[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)]);
+            }
+        }
+    }
     void Gather(const Body& body, size_t after);
     void ApplyChanges();
     void FindBodies(GameObject* object);
