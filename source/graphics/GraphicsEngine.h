@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "core/System.h"
+#include "graphics/GlowRegions.h"
 
 class FramebufferQuad;
 class GameObject;
@@ -45,8 +46,28 @@ public:
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
     static int BlurPasses;
+    // The frame without its savings: every listed sprite drawn with every light, the glow
+    // target always written, every blur pass over the whole screen. The same picture, drawn
+    // slowly; the reference the usual frame is checked against.
+    static bool PlainFrame;
+    // What the last frame did: sprites drawn, whether anything glowed, and the screen
+    // rectangles the blur ran over.
+    struct FrameReport
+    {
+        int spritesDrawn = 0;
+        bool glow = false;
+        std::vector<GlowRegions::Rect> blurRegions;
+    };
+    static FrameReport LastFrame;
 
 private:
     static void DeleteFramebuffers();
     static void DrawSprites();
+    static void Blur(const std::vector<GlowRegions::Rect>& regions);
+    static void EnsureLocalTargets(int width, int height);
+    // The small blur textures (a glow over a small part of the screen).
+    static unsigned LocalFramebuffers[2];
+    static unsigned LocalTextures[2];
+    static int LocalWidth;
+    static int LocalHeight;
 };

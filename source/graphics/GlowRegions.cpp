@@ -1,0 +1,95 @@
+#include "graphics/GlowRegions.h"
+
+#include <algorithm>
+#include <cmath>
+
+void GlowRegions::Begin(int surfaceWidth, int surfaceHeight, int blurPasses)
+{
+    width = std::max(surfaceWidth, 0);
+    height = std::max(surfaceHeight, 0);
+    passes = std::max(blurPasses, 0);
+    covered.clear();
+}
+
+void GlowRegions::AddCovered(float minX, float minY, float maxX, float maxY)
+{
+    // One pixel of margin beyond the rasterised coverage on every side.
+    auto low = [](float v, int limit) {
+        if (!(v > -1.0e9f))
+            return 0;
+        return std::clamp(static_cast<int>(std::floor(v)) - 1, 0, limit);
+    };
+    auto high = [](float v, int limit) {
+        if (!(v < 1.0e9f))
+            return limit;
+        return std::clamp(static_cast<int>(std::ceil(v)) + 1, 0, limit);
+    };
+    Rect r{low(minX, width), low(minY, height), high(maxX, width), high(maxY, height)};
+    if (!r.Empty())
+        covered.push_back(r);
+}
+
+void GlowRegions::AddWholeScreen()
+{
+    Rect r{0, 0, width, height};
+    if (!r.Empty())
+        covered.push_back(r);
+}
+
+int GlowRegions::ReachX() const
+{
+    return PassReach * ((passes + 1) / 2) + 1;
+}
+
+int GlowRegions::ReachY() const
+{
+    return PassReach * (passes / 2) + 1;
+}
+
+GlowRegions::Rect GlowRegions::Bounding(const Rect& a, const Rect& b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool GlowRegions::Overlap(const Rect& a, const Rect& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+std::vector<GlowRegions::Rect> GlowRegions::Regions() const
+{
+    std::vector<Rect> regions;
+    const int rx = ReachX(), ry = ReachY();
+    for (const Rect& c : covered)
+    {
+        Rect g{std::max(c.x0 - rx, 0), std::max(c.y0 - ry, 0), std::min(c.x1 + rx, width), std::min(c.y1 + ry, height)};
+        if (!g.Empty())
+            regions.push_back(g);
+    }
+    // Merge until no two overlap: every merge removes a rectangle, so this ends.
+    bool merged = true;
+    while (merged)
+    {
+        merged = false;
+        for (size_t i = 0; i < regions.size() && !merged; ++i)
+        {
+            for (size_t j = i + 1; j < regions.size(); ++j)
+            {
+                if (Overlap(regions[i], regions[j]))
+                {
+                    regions[i] = Bounding(regions[i], regions[j]);
+                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    long long area = 0;
+    for (const Rect& r : regions)
+        area += r.Area();
+    const long long screen = static_cast<long long>(width) * height;
+    if (!regions.empty() && area * 2 >= screen)
+        return {Rect{0, 0, width, height}};
+    return regions;
+}
