@@ -66,7 +66,12 @@ std::vector<GlowRegions::Rect> GlowRegions::Regions() const
         if (!g.Empty())
             regions.push_back(g);
     }
-    // Merge until no two overlap: every merge removes a rectangle, so this ends.
+    // Two overlapping rectangles become their bounding box when that is no larger than both
+    // together; otherwise both stay and the passes draw their overlap twice (with the same
+    // values). Every merge removes a rectangle, so this ends.
+    auto worthMerging = [](const Rect& a, const Rect& b) {
+        return Overlap(a, b) && Bounding(a, b).Area() <= a.Area() + b.Area();
+    };
     bool merged = true;
     while (merged)
     {
@@ -75,7 +80,7 @@ std::vector<GlowRegions::Rect> GlowRegions::Regions() const
         {
             for (size_t j = i + 1; j < regions.size(); ++j)
             {
-                if (Overlap(regions[i], regions[j]))
+                if (worthMerging(regions[i], regions[j]))
                 {
                     regions[i] = Bounding(regions[i], regions[j]);
                     regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));

@@ -4,8 +4,9 @@
 // The parts of the screen the blurred glow can reach in one frame. Each glowing sprite adds the
 // pixel rectangle it covers; every blur pass spreads the glow by at most its kernel's reach, so
 // outside the rectangles grown by the reach of all passes the blur of the glow target is black.
-// Overlapping rectangles are merged, and when they cover much of the screen the whole screen is
-// one region (one large pass costs less than many overlapping ones).
+// Overlapping rectangles are merged where that adds little area (regions may overlap: a pass
+// writes the same value twice there), and when they cover much of the screen the whole screen is
+// one region.
 class GlowRegions
 {
 public:
@@ -32,7 +33,7 @@ public:
     bool Any() const { return !covered.empty(); }
 
     // The covered rectangles grown by the blur's reach, clamped to the screen, merged where
-    // they overlap; a single whole-screen rectangle when they would cover half of it or more.
+    // that adds little; a single whole-screen rectangle when they would cover half of it or more.
     std::vector<Rect> Regions() const;
     // How far the blur reaches horizontally and vertically over all passes.
     int ReachX() const;

@@ -24,8 +24,11 @@ TEST(GlowRegions, CoveredRectanglesGrowByTheBlursReachAndStayOnTheScreen)
         {"in a corner: clamped to the screen", {{-50, -50, 20, 20}}, {{0, 0, 20 + 1 + 41, 20 + 1 + 41}}},
         {"two far apart stay two", {{100, 100, 150, 150}, {1500, 800, 1550, 850}},
          {{100 - 42, 100 - 42, 150 + 42, 150 + 42}, {1500 - 42, 800 - 42, 1550 + 42, 850 + 42}}},
-        {"two whose grown rectangles overlap become their bounding box", {{100, 100, 150, 150}, {200, 120, 250, 170}},
-         {{100 - 42, 100 - 42, 250 + 42, 170 + 42}}},
+        {"two that overlap much become their bounding box", {{100, 100, 150, 150}, {200, 100, 250, 150}},
+         {{100 - 42, 100 - 42, 250 + 42, 150 + 42}}},
+        {"two that overlap at a corner stay two (the box would be larger than both)",
+         {{100, 100, 150, 150}, {200, 200, 250, 250}},
+         {{100 - 42, 100 - 42, 150 + 42, 150 + 42}, {200 - 42, 200 - 42, 250 + 42, 250 + 42}}},
         {"wholly off the screen: nothing", {{-500, -500, -300, -300}}, {}},
         {"half of the screen or more: the whole screen", {{0, 0, 1400, 800}}, {{0, 0, 1920, 1080}}},
     };
@@ -56,7 +59,7 @@ TEST(GlowRegions, ReachFollowsThePassCount)
     }
 }
 
-TEST(GlowRegions, MergingChainsUntilNothingOverlaps)
+TEST(GlowRegions, MergingChainsThroughARowOfRectangles)
 {
     // A chain: a overlaps b, b overlaps c, a does not overlap c by itself.
     GlowRegions glow;
