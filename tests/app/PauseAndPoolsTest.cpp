@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/EffectPools.h"
+#include "app/EffectPools.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
@@ -11,7 +11,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/Locks.h"
-#include "core/Pause.h"
+#include "app/Pause.h"
 #include "editor/GSCreateLevel.h"
 
 namespace
