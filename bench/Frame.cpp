@@ -11,6 +11,7 @@
 //
 // x_floor is the frame's wall time over the floor's; fps is wall-clock frames per second.
 #include "BenchWindow.h"
+#include "RatioReporter.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,10 +22,10 @@
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
+#include "app/Registration.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Registration.h"
 #include "core/TransformComponent.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
@@ -38,7 +39,6 @@ namespace
 GLFWwindow* Window = nullptr;
 GraphicsEngine* Renderer = nullptr;
 LightManager* Lights = nullptr;
-double FloorFrameSeconds = 0.0;
 
 bool OpenWindow()
 {
@@ -281,24 +281,6 @@ void Fixture(benchmark::State& state) { RunScene(state, BuildFixture); }
 void Room(benchmark::State& state) { RunScene(state, BuildRoom); }
 void Crowd(benchmark::State& state) { RunScene(state, BuildCrowd); }
 
-// Reports each frame's wall time against the floor's (same run, measured first).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> copy = runs;
-        for (Run& run : copy)
-        {
-            const double seconds = run.iterations ? run.real_accumulated_time / static_cast<double>(run.iterations) : 0.0;
-            if (run.run_name.function_name == "Floor")
-                FloorFrameSeconds = seconds;
-            else if (FloorFrameSeconds > 0.0)
-                run.counters["x_floor"] = benchmark::Counter(seconds / FloorFrameSeconds);
-        }
-        ConsoleReporter::ReportRuns(copy);
-    }
-};
 }
 
 BENCHMARK(Floor)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -310,7 +292,7 @@ BENCHMARK(Crowd)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("Floor", "x_floor");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -67,6 +67,18 @@ void DefineTarget(unsigned texture, GLint internalFormat, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// A pair of ping-pong framebuffers, each with its 16-bit float RGB texture.
+void DefineBlurTargets(const unsigned framebuffers[2], const unsigned textures[2], int width, int height, const char* which)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        DefineTarget(textures[i], GL_RGB16F, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
+        ReportIncomplete(which);
+    }
+}
+
 // The uniforms a sprite draw sets, looked up once per program.
 struct ProgramSlots
 {
@@ -214,13 +226,7 @@ void GraphicsEngine::CreateFramebuffers()
 
     glGenFramebuffers(2, PingPongFramebuffers);
     glGenTextures(2, PingPongTextures);
-    for (int i = 0; i < 2; ++i)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, PingPongFramebuffers[i]);
-        DefineTarget(PingPongTextures[i], GL_RGB16F, width, height);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, PingPongTextures[i], 0);
-        ReportIncomplete("Blur");
-    }
+    DefineBlurTargets(PingPongFramebuffers, PingPongTextures, width, height, "Blur");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     BlurQuad = new FramebufferQuad();
 
@@ -580,13 +586,7 @@ void GraphicsEngine::EnsureLocalTargets(int width, int height)
         glGenFramebuffers(2, LocalFramebuffers);
         glGenTextures(2, LocalTextures);
     }
-    for (int i = 0; i < 2; ++i)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, LocalFramebuffers[i]);
-        DefineTarget(LocalTextures[i], GL_RGB16F, LocalWidth, LocalHeight);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, LocalTextures[i], 0);
-        ReportIncomplete("Local blur");
-    }
+    DefineBlurTargets(LocalFramebuffers, LocalTextures, LocalWidth, LocalHeight, "Local blur");
 }
 
 void GraphicsEngine::Update(float dt)

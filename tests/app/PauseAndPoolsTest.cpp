@@ -8,11 +8,11 @@
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "core/GameStateManager.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
 #include "core/Locks.h"
 #include "app/Pause.h"
 #include "editor/GSCreateLevel.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 
 namespace
 {
