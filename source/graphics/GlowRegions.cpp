@@ -11,7 +11,7 @@ void GlowRegions::Begin(int surfaceWidth, int surfaceHeight, int blurPasses)
     covered.clear();
 }
 
-void GlowRegions::AddCovered(float minX, float minY, float maxX, float maxY)
+GlowRegions::Rect GlowRegions::PixelsOf(float minX, float minY, float maxX, float maxY) const
 {
     // One pixel of margin beyond the rasterised coverage on every side.
     auto low = [](float v, int limit) {
@@ -24,9 +24,25 @@ void GlowRegions::AddCovered(float minX, float minY, float maxX, float maxY)
             return limit;
         return std::clamp(static_cast<int>(std::ceil(v)) + 1, 0, limit);
     };
-    Rect r{low(minX, width), low(minY, height), high(maxX, width), high(maxY, height)};
+    return Rect{low(minX, width), low(minY, height), high(maxX, width), high(maxY, height)};
+}
+
+void GlowRegions::AddCovered(float minX, float minY, float maxX, float maxY)
+{
+    Rect r = PixelsOf(minX, minY, maxX, maxY);
     if (!r.Empty())
         covered.push_back(r);
+}
+
+bool GlowRegions::Touches(float minX, float minY, float maxX, float maxY) const
+{
+    const Rect r = PixelsOf(minX, minY, maxX, maxY);
+    for (const Rect& c : covered)
+    {
+        if (Overlap(r, c))
+            return true;
+    }
+    return false;
 }
 
 void GlowRegions::AddWholeScreen()

@@ -31,6 +31,9 @@ public:
     // A sprite whose glow cannot be bounded (a shader of its own): the whole screen.
     void AddWholeScreen();
     bool Any() const { return !covered.empty(); }
+    // A screen area (as for AddCovered) that meets a covered one: a sprite drawn there over the
+    // glow target can change it; elsewhere the target stays black under it.
+    bool Touches(float minX, float minY, float maxX, float maxY) const;
 
     // The covered rectangles grown by the blur's reach, clamped to the screen, merged where
     // that adds little; a single whole-screen rectangle when they would cover half of it or more.
@@ -43,6 +46,8 @@ public:
     static bool Overlap(const Rect& a, const Rect& b);
 
 private:
+    Rect PixelsOf(float minX, float minY, float maxX, float maxY) const;
+
     int width = 0;
     int height = 0;
     int passes = 0;

@@ -123,8 +123,11 @@ struct DrawItem
     SpriteComponent* sprite;
     unsigned program;
     bool glows;
+    bool known;
     glm::vec2 worldMin;
     glm::vec2 worldMax;
+    glm::vec2 screenMin;
+    glm::vec2 screenMax;
 };
 std::vector<DrawItem> DrawList;
 GlowRegions Glow;
@@ -392,11 +395,14 @@ void GraphicsEngine::DrawSprites()
         Shader& shader = sprite->GetShaderProgram();
         if (shader.GetProgram() == 0)
             shader.Use(); // built off the main thread: found or built now
-        DrawItem item{sprite, shader.GetProgram(), sprite->Glows(), glm::vec2(0.0f), glm::vec2(0.0f)};
-        const bool known =
-            !PlainFrame && item.program != 0 && (item.program == lightProgram || item.program == plainProgram);
+        const unsigned program = shader.GetProgram();
+        const bool known = !PlainFrame && program != 0 && (program == lightProgram || program == plainProgram);
+        DrawItem item{sprite, program, sprite->Glows(), known, glm::vec2(0.0f), glm::vec2(0.0f)};
         const glm::mat4& model = transform->GetModelMatrix();
-        glm::vec2 screenMin(1.0e30f), screenMax(-1.0e30f);
+        glm::vec2& screenMin = item.screenMin;
+        glm::vec2& screenMax = item.screenMax;
+        screenMin = glm::vec2(1.0e30f);
+        screenMax = glm::vec2(-1.0e30f);
         item.worldMin = glm::vec2(1.0e30f);
         item.worldMax = glm::vec2(-1.0e30f);
         float alpha = 0.0f;
@@ -437,6 +443,9 @@ void GraphicsEngine::DrawSprites()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glDepthFunc(GL_LEQUAL);
+    // A plain sprite away from every glowing one would only blend black over the black glow
+    // target: its glow output is masked off.
+    bool glowWrites = true;
     unsigned current = 0;
     const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
     uint64_t uploadedLights = allLights;
@@ -457,9 +466,22 @@ void GraphicsEngine::DrawSprites()
                 uploadedLights = reaching;
             }
         }
+        if (LastFrame.glow)
+        {
+            const bool writes = !item.known || item.glows ||
+                                Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+            if (writes != glowWrites)
+            {
+                const GLboolean on = writes ? GL_TRUE : GL_FALSE;
+                glColorMaski(1, on, on, on, on);
+                glowWrites = writes;
+            }
+        }
         glUniformMatrix4fv(slots.model, 1, GL_FALSE, &item.sprite->GetTransform()->GetModelMatrix()[0][0]);
         item.sprite->GetMesh().DrawWithLightAt(slots.light, item.glows);
     }
+    if (!glowWrites)
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (uploadedLights != allLights && lightProgram != 0)
     {
         glUseProgram(lightProgram);

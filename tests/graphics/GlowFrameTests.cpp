@@ -240,3 +240,18 @@ TEST_F(GlowFrame, TransparentAndOffScreenSpritesAreNotDrawn)
     EXPECT_EQ(GraphicsEngine::LastFrame.spritesDrawn, 2);
     EXPECT_TRUE(ColourNear(Pixel(1500, 300), 0, 0, 0, 2));
 }
+
+TEST_F(GlowFrame, APlainSpriteOverAGlowingOneStillCoversItsGlow)
+{
+    MakeCamera();
+    MakeGlowing({-200.0f, 0.0f}, {2.0f, 2.0f});
+    // Nearer than the glowing sprite and over its right half; another plain one far away.
+    GameObject* cover = MakeSprite("ArtAssets/Test/Quadrants.png", {-120.0f, 0.0f}, {1.0f, 2.5f}, -5, "Cover");
+    (void)cover;
+    MakeSprite("ArtAssets/Test/Quadrants.png", {600.0f, 300.0f}, {2.0f, 2.0f}, -5, "Away");
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
