@@ -9,7 +9,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/bench_Frame
 //
-// x_floor is the frame's wall time over the floor's; fps is wall-clock frames per second.
+// x_floor is the frame's wall time over the floor's; fps is wall-clock frames per second;
+// blur_area the share of the screen the blur ran over; drawn the sprites drawn. Each scene runs
+// twice: plain:0 as the game draws it, plain:1 without the renderer's savings (every sprite,
+// every light, every blur pass over the whole screen: the same picture).
 #include "BenchWindow.h"
 #include "RatioReporter.h"
 #include <cstdio>
@@ -258,6 +261,8 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
         state.SkipWithError("no OpenGL 4.4 window (run under xvfb-run)");
         return;
     }
+    // plain:1 draws the frame without the renderer's savings (the same picture).
+    GraphicsEngine::PlainFrame = state.range(0) != 0;
     Scene scene;
     build(scene);
     scene.Frame(1.0f / 144.0f); // textures uploaded, layers settled
@@ -270,6 +275,7 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
         area += r.Area();
     state.counters["blur_area"] = static_cast<double>(area) / (1920.0 * 1080.0);
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
+    GraphicsEngine::PlainFrame = false;
 }
 
 // The renderer's fixed cost: only the camera, the fade and the cursor.
@@ -284,10 +290,10 @@ void Crowd(benchmark::State& state) { RunScene(state, BuildCrowd); }
 }
 
 BENCHMARK(Floor)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Empty)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Fixture)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Room)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Crowd)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Empty)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Fixture)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Room)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Crowd)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
