@@ -112,10 +112,10 @@ unsigned BlackTexture = 0;
 // The blur's rectangles, as triangles in clip space with their texture coordinates.
 unsigned RegionVao = 0;
 unsigned RegionVbo = 0;
-// Where the ping-pong textures may hold glow from earlier frames; everywhere else they are
-// black. Freshly made textures hold anything.
-std::vector<GlowRegions::Rect> GlowLeft;
-bool PingPongUnknown = true;
+// Where each ping-pong texture may hold glow from earlier frames; everywhere else it is black.
+// Freshly made textures hold anything.
+std::vector<GlowRegions::Rect> GlowLeft[2];
+bool PingPongUnknown[2] = {true, true};
 
 // A sprite of this frame's draw list.
 struct DrawItem
@@ -235,8 +235,9 @@ void GraphicsEngine::CreateFramebuffers()
 
     TargetWidth = width;
     TargetHeight = height;
-    PingPongUnknown = true;
-    GlowLeft.clear();
+    PingPongUnknown[0] = PingPongUnknown[1] = true;
+    GlowLeft[0].clear();
+    GlowLeft[1].clear();
     if (BlackTexture == 0)
     {
         const unsigned char black[4] = {0, 0, 0, 255};
@@ -492,26 +493,7 @@ void GraphicsEngine::DrawSprites()
 
 void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
 {
-    // Ping-pong textures black outside this frame's regions: clear what earlier frames left.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    for (int i = 0; i < 2; ++i)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, PingPongFramebuffers[i]);
-        if (PingPongUnknown)
-        {
-            glClear(GL_COLOR_BUFFER_BIT);
-            continue;
-        }
-        glEnable(GL_SCISSOR_TEST);
-        for (const GlowRegions::Rect& r : GlowLeft)
-        {
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
-    }
-    PingPongUnknown = false;
-    GlowLeft = regions;
 
     // A small glow is blurred in small textures (a pass over a large target costs a software
     // renderer much even where it draws little): the box around the regions, placed in the
@@ -567,14 +549,34 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
     const GLsizei count = static_cast<GLsizei>(regions.size() * 6);
 
-    if (local)
-    {
-        for (int i = 0; i < 2; ++i)
+    // Each target is cleared when a pass first draws into it, in the same batch of work as that
+    // pass (a software renderer pays for every batch): the small ones whole, the screen-sized
+    // ones where earlier frames left glow, so that the passes read black around the regions.
+    bool cleared[2][2] = {{false, false}, {false, false}};
+    auto clearOnce = [&](bool toLocal, int i) {
+        if (cleared[toLocal][i])
+            return;
+        cleared[toLocal][i] = true;
+        if (toLocal || PingPongUnknown[i])
         {
-            glBindFramebuffer(GL_FRAMEBUFFER, LocalFramebuffers[i]);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-    }
+        else
+        {
+            glEnable(GL_SCISSOR_TEST);
+            for (const GlowRegions::Rect& r : GlowLeft[i])
+            {
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (!toLocal)
+        {
+            PingPongUnknown[i] = false;
+            GlowLeft[i] = regions;
+        }
+    };
 
     BlurShader->Use();
     int horizontal = 1;
@@ -583,6 +585,7 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
         const bool first = pass == 0, last = pass == BlurPasses - 1;
         const bool toLocal = local && !last;
         glBindFramebuffer(GL_FRAMEBUFFER, toLocal ? LocalFramebuffers[horizontal] : PingPongFramebuffers[horizontal]);
+        clearOnce(toLocal, horizontal);
         if (local)
             glViewport(0, 0, toLocal ? LocalWidth : TargetWidth, toLocal ? LocalHeight : TargetHeight);
         BlurShader->SetInt("horizontal", horizontal);

@@ -206,11 +206,12 @@ TEST_F(GlowFrame, GlowAllOverTheScreen)
 {
     MakeCamera();
     // Glowing sprites over the whole screen, lit by their own lights, among plain ones.
+    std::vector<GameObject*> glowing;
     for (int i = 0; i < 40; ++i)
     {
         const glm::vec2 at(static_cast<float>(i * 173 % 1800 - 900), static_cast<float>(i * 97 % 1000 - 500));
         if (i % 2 == 0)
-            MakeGlowing(at, {0.6f, 0.6f}, 150.0f, 0.5f);
+            glowing.push_back(MakeGlowing(at, {0.6f, 0.6f}, 150.0f, 0.5f));
         else
             MakeSprite("ArtAssets/Test/Quadrants.png", at, {0.8f, 0.8f}, 3, "Prop");
     }
@@ -218,6 +219,24 @@ TEST_F(GlowFrame, GlowAllOverTheScreen)
     RenderBoth(usual, plain);
     ASSERT_TRUE(usual_.glow);
     Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+
+    // Half of them stop glowing and the rest move: nothing of the last frame's glow stays.
+    for (size_t i = 0; i < glowing.size(); ++i)
+    {
+        if (i % 2 == 0)
+        {
+            glowing[i]->Get<LightSourceComponent>("LightSourceComponent")->bloom = false;
+        }
+        else
+        {
+            TransformComponent* transform = TransformOf(glowing[i]);
+            transform->SetTranslation(transform->GetTranslation() + glm::vec2(90.0f, -60.0f));
+            glowing[i]->Update(0.0f);
+        }
+    }
+    RenderBoth(usual, plain);
+    d = Compare(usual, plain);
     EXPECT_LE(d.largest, 2) << d.text;
 }
 
