@@ -14,6 +14,10 @@ class SpriteComponent;
 // Draws the frame: the listed sprites in layer order (greatest first) into a floating-point
 // framebuffer with two colour targets (scene and glow), the glow blurred in ping-pong passes,
 // scene and blur composited onto the window, debug shapes over it. Its state is class-wide.
+//
+// What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
+// off the screen), lights that reach no part of a sprite, the glow target and the blur when
+// nothing glows, the blur outside the parts of the screen the glow can reach.
 class GraphicsEngine : public System
 {
 public:
