@@ -35,19 +35,9 @@ bool OpenWindow()
 {
     if (Window)
         return true;
-    if (chdir(VORINE_DATA_DIR) != 0)
-        return false;
-    Window = OpenBenchWindow(1920, 1080, true);
+    Window = OpenGameWindow();
     if (!Window)
         return false;
-    glfwSwapInterval(0);
-    glViewport(0, 0, 1920, 1080);
-    ScreenWidth = 1920.0f;
-    ScreenHeight = 1080.0f;
-    glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    RegisterAllTypes();
     GraphicsEngine::ResetProjection();
     Renderer = new GraphicsEngine();
     return true;

@@ -398,14 +398,11 @@ void GraphicsEngine::DrawSprites()
             shader.Use(); // built off the main thread: found or built now
         const unsigned program = shader.GetProgram();
         const bool known = !PlainFrame && program != 0 && (program == lightProgram || program == plainProgram);
-        DrawItem item{sprite, program, sprite->Glows(), known, glm::vec2(0.0f), glm::vec2(0.0f)};
+        const glm::vec2 low(1.0e30f), high(-1.0e30f);
+        DrawItem item{sprite, program, sprite->Glows(), known, low, high, low, high};
         const glm::mat4& model = transform->GetModelMatrix();
         glm::vec2& screenMin = item.screenMin;
         glm::vec2& screenMax = item.screenMax;
-        screenMin = glm::vec2(1.0e30f);
-        screenMax = glm::vec2(-1.0e30f);
-        item.worldMin = glm::vec2(1.0e30f);
-        item.worldMax = glm::vec2(-1.0e30f);
         float alpha = 0.0f;
         for (const Mesh::Vertex& vertex : mesh.vertices)
         {
