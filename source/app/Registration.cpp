@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
 #include "core/Component.h"
-#include "core/LevelServices.h"
+#include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
 // -- includes: serialization
 #include "serialization/PropertyValue.h"
@@ -112,6 +112,7 @@ void RegisterAllTypes()
     // The level code reaches both emitters' particle objects through these.
     LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
+    ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
     RegisterPoolComponent();
     RegisterInventoryComponent();
