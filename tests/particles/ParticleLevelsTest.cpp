@@ -61,18 +61,6 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(WaitForPreloads());
-        std::unordered_set<Level*> levels;
-        {
-            SpinLockGuard guard(LoadedLevelsLock);
-            levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-            LoadedLevels.clear();
-        }
-        if (CurrentLevel)
-            levels.insert(CurrentLevel);
-        CurrentLevel = nullptr;
-        for (Level* level : levels)
-            delete level;
-        EndFrame();
         ParticlesTest::TearDown();
     }
 
