@@ -326,6 +326,8 @@ void EmitterComponent::ReleaseParticles()
 
 void EmitterComponent::ShowEditor()
 {
+    // An object may carry several emitters: their widgets share labels.
+    ImGui::PushID(this);
     const int current = static_cast<int>(emitterType);
     if (ImGui::BeginCombo("Emitter Type", TypeNames[current >= 0 && current <= 2 ? current : 0]))
     {
@@ -354,6 +356,7 @@ void EmitterComponent::ShowEditor()
     ImGui::SameLine();
     if (ImGui::Button("Emit Once"))
         Emit(origin, DefaultDirection);
+    ImGui::PopID();
 }
 
 void RegisterEmitterComponent()

@@ -243,6 +243,7 @@ TEST_P(KeyframePanel, DropsNoKeysReadFromAFileButFollowsTheEditedCount)
     lights->tints.assign(static_cast<size_t>(c.fileKeys), glm::vec4(0.5f));
     {
         ImGuiFrame frame;
+        emitter->ShowEditor();
         for (ParticleEffect* e : emitter->onEmitEffects)
             e->ShowEditor();
     }
