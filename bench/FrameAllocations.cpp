@@ -34,7 +34,7 @@
 #include "physics/CollisionVectorClear.h"
 #include "physics/PhysicsComponent.h"
 
-#include "CountingNew.h"
+#include "AllocationCounter.h"
 
 namespace
 {

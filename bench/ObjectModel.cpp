@@ -12,7 +12,7 @@
 #include "app/Registration.h"
 #include "core/TransformComponent.h"
 
-#include "CountingNew.h"
+#include "AllocationCounter.h"
 
 namespace
 {

@@ -10,15 +10,17 @@
 namespace
 {
 const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
-// Class names looked up every frame, made once: a string built from a literal this long
-// allocates each time.
-const std::string TransformClass = "TransformComponent";
-const std::string LightClass = "LightSourceComponent";
+
+// Made once: a std::string of these lengths built per lookup would allocate for every sprite
+// in every frame.
+const std::string TransformClassName = "TransformComponent";
+const std::string LightClassName = "LightSourceComponent";
 
 // The "Bloom" flag of the object's light.
+
 bool LightBloom(GameObject* parent)
 {
-    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent(LightClass)) : nullptr;
+    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent(LightClassName)) : nullptr;
     return light && light->bloom;
 }
 }
@@ -134,7 +136,7 @@ void SpriteComponent::Reinit()
 
 void SpriteComponent::Update(float dt)
 {
-    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformClass)))
+    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformClassName)))
         layer = t->GetZ();
 }
 

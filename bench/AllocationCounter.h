@@ -1,6 +1,7 @@
 #pragma once
-// Replaces the global operator new of the benchmark binary that includes it (once, in one
-// file) with one that counts every heap allocation in Allocations.
+// Counts every heap allocation of the program through the global operator new (include it in
+// one source file of a benchmark binary only): Allocations before and after a frame tell how
+// many the frame made.
 #include <atomic>
 #include <cstdlib>
 #include <new>
