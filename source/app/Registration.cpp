@@ -1,13 +1,16 @@
 #include "app/Registration.h"
 
+#include "app/PlayerTravel.h"
+
 #include "core/Component.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 // -- includes: serialization
+#include "serialization/ArchetypeFile.h"
 #include "serialization/PropertyValue.h"
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
@@ -24,6 +27,7 @@
 // -- includes: particles
 #include "particles/ParticleEffect.h"
 // -- includes: behaviors
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
@@ -46,9 +50,9 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
+    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
-    RegisterCameraBehaviorComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
@@ -66,6 +70,7 @@ void RegisterAllTypes()
     // -- calls: particles
     RegisterParticleEffect();
     // -- calls: behaviors
+    RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
     RegisterGunGemBehaviorComponent();
@@ -75,4 +80,8 @@ void RegisterAllTypes()
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     // -- calls: editor
+
+    // Levels and the program shell
+    RegisterLevelManager();
+    RegisterPlayerTravel();
 }

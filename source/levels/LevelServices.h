@@ -20,4 +20,6 @@ struct LevelServices
     static void (*ResetBrazier)(Component* brazier);
     // "EnemyBehaviorComponent": the enemy has died.
     static bool (*IsEnemyDead)(Component* enemy);
+    // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
+    static void (*StartFadeOut)(Component* fade, float step);
 };
