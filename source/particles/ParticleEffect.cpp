@@ -6,6 +6,9 @@
 #include <rttr/registration>
 
 #include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/TraceLog.h"
+#include "particles/EmitterComponent.h"
 #include "particles/EmitterType.h"
 #include "serialization/JsonFile.h"
 #include "serialization/PropertyValue.h"
@@ -123,10 +126,22 @@ bool ReadEffects(const rttr::property& property, const JsonValue& value, Compone
 }
 }
 
+void ParticleEffect::ReportEmptyKeyframes(unsigned bit, const char* key)
+{
+    const unsigned mask = 1u << (bit & 31u);
+    if (reportedEmpty & mask)
+        return;
+    reportedEmpty |= mask;
+    GameObject* owner = emitter ? emitter->GetParent() : nullptr;
+    ReportErrorOnce(name + " of \"" + (owner ? owner->GetArchetypeName() : std::string("?")) + "\": \"" + key +
+                    "\" is empty; the value it drives stays as it is");
+}
+
 void RegisterParticleEffect()
 {
     using namespace rttr;
     registration::class_<ParticleEffect>("ParticleEffect")
+        .constructor<EmitterComponent*, std::string, bool>()
         .property_readonly("name", &ParticleEffect::name)
         .method("GetComponentName", &ParticleEffect::GetComponentName);
     // The forms of an emitter's properties: its type and its two effect lists.

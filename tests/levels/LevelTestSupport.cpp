@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
@@ -85,36 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
-        GameObjectFactory::DeferredSprites.clear();
-    }
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)
