@@ -6,8 +6,6 @@
 #include "core/GameObjectFactory.h"
 #include "core/ObjectWatch.h"
 #include "core/TraceLog.h"
-#include "graphics/GraphicsEngine.h"
-#include "graphics/LightManager.h"
 
 namespace
 {
@@ -218,14 +216,9 @@ void GameObject::SetActive(bool value)
 {
     active = value;
     ObjectWatch::Changed(this);
-    if (value)
+    for (Component* c : components)
     {
-        GraphicsEngine::AddSprite(this);
-        LightManager::AddLight(this);
-    }
-    else
-    {
-        GraphicsEngine::RemoveSprite(this);
-        LightManager::RemoveLight(this);
+        if (c)
+            c->OnObjectActiveChanged(value);
     }
 }

@@ -8,12 +8,6 @@
 
 glm::mat4 ViewMatrix(0.0f);
 
-namespace
-{
-// Looked up every frame; made once, as a string of this length allocates when built.
-const std::string TransformClass = "TransformComponent";
-}
-
 Camera::Camera()
     : position(0.0f, 0.0f, 1.0f), target(0.0f, 0.0f, 0.0f), direction(glm::normalize(position - target)),
       front(0.0f, 0.0f, -1.0f), up(0.0f, 1.0f, 0.0f), right(glm::normalize(glm::cross(up, direction)))
@@ -25,7 +19,7 @@ void Camera::Update()
     GameObject* object = GameObjectFactory::FindLastObject("CameraMain");
     if (!object)
         return;
-    auto* transform = object->Get<TransformComponent>(TransformClass);
+    auto* transform = object->Get<TransformComponent>();
     if (!transform)
         return;
     const glm::vec2 at = transform->GetTranslation();

@@ -6,7 +6,6 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
@@ -185,7 +184,7 @@ BroadPhasePass& Pass()
 
 void CollisionUpdate::Update(float dt)
 {
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
@@ -197,7 +196,7 @@ void CollisionUpdate::Update(float dt)
 
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 {
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     CollisionAbort = false;
     Pass().Run(objects, &SameListSource, &objects, dt);
@@ -206,7 +205,7 @@ void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 
 void CollisionUpdate::UpdateObjectsAllPairs(std::vector<GameObject*>& objects, float dt)
 {
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     RunPass(objects, [&objects]() { return &objects; }, dt);
 }
