@@ -52,6 +52,16 @@ bool WaitForLoaderThreads(std::chrono::milliseconds limit);
 // Set once WaitForLoaderThreads has been called: preloading threads stop at their next object.
 bool LoaderShutdownRequested();
 
+// Starting the game afresh: the current level is deactivated and no level is current any more;
+// every loaded level but "WinScreen" leaves LoadedLevels (under its lock). The levels that left
+// are deleted, with their objects, by DeleteDroppedLevels at the end of the frame: the reset runs
+// from a button's click, and that button may belong to one of them.
+void ResetLoadedLevels();
+// Deletes the levels dropped by ResetLoadedLevels; the main loop calls it at the end of a frame.
+void DeleteDroppedLevels();
+// Levels dropped and not yet deleted.
+size_t DroppedLevelCount();
+
 // The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
 // and the level is read now and made current (it is not listed). Both throw "Level not found"
 // when the level cannot be read; when its file does not exist, the current level stays.

@@ -84,6 +84,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
+    DeleteDroppedLevels();
     std::unordered_set<Level*> levels;
     {
         SpinLockGuard guard(LoadedLevelsLock);
@@ -254,6 +255,7 @@ void LevelTest::Frame(float dt)
     GameObjectFactory::ProcessDeferredSprites();
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();
+    DeleteDroppedLevels();
 }
 
 int LevelTest::FramesUntil(const std::function<bool()>& done, int limit)
