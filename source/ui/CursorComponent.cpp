@@ -1,6 +1,7 @@
 #include "ui/CursorComponent.h"
 
 #include "core/GameObjectFactory.h"
+#include "ui/FrameLookup.h"
 #include "core/Input.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
@@ -51,13 +52,13 @@ void CursorComponent::Update(float dt)
                 SetReticle(parent, "ArtAssets\\UI_MenusFonts\\UI_reticle_01.png");
         }
     }
-    GameObject* camera = GameObjectFactory::FindLastObject("CameraMain");
+    GameObject* camera = FrameLookup::Find("CameraMain", true);
     if (!camera)
         return;
     auto* cameraTransform = camera->Get<TransformComponent>("TransformComponent");
     auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
     if (cameraTransform && own)
-        own->SetTranslation(cameraTransform->GetTranslation() + GetMousePosition());
+        own->SetTranslation(cameraTransform->GetTranslation() + FrameLookup::MousePosition());
 }
 
 void RegisterCursorComponent()

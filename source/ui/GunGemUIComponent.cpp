@@ -2,6 +2,7 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
+#include "ui/FrameLookup.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
 
@@ -48,10 +49,10 @@ void GunGemUIComponent::Update(float dt)
         gun = nullptr;
     if (!gun)
     {
-        if (GameObject* gunObject = GameObjectFactory::FindObject("GunGem"))
+        if (GameObject* gunObject = FrameLookup::Find("GunGem"))
             gun = gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
     }
-    GameObject* cursor = GameObjectFactory::FindObject("Cursor");
+    GameObject* cursor = FrameLookup::Find("Cursor");
     cursorSprite = cursor ? cursor->Get<SpriteComponent>("SpriteComponent") : nullptr;
     if (gun)
     {

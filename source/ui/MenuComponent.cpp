@@ -5,6 +5,7 @@
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "core/GameObjectFactory.h"
+#include "ui/FrameLookup.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
 #include "ui/MenuAction.h"
@@ -112,14 +113,14 @@ void MenuComponent::Click(int button, MenuAction* action, bool& latch, const cha
 
 void MenuComponent::Update(float dt)
 {
-    GameObject* camera = GameObjectFactory::FindObject("CameraMain");
+    GameObject* camera = FrameLookup::Find("CameraMain");
     if (!camera)
         return;
     auto* cameraTransform = camera->Get<TransformComponent>("TransformComponent");
     auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
     if (!cameraTransform || !own)
         return;
-    const glm::vec2 m = GetMousePosition() + cameraTransform->GetTranslation();
+    const glm::vec2 m = FrameLookup::MousePosition() + cameraTransform->GetTranslation();
     const glm::vec2 p = own->GetTranslation();
     const glm::vec2 h = halfSize;
     if (m.x > p.x + h.x || m.y > p.y + h.y || m.x < p.x - h.x || m.y < p.y - h.y)

@@ -59,7 +59,8 @@ void UiTest::TearDown()
     SoundSuppressed = false;
     LevelSwitchPending = false;
     PendingLevelName.clear();
-    glfwSetWindowShouldClose(GLTestContext::Get(), GLFW_FALSE);
+    if (GLFWwindow* window = GLTestContext::Get())
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 GameObject* UiTest::Make(const std::string& archetype, const std::vector<std::string>& classes, bool inWorld)
