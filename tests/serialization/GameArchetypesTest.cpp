@@ -106,8 +106,9 @@ TEST(GameArchetypes, DISABLED_WriteStartUpArchetypes)
             ASSERT_NE(extra, nullptr) << a.extra;
             object.GetComponents().push_back(extra);
         }
+        // A file that exists is kept: the menus' archetypes carry their sprites and buttons.
         if (fs::exists(scratch::ArchetypePath(a.name)))
-            fs::remove(scratch::ArchetypePath(a.name));
+            continue;
         ArchetypeSaveResult saved = SaveArchetype(&object);
         EXPECT_TRUE(saved.saved) << a.name << ": " << saved.message;
     }
