@@ -48,7 +48,7 @@
 // -- includes: editor
 #include "editor/GSCreateLevel.h"
 // -- includes: shell
-#include "core/Pause.h"
+#include "app/Pause.h"
 
 void RegisterAllTypes()
 {

@@ -3,8 +3,8 @@
 #include "core/GameObjectFactory.h"
 #include "ui/FrameLookup.h"
 #include "core/Input.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
 

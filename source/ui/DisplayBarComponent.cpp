@@ -1,8 +1,8 @@
 #include "ui/DisplayBarComponent.h"
 
 #include "behaviors/PoolComponent.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 
 DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, "DisplayBarComponent")

@@ -6,8 +6,8 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "ui/UIPopComponent.h"
 

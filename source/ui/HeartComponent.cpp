@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "behaviors/PoolComponent.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "graphics/SpriteComponent.h"
 #include "ui/UIPopComponent.h"
 

@@ -1,7 +1,7 @@
 #include "ui/LevelWatch.h"
 
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 
 bool LevelWatch::Changed()
 {

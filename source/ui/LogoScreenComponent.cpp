@@ -3,7 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "core/Input.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "graphics/SpriteComponent.h"
 #include "particles/InterpolateKeyframes.h"
 

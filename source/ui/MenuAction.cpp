@@ -10,7 +10,7 @@
 #include "audio/SoundManager.h"
 #include "core/EngineGlobals.h"
 #include "core/GameStateManager.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "ui/MenuServices.h"
 #include "ui/PauseMenu.h"

@@ -6,7 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "core/GameObject.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "ui/CursorComponent.h"
