@@ -1,5 +1,7 @@
 #include "LevelTestSupport.h"
 
+#include "support/WorldReset.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,26 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    DeleteDroppedLevels();
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
+    FreeLevelsAndWorldObjects();
     std::vector<GameObject*> prototypes;
     {
         SpinLockGuard guard(PrototypesLock);

@@ -14,6 +14,7 @@
 #include "core/Locks.h"
 #include "core/TransformComponent.h"
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "ui/PauseMenu.h"
 
 void UiTest::SetUp()
@@ -31,28 +32,7 @@ void UiTest::TearDown()
     // Preloads started by the actions find no level file here; they end on their own.
     while (LiveLoaderThreads() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    DeleteDroppedLevels();
-    std::vector<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.swap(LoadedLevels);
-    }
-    bool currentListed = false;
-    for (Level* level : levels)
-        currentListed = currentListed || level == CurrentLevel;
-    if (CurrentLevel && !currentListed)
-        levels.push_back(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
+    FreeLevelsAndWorldObjects();
     GamePaused = false;
     PauseMenuShown = false;
     UserMuted = false;
