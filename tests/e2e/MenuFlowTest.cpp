@@ -23,7 +23,7 @@ public:
         const std::string art = game.DataFolder() + "/ArtAssets/";
         references = {{"logo1", art + "UI_Screens/UI_logo1.png"},       {"logo2", art + "UI_Screens/UI_logo2.png"},
                       {"mainMenu", art + "UI_Screens/UI_mainMenu.png"}, {"credits1", art + "UI_Screens/UI_credits1.png"},
-                      {"credits2", art + "UI_Screens/UI_credits2.png"}, {"pause", art + "UI_PauseMenu/UI_pause_background.png"}};
+                      {"credits2", art + "UI_Screens/UI_credits2.png"}};
         for (auto& entry : references)
         {
             const std::string small = game.DataFolder() + "/ref_" + entry.first + ".png";
@@ -247,9 +247,13 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
         return !scene::Near(screen.At(600, 700), floor, 30);
     }));
 
+    // The pause page stands over the room (which shows around its panel): its buttons tell it.
+    auto shows = [&](int x, int y) {
+        screen.Now();
+        return ButtonAt(screen, x, y);
+    };
     game.Tap("Escape");
-    ASSERT_TRUE(screen.WaitFor("pause")) << screen.last;
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "pause" && ButtonAt(screen, 960, 340); }));
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return shows(960, 340) && shows(960, 740); })) << "no pause page";
     // Options: the main page's buttons go, the option buttons come.
     Click(game, 960, 440);
     ASSERT_TRUE(GameDriver::WaitFor([&] {
@@ -263,7 +267,7 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
         return scene::Near(screen.At(960, 900), floor, 30);
     }));
     game.Tap("Escape");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "pause" && ButtonAt(screen, 960, 740); }));
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return shows(960, 740); }));
     Click(game, 960, 740); // quit
     ASSERT_TRUE(GameDriver::WaitFor([&] { screen.Now(); return ButtonAt(screen, YesX, YesY) && !ButtonAt(screen, 960, 340); }));
     Click(game, YesX, YesY);
