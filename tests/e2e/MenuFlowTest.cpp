@@ -131,7 +131,7 @@ void StartAtFirstLogo(GameDriver& game, ScreenReader& screen)
 }
 
 // The game's data with the fixture of the menu tests: the logo and credits screens hold for
-// 20 seconds, so that slow frames cannot hide them from the screenshots, and the first room
+// 8 seconds, so that slow frames cannot hide them from the screenshots, and the first room
 // shows the heads-up display of a player standing still.
 void AddMenuFixture(GameDriver& game)
 {
