@@ -35,7 +35,8 @@ public:
         references["black"] = black;
     }
 
-    // The name of the closest image; "" when no screenshot could be taken.
+    // The name of the closest image; "unsure" when a second one is nearly as close, "" when no
+    // screenshot could be taken.
     std::string Now()
     {
         const std::string shot = game.DataFolder() + "/menus_shot.png";
@@ -44,7 +45,7 @@ public:
             return "";
         GameDriver::Run("convert '" + shot + "' -resize 48x27! PNG24:'" + small + "'");
         std::string best;
-        double bestDistance = 2.0;
+        double bestDistance = 2.0, secondDistance = 2.0;
         for (const auto& entry : references)
         {
             std::string out = GameDriver::Run("compare -metric RMSE '" + small + "' '" + entry.second + "' null: 2>&1");
@@ -54,10 +55,18 @@ public:
                 std::sscanf(out.c_str() + open + 1, "%lf", &distance);
             if (distance < bestDistance)
             {
+                secondDistance = bestDistance;
                 bestDistance = distance;
                 best = entry.first;
             }
+            else if (distance < secondDistance)
+            {
+                secondDistance = distance;
+            }
         }
+        // A screen half way through a fade looks nearly as much like two of them: it is none.
+        if (secondDistance - bestDistance < 0.015)
+            best = "unsure";
         last = best;
         return best;
     }
