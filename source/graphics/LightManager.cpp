@@ -13,6 +13,8 @@ std::vector<LightSourceComponent*> LightManager::LightList;
 std::vector<void*> LightManager::ShadowCasters;
 int LightManager::NextLightId = 0;
 Shader* LightManager::LightShader = nullptr;
+std::vector<float> LightManager::FrameLights;
+std::vector<float> LightManager::FrameColors;
 
 namespace
 {
@@ -35,11 +37,18 @@ LightManager::LightManager()
 
 LightManager::~LightManager() = default;
 
+namespace
+{
+// Made once: a std::string of this length built per lookup would allocate each time (particles
+// switch their lights on and off every frame).
+const std::string LightClassName = "LightSourceComponent";
+}
+
 void LightManager::AddLight(GameObject* object)
 {
     if (!object)
         return;
-    auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent("LightSourceComponent"));
+    auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName));
     if (!light)
         return;
     SpinLockGuard guard(LightListLock);
@@ -78,7 +87,7 @@ void LightManager::RemoveLight(GameObject* object)
 {
     if (!object)
         return;
-    if (auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent("LightSourceComponent")))
+    if (auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName)))
         RemoveLightById(light->lightId);
 }
 
@@ -113,6 +122,8 @@ void LightManager::Update(float dt)
         }
         casters = ShadowCasters.size();
     }
+    FrameLights = lights;
+    FrameColors = colors;
     LightShader->Use();
     if (n > 0)
     {

@@ -1,6 +1,5 @@
 #include "LevelTestSupport.h"
 
-#include "support/WorldReset.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
@@ -86,18 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    FreeLevelsAndWorldObjects();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
-        GameObjectFactory::DeferredSprites.clear();
-    }
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)

@@ -9,7 +9,7 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
-void FreeLevelsAndWorldObjects()
+void FreeLevelsWorldAndPrototypes()
 {
     DeleteDroppedLevels();
     std::unordered_set<Level*> levels;
@@ -31,4 +31,16 @@ void FreeLevelsAndWorldObjects()
     for (GameObject* object : world)
         GameObjectFactory::DeferDelete(object);
     GameObjectFactory::FlushDeferredDeletes();
+    std::vector<GameObject*> prototypes;
+    {
+        SpinLockGuard guard(PrototypesLock);
+        prototypes.swap(GameObjectFactory::Prototypes);
+    }
+    for (GameObject* prototype : prototypes)
+        delete prototype;
+    GameObjectFactory::FlushDeferredDeletes();
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        GameObjectFactory::DeferredSprites.clear();
+    }
 }

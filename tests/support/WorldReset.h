@@ -1,5 +1,7 @@
 #pragma once
 
-// Frees every level (the loaded ones, the current one and those dropped by a reset) and every
-// world object, so that the next test starts with no level and an empty world list.
-void FreeLevelsAndWorldObjects();
+// Frees what a test left in the game's shared lists: every loaded level and the current one (no
+// level is current afterwards), the levels a reset dropped, every world object, every prototype, the deferred-sprite queue,
+// and everything handed to the factory's end-of-frame deletion. Preloading threads must have
+// ended.
+void FreeLevelsWorldAndPrototypes();

@@ -32,7 +32,7 @@ void UiTest::TearDown()
     // Preloads started by the actions find no level file here; they end on their own.
     while (LiveLoaderThreads() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    FreeLevelsAndWorldObjects();
+    FreeLevelsWorldAndPrototypes();
     GamePaused = false;
     PauseMenuShown = false;
     UserMuted = false;
