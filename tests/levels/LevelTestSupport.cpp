@@ -1,6 +1,5 @@
 #include "LevelTestSupport.h"
 
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
