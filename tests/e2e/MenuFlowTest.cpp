@@ -140,8 +140,9 @@ void StartAtFirstLogo(GameDriver& game, ScreenReader& screen)
 }
 
 // The game's data with the fixture of the menu tests: the logo and credits screens hold for
-// 8 seconds, so that slow frames cannot hide them from the screenshots, and the first room
-// shows the heads-up display of a player standing still.
+// 30 seconds. A screen's own timer runs on the frame time while the screen fade steps once
+// per frame: with frames of seconds, a short screen would pass behind the fade unseen.
+// The first room shows the heads-up display of a player standing still.
 void AddMenuFixture(GameDriver& game)
 {
     const std::string fixture = std::string(VORINE_TEST_DIR) + "/e2e/fixtures/Menus/";
