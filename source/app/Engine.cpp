@@ -314,6 +314,7 @@ void Engine::Frame()
     // also while a switch is pending: the level must never list a deleted object.
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();
+    DeleteDroppedLevels();
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -1,5 +1,7 @@
 #include "levels/Level.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -99,15 +101,25 @@ void LeaveWorld(GameObject* object)
 }
 }
 
+namespace
+{
+unsigned NextLevelSerial()
+{
+    static std::atomic<unsigned> next{1};
+    return next++;
+}
+}
+
 Level::Level(const std::string& levelName, const std::string& tilesetPath)
-    : tileMap(new TileMap(tilesetPath)), name(levelName)
+    : tileMap(new TileMap(tilesetPath)), name(levelName), serial(NextLevelSerial())
 {
     tileMap->SetTilesRunning(false);
 }
 
 Level::Level(const std::string& levelName, const std::string& tilesetPath, int mapWidth, int mapHeight,
              int tileWidth, int tileHeight)
-    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName)
+    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName),
+      serial(NextLevelSerial())
 {
 }
 

@@ -44,6 +44,9 @@ public:
     bool Contains(const GameObject* object) const;
 
     TileMap* GetTileMap() const { return tileMap; }
+    // A number no other level of this run has: tells a level from one built later at the same
+    // address.
+    unsigned GetSerial() const { return serial; }
     std::string GetName() const { return name; }
     std::vector<GameObject*>& GetObjects() { return objects; }
 
@@ -69,6 +72,7 @@ public:
 private:
     TileMap* tileMap = nullptr;
     std::string name;
+    unsigned serial = 0;
     std::vector<GameObject*> objects;
     std::string fileName;
 };

@@ -70,6 +70,16 @@ public:
     LevelNotFound() : std::runtime_error("Level not found") {}
 };
 
+// Starting the game afresh: the current level is deactivated and no level is current any more;
+// every loaded level but "WinScreen" leaves LoadedLevels (under its lock). The levels that left
+// are deleted, with their objects, by DeleteDroppedLevels at the end of the frame: the reset runs
+// from a button's click, and that button may belong to one of them.
+void ResetLoadedLevels();
+// Deletes the levels dropped by ResetLoadedLevels; the main loop calls it at the end of a frame.
+void DeleteDroppedLevels();
+// Levels dropped and not yet deleted.
+size_t DroppedLevelCount();
+
 // The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
 // and the level is read now and made current (it is not listed). Both throw LevelNotFound
 // when the level cannot be read; when its file does not exist, the current level stays.

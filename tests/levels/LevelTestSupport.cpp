@@ -227,6 +227,7 @@ void LevelTest::Frame(float dt)
     GameObjectFactory::ProcessDeferredSprites();
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();
+    DeleteDroppedLevels();
 }
 
 int LevelTest::FramesUntil(const std::function<bool()>& done, int limit)

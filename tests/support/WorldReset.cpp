@@ -11,6 +11,7 @@
 
 void FreeLevelsWorldAndPrototypes()
 {
+    DeleteDroppedLevels();
     std::unordered_set<Level*> levels;
     {
         SpinLockGuard guard(LoadedLevelsLock);
