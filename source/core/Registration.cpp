@@ -24,11 +24,15 @@
 // -- includes: particles
 #include "particles/ParticleEffect.h"
 // -- includes: behaviors
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/DodgeRollComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "behaviors/ScoreComponent.h"
 #include "behaviors/TileLevelSwitchBehavior.h"
+#include "behaviors/TimedDestructionComponent.h"
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
@@ -68,8 +72,12 @@ void RegisterAllTypes()
     // -- calls: behaviors
     RegisterPoolComponent();
     RegisterInventoryComponent();
+    RegisterScoreComponent();
     RegisterGunGemBehaviorComponent();
     RegisterPlayerBehaviorComponent();
+    RegisterDodgeRollComponent();
+    RegisterBulletBehaviorComponent();
+    RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
     // -- calls: ui
     RegisterMenuActions();
