@@ -1,10 +1,13 @@
 #include "core/EffectPools.h"
 
+#include <algorithm>
+
 #include <rttr/type>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/LevelServices.h"
 
 std::vector<GameObject*> ImpactFxPool;
 std::vector<GameObject*> ExplosionPool;
@@ -63,8 +66,19 @@ void Restart(GameObject* object)
 }
 }
 
+bool IsPooledEffect(const GameObject* object)
+{
+    for (const std::vector<GameObject*>* pool : {&ImpactFxPool, &ExplosionPool, &PlayerBulletExplosionPool, &ImpactFireFxPool})
+    {
+        if (std::find(pool->begin(), pool->end(), object) != pool->end())
+            return true;
+    }
+    return false;
+}
+
 void FillEffectPools()
 {
+    LevelServices::IsPooledObject = &IsPooledEffect;
     for (int i = 0; i < 10; ++i)
     {
         size_t a = ImpactFxPool.size(), b = ExplosionPool.size(), c = PlayerBulletExplosionPool.size();

@@ -244,3 +244,29 @@ TEST_F(BulletTest, TimedDestructionSwitchesPooledEffectsOffAndDestroysTheRest)
     EXPECT_EQ(copy.GetCurrTime(), -1.0f);
     EXPECT_EQ(copy.GetMaxTime(), timed->GetMaxTime());
 }
+
+TEST_F(BulletTest, ALevelLeftOrDeletedHandsPooledExplosionsBack)
+{
+    for (bool deleteIt : {false, true})
+    {
+        SCOPED_TRACE(deleteIt ? "deleted" : "left");
+        GameObject* blast = GetPooledEffect("Player_Bullet_Explosion");
+        ASSERT_NE(blast, nullptr);
+        Level* room = new Level("Room", "");
+        room->AddObject(blast);
+        if (deleteIt)
+            delete room;
+        else
+        {
+            room->Deactivate();
+            EXPECT_FALSE(room->Contains(blast));
+            delete room;
+        }
+        GameObjectFactory::FlushDeferredDeletes();
+        // Still the pool's, back in it, and in the world.
+        EXPECT_FALSE(blast->IsActive());
+        EXPECT_EQ(GetPooledEffect("Player_Bullet_Explosion"), blast);
+        EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Player_Bullet_Explosion"), PlayerBulletExplosionPool.front());
+        blast->SetActive(false);
+    }
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneSupport.h"
+#include "support/GameDriver.h"
+
+namespace
+{
+// Where the player's sprite shows in a screenshot: the centre of the coloured (neither black
+// nor white) pixels in a horizontal band of the window, and their summed brightness.
+struct Blob
+{
+    bool found = false;
+    double x = 0.0; // in window fractions, 0 left .. 1 right
+    double brightness = 0.0;
+    int pixels = 0;
+};
+
+Blob FindPlayer(const scene::Image& shot, std::pair<int, int> origin, int width, int height, double bandCentre,
+                double bandHalf)
+{
+    Blob blob;
+    double sumX = 0.0;
+    const int top = origin.second + static_cast<int>((bandCentre - bandHalf) * height);
+    const int bottom = origin.second + static_cast<int>((bandCentre + bandHalf) * height);
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int x = origin.first; x < origin.first + width; ++x)
+        {
+            scene::Rgb c = shot.At(x, y);
+            const int sum = c.r + c.g + c.b;
+            const bool white = c.r > 200 && c.g > 200 && c.b > 200;
+            if (sum < 45 || white)
+                continue;
+            ++blob.pixels;
+            sumX += x - origin.first;
+            blob.brightness += sum;
+        }
+    }
+    if (blob.pixels > 20)
+    {
+        blob.found = true;
+        blob.x = sumX / blob.pixels / width;
+    }
+    return blob;
+}
+}
+
+// The player in a room of its own, driven by the keyboard: it walks right with D, rolls half
+// transparent with Space + D, walks on into a pit by the room's right entry, where every fall
+// puts it back onto the pit until its two points of health are gone; the screen fades and the
+// player stands again at (0, -300) in "OrganicZone_A1", where D walks it right again.
+//
+// The window is made windowed and small first, as in the physics scene, so that frames are
+// short enough for the physics step on the software renderer.
+TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
+{
+    GameDriver game("PlayerScene");
+    scene::StartWithFixture(game, "PlayerScene");
+    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
+    ASSERT_TRUE(game.Focus());
+
+    scene::Image shot;
+    int width = 1920, height = 1080;
+    std::pair<int, int> origin{0, 0};
+    auto look = [&](double band, const char* name = "shot.png") {
+        if (!scene::Capture(game, name, shot))
+            return Blob();
+        return FindPlayer(shot, origin, width, height, band, 0.07);
+    };
+    // The first room: the white wall above and the player left of the centre.
+    ASSERT_TRUE(scene::WaitForScene(game, [&] {
+        Blob b = look(0.5);
+        return b.found && b.x < 0.45;
+    })) << game.Stdout();
+
+    game.KeyDown("F11");
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120)));
+    game.KeyUp("F11");
+    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }));
+    ASSERT_TRUE(game.Focus());
+    origin = scene::WindowOrigin(game);
+    width = 640;
+    height = 360;
+    ASSERT_TRUE(game.WaitFrames(5));
+
+    // Standing: the player at x -500 of 1920, a fifth of the width.
+    Blob start = look(0.5, "stand.png");
+    ASSERT_TRUE(start.found);
+    EXPECT_NEAR(start.x, (960.0 - 500.0) / 1920.0, 0.06);
+
+    // Walking right.
+    game.KeyDown("d");
+    ASSERT_TRUE(game.WaitFrames(15));
+    Blob walked = look(0.5, "walk.png");
+    ASSERT_TRUE(walked.found);
+    EXPECT_GT(walked.x, start.x + 0.01);
+
+    // Rolling: half transparent, and faster than walking.
+    game.KeyDown("space");
+    ASSERT_TRUE(game.WaitFrames(2));
+    game.KeyUp("space");
+    Blob rolling = look(0.5, "roll.png");
+    ASSERT_TRUE(rolling.found);
+    EXPECT_LT(rolling.brightness, walked.brightness * 0.8)
+        << "walking " << walked.brightness << ", rolling " << rolling.brightness;
+
+    // On into the pit by the right entry: falls until the health is gone, then the screen fades
+    // (the white wall goes dark) and the first level of the zone comes.
+    auto wallBrightness = [&] {
+        scene::Rgb c = shot.At(origin.first + width / 2, origin.second + static_cast<int>(height * (0.5 - 300.0 / 1080.0)));
+        return c.r + c.g + c.b;
+    };
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return scene::Capture(game, "fade.png", shot) && wallBrightness() < 60; },
+                                    std::chrono::seconds(300)))
+        << game.Stdout();
+
+    // Respawned at (0, -300): the band 300 pixels below the centre, walking right with D held.
+    const double respawnBand = 0.5 + 300.0 / 1080.0;
+    Blob back;
+    ASSERT_TRUE(GameDriver::WaitFor(
+        [&] {
+            back = look(respawnBand, "respawn.png");
+            return back.found;
+        },
+        std::chrono::seconds(300)))
+        << game.Stdout();
+    ASSERT_TRUE(game.WaitFrames(20));
+    Blob later = look(respawnBand, "respawn_walk.png");
+    ASSERT_TRUE(later.found);
+    EXPECT_GT(later.x, back.x + 0.01);
+    EXPECT_GT(later.x, 0.5); // from the centre on to the right
+    game.KeyUp("d");
+
+    EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
+    ASSERT_TRUE(game.RequestClose());
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Stderr();
+}
