@@ -78,7 +78,7 @@ void AnimationManagerComponent::SetAnimation(const std::string& name, bool resta
 
 std::string AnimationManagerComponent::GetCurrentAnimation() const
 {
-    return current ? current->GetName() : std::string();
+    return current ? current->GetName() : pendingCurrent;
 }
 
 void AnimationManagerComponent::SetCurrentAnimation(std::string name)

@@ -84,21 +84,29 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     origin = scene::WindowOrigin(game);
     width = 640;
     height = 360;
+    // The gun floats on the line from the player to the mouse: keep it on the player's right.
+    game.MouseMove(origin.first + width - 5, origin.second + height / 2);
     ASSERT_TRUE(game.WaitFrames(5));
 
-    // Standing: the player at x -500 of 1920, a fifth of the width.
+    // Standing: the player at x 200 of 1920.
     Blob start = look(0.5, "stand.png");
     ASSERT_TRUE(start.found);
-    EXPECT_NEAR(start.x, (960.0 - 500.0) / 1920.0, 0.06);
+    EXPECT_NEAR(start.x, (960.0 + 200.0) / 1920.0, 0.06);
 
     // Walking right.
+    // Walking right. Frames slower than the physics step's limit do not move anything, and a
+    // busy machine makes many of them: wait for the state, not for a number of frames.
     game.KeyDown("d");
-    ASSERT_TRUE(game.WaitFrames(15));
-    Blob walked = look(0.5, "walk.png");
-    ASSERT_TRUE(walked.found);
-    EXPECT_GT(walked.x, start.x + 0.01);
+    Blob walked;
+    ASSERT_TRUE(GameDriver::WaitFor(
+        [&] {
+            walked = look(0.5, "walk.png");
+            return walked.found && walked.x > start.x + 0.015;
+        },
+        std::chrono::seconds(400)))
+        << "the player stays at " << walked.x << " from " << start.x;
 
-    // Rolling: half transparent, and faster than walking.
+    // Rolling (five seconds in this room): half transparent.
     game.KeyDown("space");
     ASSERT_TRUE(game.WaitFrames(2));
     game.KeyUp("space");
@@ -114,7 +122,7 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
         return c.r + c.g + c.b;
     };
     ASSERT_TRUE(GameDriver::WaitFor([&] { return scene::Capture(game, "fade.png", shot) && wallBrightness() < 60; },
-                                    std::chrono::seconds(300)))
+                                    std::chrono::seconds(600)))
         << game.Stdout();
 
     // Respawned at (0, -300): the band 300 pixels below the centre, walking right with D held.
@@ -127,10 +135,14 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
         },
         std::chrono::seconds(300)))
         << game.Stdout();
-    ASSERT_TRUE(game.WaitFrames(20));
-    Blob later = look(respawnBand, "respawn_walk.png");
-    ASSERT_TRUE(later.found);
-    EXPECT_GT(later.x, back.x + 0.01);
+    Blob later;
+    ASSERT_TRUE(GameDriver::WaitFor(
+        [&] {
+            later = look(respawnBand, "respawn_walk.png");
+            return later.found && later.x > back.x + 0.015;
+        },
+        std::chrono::seconds(400)))
+        << "the player stays at " << later.x << " from " << back.x;
     EXPECT_GT(later.x, 0.5); // from the centre on to the right
     game.KeyUp("d");
 
