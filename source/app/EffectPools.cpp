@@ -7,7 +7,8 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/LevelServices.h"
+#include "behaviors/PooledEffects.h"
+#include "levels/LevelServices.h"
 
 std::vector<GameObject*> ImpactFxPool;
 std::vector<GameObject*> ExplosionPool;
@@ -79,6 +80,7 @@ bool IsPooledEffect(const GameObject* object)
 void FillEffectPools()
 {
     LevelServices::IsPooledObject = &IsPooledEffect;
+    PooledEffectSource = &GetPooledEffect;
     for (int i = 0; i < 10; ++i)
     {
         size_t a = ImpactFxPool.size(), b = ExplosionPool.size(), c = PlayerBulletExplosionPool.size();

@@ -2,10 +2,10 @@
 
 #include "audio/SoundComponent.h"
 #include "behaviors/ParticleEmission.h"
-#include "core/EffectPools.h"
+#include "behaviors/PooledEffects.h"
 #include "core/GameObject.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/LightSourceComponent.h"
 #include "physics/CircleColliderComponent.h"
@@ -90,7 +90,7 @@ void BulletBehaviorComponent::Fire(glm::vec2 direction)
 
 GameObject* BulletBehaviorComponent::PlaceEffect(const char* effect)
 {
-    GameObject* object = GetPooledEffect(effect);
+    GameObject* object = TakePooledEffect(effect);
     if (!object)
         return nullptr;
     if (auto* at = object->Get<TransformComponent>("TransformComponent"))
@@ -105,7 +105,7 @@ void BulletBehaviorComponent::Explode()
     if (sound)
         sound->PlaySound("EarthBulletImpactSFX");
     PlaceEffect("Explosion");
-    if (GameObject* blast = GetPooledEffect("Player_Bullet_Explosion"))
+    if (GameObject* blast = TakePooledEffect("Player_Bullet_Explosion"))
     {
         // The collision pass only looks at the current level's objects.
         if (Level* level = GetCurrentLevel())

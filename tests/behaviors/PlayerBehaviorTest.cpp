@@ -16,7 +16,7 @@
 #include "behaviors/PoolComponent.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/SpriteComponent.h"
