@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
 #include "core/Component.h"
-#include "core/LevelServices.h"
+#include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
 // -- includes: serialization
 #include "serialization/PropertyValue.h"

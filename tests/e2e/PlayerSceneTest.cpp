@@ -69,10 +69,10 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
             return Blob();
         return FindPlayer(shot, origin, width, height, band, 0.07);
     };
-    // The first room: the white wall above and the player left of the centre.
+    // The first room: the white wall above and the player right of the centre.
     ASSERT_TRUE(scene::WaitForScene(game, [&] {
         Blob b = look(0.5);
-        return b.found && b.x < 0.45;
+        return b.found && b.x > 0.52;
     })) << game.Stdout();
 
     game.KeyDown("F11");
