@@ -1,5 +1,6 @@
 // The gem gun: gem keys against the locks, the shot cooldowns (crossed between Earth and Fire),
 // and the aim that follows the mouse in the world, also with a moved camera or none.
+#include <algorithm>
 #include <cmath>
 
 #include "BehaviorTestSupport.h"
@@ -9,6 +10,8 @@
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
+#include "particles/EmitterComponent.h"
+#include "physics/PhysicsComponent.h"
 
 namespace
 {
@@ -174,4 +177,97 @@ TEST_F(GunGemTest, WithoutAPlayerTheGunWaits)
     EXPECT_EQ(GunAt(), glm::vec2(5.0f, 5.0f));
     EXPECT_EQ(gun->shotCooldown, 0.0f);
     EXPECT_EQ(gun->playerTransform, nullptr);
+}
+
+namespace
+{
+struct Shot
+{
+    glm::vec2 position;
+    float rotation;
+    glm::vec2 velocity;
+};
+
+std::vector<Shot> ActiveBullets(GameObject* gun, const char* emitterName)
+{
+    std::vector<Shot> shots;
+    auto* emitter = dynamic_cast<EmitterComponent*>(gun->GetComponentByName(emitterName));
+    if (!emitter)
+        return shots;
+    for (Particle& p : emitter->GetParticles())
+    {
+        if (!p.object || !p.object->IsActive())
+            continue;
+        auto* t = p.object->Get<TransformComponent>("TransformComponent");
+        auto* ph = p.object->Get<PhysicsComponent>("PhysicsComponent");
+        shots.push_back({t->GetTranslation(), t->GetRotation(), ph->GetVelocity()});
+    }
+    return shots;
+}
+}
+
+TEST_F(GunGemTest, ShotsComeFromTheGemsEmitters)
+{
+    gun->SetDistanceFromPlayer(80.0f);
+    gun->SetEarthLocked(false);
+    gun->SetFireLocked(false);
+    input.PointAt({0.0f, 500.0f}); // straight up from the player at the origin
+    struct Case
+    {
+        int gem;
+        const char* emitter;
+        const char* sound;
+        std::vector<float> offsets;
+    };
+    const Case cases[] = {
+        {0, "Basic", "ShootNormalSFX", {0.0f}},
+        {1, "Earth", "ShootEarthSFX", {0.0f}},
+        {2, "Fire", "ShootFireSFX", {-0.1f, -0.05f, 0.0f, 0.05f, 0.1f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.emitter);
+        gun->SwitchGem(c.gem);
+        gun->shotCooldown = 0.0f;
+        input.buttons.insert(0);
+        Frame(0.0f);
+        input.buttons.clear();
+        std::vector<Shot> shots = ActiveBullets(gunObject, c.emitter);
+        ASSERT_EQ(shots.size(), c.offsets.size());
+        EXPECT_TRUE(SoundManager::IsPlaying(c.sound));
+        std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.rotation < b.rotation; });
+        const float aim = static_cast<float>(M_PI / 2.0);
+        for (size_t i = 0; i < shots.size(); ++i)
+        {
+            const float a = aim + c.offsets[i];
+            const glm::vec2 d(std::cos(a), std::sin(a));
+            EXPECT_NEAR(shots[i].rotation, a + M_PI / 2.0, 1e-5);
+            EXPECT_NEAR(shots[i].position.x, GunAt().x + d.x, 1e-3);
+            EXPECT_NEAR(shots[i].position.y, GunAt().y + d.y, 1e-3);
+            EXPECT_NEAR(glm::dot(glm::normalize(shots[i].velocity), d), 1.0f, 1e-5);
+        }
+        // The flash too.
+        EXPECT_FALSE(ActiveBullets(gunObject, "ShotFlash").empty());
+        for (Particle& p : dynamic_cast<EmitterComponent*>(gunObject->GetComponentByName(c.emitter))->GetParticles())
+            p.object->SetActive(false);
+    }
+}
+
+TEST_F(GunGemTest, AnEmptyEmitterFiresNothingButTheShotStillCounts)
+{
+    auto* basic = dynamic_cast<EmitterComponent*>(gunObject->GetComponentByName("Basic"));
+    ASSERT_NE(basic, nullptr);
+    basic->SetMaxParticles(0);
+    gun->SetCooldownTime(0.3f);
+    input.buttons.insert(0);
+    Frame(0.0f);
+    EXPECT_TRUE(SoundManager::IsPlaying("ShootNormalSFX"));
+    EXPECT_FLOAT_EQ(gun->shotCooldown, 0.3f);
+
+    // A gun without emitters at all does the same.
+    gunObject->RemoveComponentByName("Basic");
+    gun->Init();
+    gun->shotCooldown = 0.0f;
+    Frame(0.0f);
+    EXPECT_FLOAT_EQ(gun->shotCooldown, 0.3f);
 }
