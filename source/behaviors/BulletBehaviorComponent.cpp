@@ -13,6 +13,10 @@
 
 namespace
 {
+const std::string TransformClass = "TransformComponent";
+const std::string LightClass = "LightSourceComponent";
+const std::string EmitterClass = "EmitterComponent";
+
 // Bullets fly through these: the player, other shots and pickups, exits and pits.
 bool Ignored(const std::string& name)
 {
@@ -93,9 +97,9 @@ GameObject* BulletBehaviorComponent::PlaceEffect(const char* effect)
     GameObject* object = TakePooledEffect(effect);
     if (!object)
         return nullptr;
-    if (auto* at = object->Get<TransformComponent>("TransformComponent"))
+    if (auto* at = object->Get<TransformComponent>(TransformClass))
         at->SetTranslation(transform->GetTranslation());
-    if (auto* light = object->Get<LightSourceComponent>("LightSourceComponent"))
+    if (auto* light = object->Get<LightSourceComponent>(LightClass))
         light->Update(0.0f);
     return object;
 }
@@ -110,14 +114,14 @@ void BulletBehaviorComponent::Explode()
         // The collision pass only looks at the current level's objects.
         if (Level* level = GetCurrentLevel())
             level->AddObject(blast);
-        if (auto* at = blast->Get<TransformComponent>("TransformComponent"))
+        if (auto* at = blast->Get<TransformComponent>(TransformClass))
             at->SetTranslation(transform->GetTranslation());
     }
 }
 
 void BulletBehaviorComponent::Vanish()
 {
-    if (Component* emitter = parent->GetComponent("EmitterComponent"))
+    if (Component* emitter = parent->GetComponent(EmitterClass))
         DeactivateEmitterParticles(emitter);
     parent->SetActive(false);
 }

@@ -81,6 +81,8 @@ void DodgeRollComponent::Init()
     sound->AddSound("DodgeSFX");
     sound->LoadSounds();
     sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    player = dynamic_cast<PlayerBehaviorComponent*>(GetDependency("PlayerBehaviorComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
 }
 
 void DodgeRollComponent::ResetSharedTiming()
@@ -90,16 +92,6 @@ void DodgeRollComponent::ResetSharedTiming()
     rollTimeLeft = 0.0f;
     rollCooldownLeft = 0.0f;
     rollStart = glm::vec2(0.0f);
-}
-
-PlayerBehaviorComponent* DodgeRollComponent::Player() const
-{
-    return dynamic_cast<PlayerBehaviorComponent*>(GetDependency("PlayerBehaviorComponent"));
-}
-
-TransformComponent* DodgeRollComponent::Transform() const
-{
-    return dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
 }
 
 void DodgeRollComponent::Stop(PlayerBehaviorComponent* player)
@@ -118,13 +110,11 @@ void DodgeRollComponent::Stop(PlayerBehaviorComponent* player)
 void DodgeRollComponent::StopRoll()
 {
     if (isDodging)
-        Stop(Player());
+        Stop(player);
 }
 
 void DodgeRollComponent::Update(float dt)
 {
-    PlayerBehaviorComponent* player = Player();
-    TransformComponent* transform = Transform();
     if (!player || !transform)
         return;
 

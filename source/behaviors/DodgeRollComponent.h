@@ -49,6 +49,8 @@ public:
     float cooldownTimer = 0.0f;
     SoundComponent* sound = nullptr;
     SpriteComponent* sprite = nullptr;
+    PlayerBehaviorComponent* player = nullptr;
+    TransformComponent* transform = nullptr;
 
     static bool rollSettingsTaken;
     static float rollTimeMax;
@@ -59,8 +61,6 @@ public:
     RTTR_ENABLE(Component)
 
 private:
-    PlayerBehaviorComponent* Player() const;
-    TransformComponent* Transform() const;
     void Stop(PlayerBehaviorComponent* player);
 };
 

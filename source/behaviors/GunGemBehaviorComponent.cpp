@@ -17,6 +17,8 @@ namespace
 constexpr int Key1 = 49;
 constexpr int Key2 = 50;
 constexpr int Key3 = 51;
+const std::string TransformClass = "TransformComponent";
+const std::string BulletClass = "BulletBehaviorComponent";
 }
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(GameObject* parent)
@@ -100,7 +102,7 @@ void GunGemBehaviorComponent::Aim()
     // Without a camera the world is seen from its origin.
     if (GameObject* camera = GameObjectFactory::FindObject("CameraMain"))
     {
-        if (auto* at = camera->Get<TransformComponent>("TransformComponent"))
+        if (auto* at = camera->Get<TransformComponent>(TransformClass))
             mouse += at->GetTranslation();
     }
     const glm::vec2 player = playerTransform->GetTranslation();
@@ -119,7 +121,7 @@ void GunGemBehaviorComponent::Update(float dt)
     if (!playerTransform)
     {
         GameObject* player = GameObjectFactory::FindObject("Player");
-        playerTransform = player ? player->Get<TransformComponent>("TransformComponent") : nullptr;
+        playerTransform = player ? player->Get<TransformComponent>(TransformClass) : nullptr;
         if (!playerTransform)
             return;
     }
@@ -165,12 +167,12 @@ void GunGemBehaviorComponent::FireBullet(Component* emitter, float angle)
     GameObject* bullet = EmitParticle(emitter, glm::vec2(1.0f, 1.0f));
     if (!bullet)
         return;
-    if (auto* at = bullet->Get<TransformComponent>("TransformComponent"))
+    if (auto* at = bullet->Get<TransformComponent>(TransformClass))
     {
         at->SetTranslation((transform ? transform->GetTranslation() : glm::vec2(0.0f)) + direction);
         at->SetRotation(static_cast<float>(static_cast<double>(angle) + M_PI / 2.0));
     }
-    if (auto* behavior = bullet->Get<BulletBehaviorComponent>("BulletBehaviorComponent"))
+    if (auto* behavior = bullet->Get<BulletBehaviorComponent>(BulletClass))
         behavior->Fire(direction);
 }
 

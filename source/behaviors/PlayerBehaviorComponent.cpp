@@ -134,6 +134,7 @@ void PlayerBehaviorComponent::Init()
     healEmitter = FindEmitter(parent, "HealParticles");
     dashEmitter = FindEmitter(parent, "DashParticles");
     energyPool = dynamic_cast<PoolComponent*>(parent->GetComponentByName("Energy"));
+    roll = parent->Get<DodgeRollComponent>("DodgeRollComponent");
 
     for (const char* sound : {"DeathSFX", "TakeDamageSFX", "FootstepsSFX", "DodgeSFX", "FallSFX"})
         sounds->AddSound(sound);
@@ -185,13 +186,12 @@ void PlayerBehaviorComponent::PlayPlayerAnimation(const std::string& name)
 
 bool PlayerBehaviorComponent::IsRolling() const
 {
-    auto* roll = parent->Get<DodgeRollComponent>("DodgeRollComponent");
     return roll && roll->IsDodging();
 }
 
 void PlayerBehaviorComponent::SetRollEnabled(bool value)
 {
-    if (auto* roll = parent->Get<DodgeRollComponent>("DodgeRollComponent"))
+    if (roll)
         roll->SetEnable(value);
 }
 
@@ -302,7 +302,7 @@ void PlayerBehaviorComponent::Update(float dt)
 
 void PlayerBehaviorComponent::Move()
 {
-    if (isFalling || !parent->GetComponent("DodgeRollComponent") || !movementEnabled)
+    if (isFalling || !roll || !movementEnabled)
         return;
     glm::vec2 v = physics->GetVelocity();
     if (isFrozen)
@@ -474,7 +474,7 @@ void PlayerBehaviorComponent::Revive()
         sprite->SetTint(glm::vec4(1.0f));
     if (animator)
         animator->SetAnimation("Down_Idle", true);
-    if (auto* roll = parent->Get<DodgeRollComponent>("DodgeRollComponent"))
+    if (roll)
         roll->StopRoll();
     SetRollEnabled(true);
 }

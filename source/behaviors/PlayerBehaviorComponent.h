@@ -6,6 +6,7 @@
 #include "core/Component.h"
 
 class AnimationManagerComponent;
+class DodgeRollComponent;
 class PhysicsComponent;
 class PoolComponent;
 class SoundComponent;
@@ -79,6 +80,7 @@ public:
     SoundComponent* sounds = nullptr;
     Component* healEmitter = nullptr;
     Component* dashEmitter = nullptr;
+    DodgeRollComponent* roll = nullptr; // found on the object by Init
     bool dashBurstRequested = false;
     int dashBurstsLeft = 0;
     float dashBurstTimer = 0.0f;
