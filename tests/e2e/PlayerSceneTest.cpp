@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "SceneSupport.h"
@@ -64,10 +66,19 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     scene::Image shot;
     int width = 1920, height = 1080;
     std::pair<int, int> origin{0, 0};
-    auto look = [&](double band, const char* name = "shot.png") {
+    auto look = [&](double band, const char* name = "shot.png", double half = 0.07) {
         if (!scene::Capture(game, name, shot))
             return Blob();
-        return FindPlayer(shot, origin, width, height, band, 0.07);
+        return FindPlayer(shot, origin, width, height, band, half);
+    };
+    // Waits until a blob found in the band holds the condition.
+    auto waitForBlob = [&](Blob& blob, double band, double half, const char* name, const std::function<bool()>& holds) {
+        return GameDriver::WaitFor(
+            [&] {
+                blob = look(band, name, half);
+                return blob.found && holds();
+            },
+            std::chrono::seconds(400));
     };
     // The first room: the white wall above and the player right of the centre.
     ASSERT_TRUE(scene::WaitForScene(game, [&] {
@@ -93,17 +104,25 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     ASSERT_TRUE(start.found);
     EXPECT_NEAR(start.x, (960.0 + 200.0) / 1920.0, 0.06);
 
-    // Walking right.
+    // A click's bullet: with the mouse on the wall above the player, holding the button fires
+    // bullet after bullet, each hitting the wall with its impact just below the wall's line.
+    const int aimX = origin.first + static_cast<int>(start.x * width);
+    const int wallY = origin.second + static_cast<int>(height * (0.5 - 300.0 / 1080.0));
+    game.MouseMove(aimX, wallY);
+    ASSERT_TRUE(game.WaitFrames(2));
+    game.MouseDown(1);
+    const double impactBand = 0.5 - 272.0 / 1080.0;
+    Blob impact;
+    const bool hit = waitForBlob(impact, impactBand, 12.0 / 1080.0, "impact.png",
+                                 [&] { return std::abs(impact.x - start.x) < 0.05; });
+    game.MouseUp(1);
+    EXPECT_TRUE(hit) << "nothing at the wall above x " << start.x << " (" << impact.x << ")";
+
     // Walking right. Frames slower than the physics step's limit do not move anything, and a
     // busy machine makes many of them: wait for the state, not for a number of frames.
     game.KeyDown("d");
     Blob walked;
-    ASSERT_TRUE(GameDriver::WaitFor(
-        [&] {
-            walked = look(0.5, "walk.png");
-            return walked.found && walked.x > start.x + 0.015;
-        },
-        std::chrono::seconds(400)))
+    ASSERT_TRUE(waitForBlob(walked, 0.5, 0.07, "walk.png", [&] { return walked.x > start.x + 0.015; }))
         << "the player stays at " << walked.x << " from " << start.x;
 
     // Rolling (five seconds in this room): half transparent.
@@ -136,12 +155,7 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
         std::chrono::seconds(300)))
         << game.Stdout();
     Blob later;
-    ASSERT_TRUE(GameDriver::WaitFor(
-        [&] {
-            later = look(respawnBand, "respawn_walk.png");
-            return later.found && later.x > back.x + 0.015;
-        },
-        std::chrono::seconds(400)))
+    ASSERT_TRUE(waitForBlob(later, respawnBand, 0.07, "respawn_walk.png", [&] { return later.x > back.x + 0.015; }))
         << "the player stays at " << later.x << " from " << back.x;
     EXPECT_GT(later.x, 0.5); // from the centre on to the right
     game.KeyUp("d");
