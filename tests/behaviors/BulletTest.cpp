@@ -11,6 +11,7 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
 #include "physics/PhysicsComponent.h"
 
 namespace
@@ -269,4 +270,18 @@ TEST_F(BulletTest, ALevelLeftOrDeletedHandsPooledExplosionsBack)
         EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Player_Bullet_Explosion"), PlayerBulletExplosionPool.front());
         blast->SetActive(false);
     }
+}
+
+TEST_F(BulletTest, AReusedImpactPlaysItsAnimationAgain)
+{
+    GameObject* impact = GetPooledEffect("ImpactFX");
+    ASSERT_NE(impact, nullptr);
+    auto* animation = impact->Get<SimpleAnimationComponent>("SimpleAnimationComponent");
+    ASSERT_NE(animation, nullptr);
+    Frames(30); // past its last frame
+    EXPECT_TRUE(animation->IsFinished());
+    impact->SetActive(false);
+    ASSERT_EQ(GetPooledEffect("ImpactFX"), impact);
+    EXPECT_FALSE(animation->IsFinished());
+    EXPECT_EQ(animation->GetCurrentFrame(), 1);
 }
