@@ -55,7 +55,10 @@ Blob FindPlayer(const scene::Image& shot, std::pair<int, int> origin, int width,
 // player stands again at (0, -300) in "OrganicZone_A1", where D walks it right again.
 //
 // The window is made windowed and small first, as in the physics scene, so that frames are
-// short enough for the physics step on the software renderer.
+// short enough for the physics step on the software renderer. Even so many frames are longer
+// than the step's limit and move nothing while lifetimes run on: the room's own archetypes give
+// the roll five seconds, the bullets thirty and their impacts a second, and the player two
+// points of health.
 TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
 {
     GameDriver game("PlayerScene");
