@@ -19,6 +19,7 @@
 #include "core/TraceLog.h"
 #include "physics/CollisionUpdate.h"
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 
 namespace fs = std::filesystem;
 
@@ -84,21 +85,7 @@ void BehaviorTest::TearDown()
         delete CurrentLevel;
         CurrentLevel = nullptr;
     }
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
+    FreeWorldObjectsAndPrototypes();
     SetKeyStateSource(nullptr);
     PlayerDied = false;
 }
