@@ -98,8 +98,9 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     origin = scene::WindowOrigin(game);
     width = 640;
     height = 360;
-    // The gun floats on the line from the player to the mouse: keep it on the player's right.
-    game.MouseMove(origin.first + width - 5, origin.second + height / 2);
+    // The gun floats on the line from the player to the mouse: keep it on the player's right
+    // (the cursor is read in the game's 1920 x 1080 screen space whatever the window's size).
+    game.MouseMove(origin.first + 1900, origin.second + 540);
     ASSERT_TRUE(game.WaitFrames(5));
 
     // Standing: the player at x 200 of 1920.
@@ -109,8 +110,8 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
 
     // A click's bullet: with the mouse on the wall above the player, holding the button fires
     // bullet after bullet, each hitting the wall with its impact just below the wall's line.
-    const int aimX = origin.first + static_cast<int>(start.x * width);
-    const int wallY = origin.second + static_cast<int>(height * (0.5 - 300.0 / 1080.0));
+    const int aimX = origin.first + static_cast<int>(start.x * 1920.0);
+    const int wallY = origin.second + 540 - 300;
     game.MouseMove(aimX, wallY);
     ASSERT_TRUE(game.WaitFrames(2));
     game.MouseDown(1);
