@@ -98,9 +98,11 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     origin = scene::WindowOrigin(game);
     width = 640;
     height = 360;
-    // The gun floats on the line from the player to the mouse: keep it on the player's right
-    // (the cursor is read in the game's 1920 x 1080 screen space whatever the window's size).
-    game.MouseMove(origin.first + 1900, origin.second + 540);
+    // The cursor is read in the game's 1920 x 1080 screen space whatever the window's size, and
+    // only inside the window: the small window reaches the world's upper left, x -960 to -320
+    // and y 180 to 540. The gun floats on the line from the player to it.
+    auto pointAt = [&](int worldX, int worldY) { game.MouseMove(origin.first + 960 + worldX, origin.second + 540 - worldY); };
+    pointAt(-500, 400);
     ASSERT_TRUE(game.WaitFrames(5));
 
     // Standing: the player at x 200 of 1920.
@@ -108,19 +110,17 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     ASSERT_TRUE(start.found);
     EXPECT_NEAR(start.x, (960.0 + 200.0) / 1920.0, 0.06);
 
-    // A click's bullet: with the mouse on the wall above the player, holding the button fires
-    // bullet after bullet, each hitting the wall with its impact just below the wall's line.
-    const int aimX = origin.first + static_cast<int>(start.x * 1920.0);
-    const int wallY = origin.second + 540 - 300;
-    game.MouseMove(aimX, wallY);
+    // A click's bullet: with the mouse beyond the wall up left of the player, holding the button
+    // fires bullet after bullet, each hitting the wall with its impact just below the wall's line,
+    // where the line from the player (200, 0) to the mouse (-500, 400) meets it: near x -300.
     ASSERT_TRUE(game.WaitFrames(2));
     game.MouseDown(1);
     const double impactBand = 0.5 - 272.0 / 1080.0;
     Blob impact;
     const bool hit = waitForBlob(impact, impactBand, 12.0 / 1080.0, "impact.png",
-                                 [&] { return std::abs(impact.x - start.x) < 0.05; });
+                                 [&] { return std::abs(impact.x - (960.0 - 300.0) / 1920.0) < 0.05; });
     game.MouseUp(1);
-    EXPECT_TRUE(hit) << "nothing at the wall above x " << start.x << " (" << impact.x << ")";
+    EXPECT_TRUE(hit) << "nothing at the wall near x -300 (" << impact.x << ")";
 
     // Walking right. Frames slower than the physics step's limit do not move anything, and a
     // busy machine makes many of them: wait for the state, not for a number of frames.
