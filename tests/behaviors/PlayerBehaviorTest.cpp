@@ -17,6 +17,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "levels/LevelManager.h"
+#include "app/PlayerTravel.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/SpriteComponent.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 namespace scene
 {
@@ -68,19 +69,16 @@ void StartWithFixture(GameDriver& game, const std::string& fixture)
 
 bool WaitForScene(GameDriver& game, const std::function<bool()>& shown)
 {
-    // Frames can take half a second each under software rendering on a busy machine: the
-    // waits are counted in the game's own frames, not in seconds.
-    for (int frames = 0; frames < 80; frames += 10)
+    // Counted in the game's own frames, not in seconds: the level is up after the start-up fade
+    // of 52 frames and the level's loading.
+    for (int frames = 0; frames < 120; frames += 10)
     {
         if (shown())
             return true;
-        if (!game.WaitFrames(10, std::chrono::seconds(120)))
+        if (!game.WaitFrames(10, std::chrono::seconds(60)))
             return false;
     }
-    if (GameDriver::WaitFor(shown, std::chrono::seconds(20)))
-        return true;
-    game.Tap("Escape");
-    return GameDriver::WaitFor(shown, std::chrono::seconds(180));
+    return shown();
 }
 
 std::pair<int, int> WindowOrigin(GameDriver& game)
@@ -91,5 +89,31 @@ std::pair<int, int> WindowOrigin(GameDriver& game)
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size());
     };
     return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
+}
+
+View CurrentView(GameDriver& game)
+{
+    View view;
+    std::tie(view.left, view.top) = WindowOrigin(game);
+    GameDriver::WindowInfo info = game.Info();
+    if (info.valid)
+    {
+        view.width = info.width;
+        view.height = info.height;
+    }
+    return view;
+}
+
+bool MakeWindowSmall(GameDriver& game)
+{
+    game.KeyDown("F11");
+    const bool windowed = GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120));
+    game.KeyUp("F11");
+    if (!windowed)
+        return false;
+    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
+    if (!GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }))
+        return false;
+    return game.Focus();
 }
 }

@@ -1,5 +1,4 @@
 #include "LevelTestSupport.h"
-#include "support/WorldReset.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -14,11 +13,13 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
@@ -85,18 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    FreeWorldObjectsAndPrototypes();
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)
@@ -270,6 +260,6 @@ void LevelTest::MakeFade()
 {
     GameObject* object = GameObjectFactory::CreateObject("Fade", false, false);
     ASSERT_NE(object, nullptr);
-    fade = object->Get<FadeBehaviorComponent>("FadeBehaviorComponent");
+    fade = object->Get<FadeBehaviorComponent>();
     ASSERT_NE(fade, nullptr);
 }

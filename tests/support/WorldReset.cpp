@@ -1,13 +1,27 @@
 #include "support/WorldReset.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Locks.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 
-void FreeWorldObjectsAndPrototypes()
+void FreeLevelsWorldAndPrototypes()
 {
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
     std::vector<GameObject*> world;
     {
         SpinLockGuard guard(WorldObjectsLock);
@@ -23,6 +37,7 @@ void FreeWorldObjectsAndPrototypes()
     }
     for (GameObject* prototype : prototypes)
         delete prototype;
+    GameObjectFactory::FlushDeferredDeletes();
     {
         SpinLockGuard guard(DeferredSpritesLock);
         GameObjectFactory::DeferredSprites.clear();
