@@ -381,6 +381,31 @@ void GameObjectFactory::FlushDeferredDeletes()
     }
 }
 
+void GameObjectFactory::ReleaseAll()
+{
+    std::vector<GameObject*> world;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        world.swap(WorldObjects);
+    }
+    for (GameObject* object : world)
+        DeferDelete(object);
+    FlushDeferredDeletes();
+    std::vector<GameObject*> prototypes;
+    {
+        SpinLockGuard guard(PrototypesLock);
+        prototypes.swap(Prototypes);
+        prototypes.insert(prototypes.end(), RetiredPrototypes.begin(), RetiredPrototypes.end());
+        RetiredPrototypes.clear();
+    }
+    for (GameObject* prototype : prototypes)
+        delete prototype;
+    SingleObjectMode = false;
+    SingleObject = nullptr;
+    SpinLockGuard guard(DeferredSpritesLock);
+    DeferredSprites.clear();
+}
+
 void GameObjectFactory::QueueDeferredSprite(SpriteComponent* sprite)
 {
     SpinLockGuard guard(DeferredSpritesLock);

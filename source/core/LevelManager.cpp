@@ -586,6 +586,21 @@ void ReleaseZoneLevels(const std::string& zone)
     }
 }
 
+void ReleaseAllLevels()
+{
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
+}
+
 void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending)
 {
     if (!fade)

@@ -99,6 +99,11 @@ RespawnPlan PlanRespawn(const std::string& checkpoint);
 // current afterwards.
 void ReleaseZoneLevels(const std::string& zone);
 
+// Deletes the current level and every loaded level (each once) with their objects and tiles;
+// afterwards there is no current level and LoadedLevels is empty. The end of the engine; no
+// preloading thread may be running.
+void ReleaseAllLevels();
+
 // The main loop's death step (while PlayerDied) and respawn step (the frame after the switch to
 // the checkpoint level); the two flags are the engine's.
 void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);

@@ -84,36 +84,8 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
-        GameObjectFactory::DeferredSprites.clear();
-    }
+    ReleaseAllLevels();
+    GameObjectFactory::ReleaseAll();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)
