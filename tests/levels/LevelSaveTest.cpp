@@ -15,10 +15,10 @@
 #include "LevelTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
+#include "levels/Level.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelFile.h"
 #include "serialization/ArchetypeFile.h"
-#include "serialization/LevelFile.h"
 
 namespace
 {

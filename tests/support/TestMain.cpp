@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureAtlas.h"
 

@@ -12,13 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/GameObject.h"
+#include "app/Registration.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "core/Locks.h"
-#include "core/Registration.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
+#include "levels/LevelManager.h"
 
 namespace
 {
