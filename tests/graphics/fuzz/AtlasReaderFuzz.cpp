@@ -2,19 +2,14 @@
 // whatever comes back must be a whole record whose regions lie inside its image.
 // Built and run by tools/fuzz-reader.sh.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "graphics/TextureAtlas.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen("Fuzz.atlas", "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    WriteFuzzInput("Fuzz.atlas", data, size);
 
     TextureAtlas* atlas = ReadAtlas("Fuzz.atlas");
     if (!atlas)

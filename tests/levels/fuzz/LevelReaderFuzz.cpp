@@ -16,6 +16,7 @@
 #include "core/GameObjectFactory.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
+#include "support/FuzzInput.h"
 
 namespace
 {
@@ -52,12 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen("Levels/Fuzz.json", "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    WriteFuzzInput("Levels/Fuzz.json", data, size);
 
     try
     {
