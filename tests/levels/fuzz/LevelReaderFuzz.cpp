@@ -14,6 +14,7 @@
 
 #include "app/Registration.h"
 #include "core/GameObjectFactory.h"
+#include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
 #include "support/FuzzInput.h"
