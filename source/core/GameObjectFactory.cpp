@@ -400,6 +400,7 @@ void GameObjectFactory::ReleaseAll()
     }
     for (GameObject* prototype : prototypes)
         delete prototype;
+    FlushDeferredDeletes();
     SingleObjectMode = false;
     SingleObject = nullptr;
     SpinLockGuard guard(DeferredSpritesLock);

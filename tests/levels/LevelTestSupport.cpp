@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
@@ -95,8 +96,7 @@ int ThreadsAtStart = 0;
 
 void FreeEverything()
 {
-    ReleaseAllLevels();
-    GameObjectFactory::ReleaseAll();
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)

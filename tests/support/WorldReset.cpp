@@ -1,0 +1,10 @@
+#include "support/WorldReset.h"
+
+#include "core/GameObjectFactory.h"
+#include "levels/LevelManager.h"
+
+void FreeLevelsWorldAndPrototypes()
+{
+    ReleaseAllLevels();
+    GameObjectFactory::ReleaseAll();
+}
