@@ -1,14 +1,17 @@
 #include "app/Registration.h"
 
+#include "app/PlayerTravel.h"
+
 #include "core/Component.h"
 #include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 // -- includes: serialization
+#include "serialization/ArchetypeFile.h"
 #include "serialization/PropertyValue.h"
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
@@ -47,6 +50,7 @@
 #include "particles/StubEffect.h"
 #include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
@@ -69,9 +73,9 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
+    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
-    RegisterCameraBehaviorComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
@@ -114,6 +118,7 @@ void RegisterAllTypes()
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
     ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
+    RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
     RegisterGunGemBehaviorComponent();
@@ -123,4 +128,8 @@ void RegisterAllTypes()
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     // -- calls: editor
+
+    // Levels and the program shell
+    RegisterLevelManager();
+    RegisterPlayerTravel();
 }

@@ -26,7 +26,7 @@ void GiveTilesetPath(GameObject* tile, const std::string& path)
 
 void Retexture(GameObject* tile, const std::string& path)
 {
-    if (auto* sprite = tile->Get<SpriteComponent>("SpriteComponent"))
+    if (auto* sprite = tile->Get<SpriteComponent>())
     {
         sprite->SetSpritePath(path);
         sprite->Init();
@@ -66,7 +66,7 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
                 continue;
             // Every tile of a grid carries the same name.
             tile->SetName("MapEditorTile");
-            if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+            if (auto* transform = tile->Get<TransformComponent>())
             {
                 const long long x = j * 106LL - tileWidth * halfWidth;
                 const long long y = i * 106LL - tileHeight * halfHeight;
@@ -75,7 +75,7 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
                 transform->SetDirty();
             }
             GiveTilesetPath(tile, tilesetPath);
-            if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+            if (auto* transform = tile->Get<TransformComponent>())
                 transform->SetZ(1000);
             Retexture(tile, tilesetPath);
             tiles.push_back(tile);
@@ -131,7 +131,7 @@ void TileMap::ResetTileDepth()
     {
         if (!tile)
             continue;
-        if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+        if (auto* transform = tile->Get<TransformComponent>())
         {
             transform->SetDirty();
             transform->SetDynamicZ(false);

@@ -24,11 +24,6 @@ std::string PathOf(const std::string& name)
     return Folder + name + ".json";
 }
 
-std::string Text(const JsonValue& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
-
 std::string Quoted(const std::string& s)
 {
     return "\"" + s + "\"";
@@ -62,7 +57,7 @@ public:
         }
         for (const auto& member : document.GetObject())
         {
-            if (!ReadRootMember(Text(member.name), member.value))
+            if (!ReadRootMember(StringOf(member.name), member.value))
                 break;
         }
         if (!object && !refused)
@@ -88,7 +83,7 @@ private:
                 Report("a second \"name\" is skipped");
                 return true;
             }
-            const std::string name = Text(value);
+            const std::string name = StringOf(value);
             if (!IsValidArchetypeName(name))
             {
                 Report("the archetype name " + Quoted(name) +
@@ -157,7 +152,7 @@ private:
         rttr::type type = rttr::type::get<void>();
         for (const auto& member : element.GetObject())
         {
-            const std::string key = Text(member.name);
+            const std::string key = StringOf(member.name);
             if (key == "componentName")
             {
                 if (sawClass)
@@ -171,7 +166,7 @@ private:
                     Report(where + ": \"componentName\" is not a string; the component is skipped");
                     continue;
                 }
-                className = Text(member.value);
+                className = StringOf(member.value);
                 holder = MakeComponent(where, className, made);
                 if (holder)
                     type = rttr::type::get_by_name(className);
@@ -184,8 +179,8 @@ private:
             rttr::property property = type.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
             if (!property.is_valid())
                 continue;
-            if (member.value.IsString() && !StaysInDataFolder(Text(member.value)))
-                Report(className + " " + Quoted(key) + ": the path " + Quoted(Text(member.value)) +
+            if (member.value.IsString() && !StaysInDataFolder(StringOf(member.value)))
+                Report(className + " " + Quoted(key) + ": the path " + Quoted(StringOf(member.value)) +
                        " leads out of the data folder; no file is read through it");
             std::string problem;
             try
@@ -261,9 +256,9 @@ private:
     std::set<std::string> unknownClasses;
 };
 
-ArchetypeSaveResult Save(const GameObject* object, const std::string& name, bool replace)
+SaveResult Save(const GameObject* object, const std::string& name, bool replace)
 {
-    ArchetypeSaveResult result;
+    SaveResult result;
     if (!object)
     {
         result.message = "no object to save";
@@ -357,14 +352,19 @@ void BuildArchetype(rapidjson::Document& document, const GameObject* object, con
     WriteComponents(document, a, object);
 }
 
-ArchetypeSaveResult SaveArchetype(const GameObject* object)
+SaveResult SaveArchetype(const GameObject* object)
 {
     if (!object)
-        return ArchetypeSaveResult{false, "no object to save"};
+        return SaveResult{false, "no object to save"};
     return Save(object, object->GetArchetypeName(), true);
 }
 
-ArchetypeSaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
+SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
 {
     return Save(object, name, false);
+}
+
+void RegisterArchetypeFile()
+{
+    GameObjectFactory::ArchetypeReader = &LoadArchetypeFile;
 }
