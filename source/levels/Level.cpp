@@ -147,6 +147,15 @@ Level::Level(const std::string& levelName, const std::string& tilesetPath, int m
 Level::~Level()
 {
     ReleaseObjects(objects);
+    if (!tileMap)
+        return;
+    // The tiles go like the objects (out of the world list when the level is still active),
+    // then the map with its tileset.
+    std::vector<GameObject*> tiles;
+    tiles.swap(tileMap->GetTiles());
+    ReleaseObjects(tiles);
+    delete tileMap;
+    tileMap = nullptr;
 }
 
 GameObject* Level::CreateObject(const std::string& archetype)
@@ -307,15 +316,7 @@ void Level::Deactivate()
 
 void Level::DiscardUnfinished(Level* level)
 {
-    if (!level)
-        return;
-    ReleaseObjects(level->objects);
-    TileMap* map = level->tileMap;
-    std::vector<GameObject*> tiles;
-    tiles.swap(map->GetTiles());
-    ReleaseObjects(tiles);
-    delete map->GetTileset();
-    delete map;
-    level->tileMap = nullptr;
+    // Nothing of it is drawn or listed by the main thread yet: deleting it hands everything to
+    // the factory's end-of-frame deletion.
     delete level;
 }

@@ -521,3 +521,20 @@ void ReleaseZoneLevels(const std::string& zone)
             delete level;
     }
 }
+
+void ReleaseAllLevels()
+{
+    DeleteDroppedLevels();
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
+}
+

@@ -114,3 +114,9 @@ RespawnPlan PlanRespawn(const std::string& checkpoint);
 // "MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL" and "OrganicZone_A1". No level is
 // current afterwards.
 void ReleaseZoneLevels(const std::string& zone);
+
+// Deletes the current level and every loaded level (each once) with their objects and tiles;
+// afterwards there is no current level and LoadedLevels is empty. The end of the engine; no
+// preloading thread may be running.
+void ReleaseAllLevels();
+
