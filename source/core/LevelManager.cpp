@@ -185,7 +185,7 @@ void FollowReplacedObject(GameObject* old, GameObject* fresh)
     }
 }
 
-const bool FollowingReplacedObjects = (GameObjectFactory::ObjectReplaced = &FollowReplacedObject, true);
+const int FollowingReplacedObjects = GameObjectFactory::AddObjectReplacedHook(&FollowReplacedObject);
 }
 
 Level* GetCurrentLevel()

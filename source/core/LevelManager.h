@@ -13,7 +13,7 @@ class Level;
 // of a level switch (the request, which starts the screen fade-out, and the switch, which the
 // main loop performs once the screen is covered) and the death-and-respawn flow that the main
 // loop drives. An object that the factory replaces by a fresh clone of its edited archetype
-// keeps its place in the current level (the factory's ObjectReplaced hook is set here).
+// keeps its place in the current level (this code adds one of the factory's replaced-object hooks).
 
 extern Level* CurrentLevel;               // null before the first switch
 extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them

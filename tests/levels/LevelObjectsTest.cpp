@@ -9,6 +9,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "core/Locks.h"
 #include "core/TileMap.h"
 #include "core/TransformComponent.h"
 #include "graphics/Tileset.h"
@@ -149,6 +150,38 @@ TEST_F(LevelObjectsTest, AnObjectRefreshedFromItsEditedArchetypeKeepsItsPlace)
     EXPECT_TRUE(InWorld(fresh));
     EXPECT_FALSE(CurrentLevel->Contains(old));
     EXPECT_EQ(fresh->Get<TransformComponent>("TransformComponent")->GetZ(), -3);
+}
+
+TEST_F(LevelObjectsTest, TilesOfALevelReadOnTheMainThreadAreNoArchetypes)
+{
+    size_t prototypesAfterFirst = 0;
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE("load " + std::to_string(load));
+        Level* level = LoadLevelFromFile("RT_Tiles");
+        ASSERT_NE(level, nullptr);
+        {
+            SpinLockGuard guard(LoadedLevelsLock);
+            LoadedLevels.push_back(level); // freed by the fixture
+        }
+        const auto& tiles = level->GetTileMap()->GetTiles();
+        ASSERT_EQ(tiles.size(), 3u);
+        for (GameObject* tile : tiles)
+            EXPECT_TRUE(InWorld(tile));
+        if (load == 0)
+        {
+            // Named as clones joining the world one after another.
+            EXPECT_EQ(tiles[0]->GetName(), "FloorTile");
+            EXPECT_EQ(tiles[1]->GetName(), "FloorTile0");
+            EXPECT_EQ(tiles[2]->GetName(), "FloorTile1");
+            prototypesAfterFirst = GameObjectFactory::Prototypes.size();
+        }
+        EXPECT_EQ(GameObjectFactory::FindPrototype("FloorTile"), nullptr);
+    }
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), prototypesAfterFirst);
+    // A tile's name is no archetype: nothing is made from it.
+    EXPECT_EQ(GameObjectFactory::CreateObject("FloorTile", true, false), nullptr);
+    NewErrors();
 }
 
 TEST_F(LevelObjectsTest, EditorTileGrid)
