@@ -17,7 +17,7 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "core/TransformComponent.h"
 #include "serialization/ArchetypeFile.h"
 

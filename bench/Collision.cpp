@@ -17,7 +17,7 @@
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "core/TransformComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/CollisionUpdate.h"

@@ -24,14 +24,14 @@
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "core/Locks.h"
-#include "core/Registration.h"
-#include "core/TileMap.h"
+#include "app/Registration.h"
+#include "levels/TileMap.h"
 #include "graphics/MainThread.h"
 #include "graphics/Tileset.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 
 namespace
 {

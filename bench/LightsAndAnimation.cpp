@@ -16,7 +16,7 @@
 
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"

@@ -9,7 +9,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "core/TransformComponent.h"
 
 static std::atomic<long> Allocations{0};

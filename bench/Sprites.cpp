@@ -18,7 +18,7 @@
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Registration.h"
+#include "app/Registration.h"
 #include "core/TransformComponent.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "core/GameStateManager.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 

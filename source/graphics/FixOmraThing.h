@@ -3,6 +3,7 @@
 
 class TransformComponent;
 
+// The class name is the one the game's data uses.
 // Holds its object at the depth "The Fix", written anew every frame.
 class FixOmraThing : public Component
 {

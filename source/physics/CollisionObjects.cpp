@@ -1,8 +1,8 @@
 #include "physics/CollisionObjects.h"
 
 #include "core/GameObject.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 

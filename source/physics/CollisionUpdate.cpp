@@ -6,7 +6,7 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"

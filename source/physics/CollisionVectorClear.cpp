@@ -1,7 +1,7 @@
 #include "physics/CollisionVectorClear.h"
 
 #include "core/GameObject.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionObjects.h"
 

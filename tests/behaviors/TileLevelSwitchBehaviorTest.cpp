@@ -5,7 +5,7 @@
 
 #include "behaviors/TileLevelSwitchBehavior.h"
 #include "core/GameObjectFactory.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "support/GLTestContext.h"
 #include "ui/FadeBehaviorComponent.h"

@@ -7,7 +7,7 @@
 #include "core/Input.h"
 #include "core/TransformComponent.h"
 #include "graphics/Camera.h"
-#include "graphics/CameraBehaviorComponent.h"
+#include "behaviors/CameraBehaviorComponent.h"
 #include "physics/PhysicsComponent.h"
 
 #define GLFW_INCLUDE_NONE

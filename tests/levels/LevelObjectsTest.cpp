@@ -7,13 +7,13 @@
 #include "LevelTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
 #include "core/Locks.h"
-#include "core/TileMap.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "levels/TileMap.h"
 #include "core/TransformComponent.h"
 #include "graphics/Tileset.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 
 namespace
 {

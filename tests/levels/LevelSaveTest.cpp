@@ -15,9 +15,9 @@
 #include "LevelTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
+#include "levels/Level.h"
 #include "core/TransformComponent.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 
 namespace
 {

@@ -13,11 +13,11 @@
 #include "LevelTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "core/Locks.h"
 #include "graphics/SpriteComponent.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 
 namespace
 {

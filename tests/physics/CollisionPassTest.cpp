@@ -2,8 +2,8 @@
 
 #include "PhysicsFixtures.h"
 #include "support/GLTestContext.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/CollisionVectorClear.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Registration.h"
+#include "app/Registration.h"
 
 int main(int argc, char** argv)
 {

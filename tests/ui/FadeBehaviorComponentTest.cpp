@@ -5,7 +5,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "graphics/SpriteComponent.h"
 #include "support/GLTestContext.h"
 #include "ui/FadeBehaviorComponent.h"

@@ -1,4 +1,4 @@
-#include "core/Level.h"
+#include "levels/Level.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,9 +6,9 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
-#include "core/LevelServices.h"
+#include "levels/LevelServices.h"
 #include "core/Locks.h"
-#include "core/TileMap.h"
+#include "levels/TileMap.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
 #include "graphics/Tileset.h"

@@ -1,4 +1,4 @@
-#include "core/GSGameplay.h"
+#include "app/GSGameplay.h"
 
 #include <filesystem>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "core/Input.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 
 GSGameplay::GSGameplay()

@@ -1,4 +1,4 @@
-#include "core/Engine.h"
+#include "app/Engine.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,16 +11,16 @@
 #include <imgui_impl_opengl3.h>
 
 #include "core/ActionManager.h"
-#include "core/EffectPools.h"
+#include "app/EffectPools.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
-#include "core/GSChooseState.h"
-#include "core/GSGameplay.h"
+#include "app/GSChooseState.h"
+#include "app/GSGameplay.h"
 #include "core/Input.h"
-#include "core/LevelManager.h"
-#include "core/Pause.h"
+#include "levels/LevelManager.h"
+#include "app/Pause.h"
 #include "core/Utilities.h"
 #include "editor/GSCreateLevel.h"
 #include "graphics/DebugDraw.h"

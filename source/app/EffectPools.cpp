@@ -1,4 +1,4 @@
-#include "core/EffectPools.h"
+#include "app/EffectPools.h"
 
 #include <rttr/type>
 

@@ -2,8 +2,8 @@
 #include <exception>
 #include <string>
 
-#include "core/Engine.h"
-#include "core/Registration.h"
+#include "app/Engine.h"
+#include "app/Registration.h"
 #include "core/TraceLog.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "graphics/CameraBehaviorComponent.h"
+#include "behaviors/CameraBehaviorComponent.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "core/GSChooseState.h"
-#include "core/GSGameplay.h"
+#include "app/GSChooseState.h"
+#include "app/GSGameplay.h"
 #include "editor/GSCreateLevel.h"
 
 namespace fs = std::filesystem;

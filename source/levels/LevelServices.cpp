@@ -1,4 +1,4 @@
-#include "core/LevelServices.h"
+#include "levels/LevelServices.h"
 
 std::vector<GameObject*> (*LevelServices::EmitterParticles)(Component*) = nullptr;
 void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;

@@ -1,4 +1,4 @@
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -10,11 +10,11 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "core/LevelServices.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelServices.h"
 #include "core/Locks.h"
-#include "core/TileMap.h"
+#include "levels/TileMap.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"

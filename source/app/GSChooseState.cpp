@@ -1,4 +1,4 @@
-#include "core/GSChooseState.h"
+#include "app/GSChooseState.h"
 
 GSChooseState::GSChooseState()
 {

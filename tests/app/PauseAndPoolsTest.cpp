@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "core/EffectPools.h"
+#include "app/EffectPools.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "core/GameStateManager.h"
 #include "core/Locks.h"
-#include "core/Pause.h"
+#include "app/Pause.h"
 #include "editor/GSCreateLevel.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 
 #include <atomic>
 #include <cstdio>
@@ -16,14 +16,14 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
-#include "core/Level.h"
-#include "core/LevelServices.h"
+#include "levels/Level.h"
+#include "levels/LevelServices.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
 #include "physics/CollisionUpdate.h"
-#include "serialization/LevelFile.h"
+#include "levels/LevelFile.h"
 #include "ui/FadeBehaviorComponent.h"
 
 Level* CurrentLevel = nullptr;

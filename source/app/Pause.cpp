@@ -1,4 +1,4 @@
-#include "core/Pause.h"
+#include "app/Pause.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
-#include "core/LevelManager.h"
+#include "levels/LevelManager.h"
 #include "core/Locks.h"
 #include "graphics/SpriteComponent.h"
 #include "ui/PauseMenu.h"

@@ -1,4 +1,4 @@
-#include "core/Registration.h"
+#include "app/Registration.h"
 
 #include "core/Component.h"
 #include "core/TransformComponent.h"
@@ -7,7 +7,7 @@
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "graphics/CameraBehaviorComponent.h"
+#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"

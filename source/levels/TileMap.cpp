@@ -1,4 +1,4 @@
-#include "core/TileMap.h"
+#include "levels/TileMap.h"
 
 #include <rttr/type>
 
