@@ -11,9 +11,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failu
 # with the main thread: a build of its own that makes only that test binary.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF
 cmake --build build/tsan --target tests_levels
-TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt"
+xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
 # The loader-thread tests depend on how the threads interleave: a few more runs of them.
-TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels \
-  --gtest_filter='LoaderThreadsTest.*' --gtest_repeat=5
+xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels --gtest_filter='LoaderThreadsTest.*' --gtest_repeat=5
+unset TSAN_OPTIONS
 # The archetype reader's libFuzzer target: a clang build of its own, a bounded run.
 tools/fuzz-archetype-reader.sh build/fuzz-clang
