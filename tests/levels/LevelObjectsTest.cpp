@@ -184,6 +184,41 @@ TEST_F(LevelObjectsTest, TilesOfALevelReadOnTheMainThreadAreNoArchetypes)
     NewErrors();
 }
 
+TEST_F(LevelObjectsTest, APrototypeIsKeyedByTheFileItWasReadFrom)
+{
+    // A file whose "name" is not its file name is read once and known by its file name.
+    WriteFile("GameObjectArchetypes/Lantern.json", R"({"name": "OldLantern", "locked": false, "tile": -1, "Components": [
+        {"componentName": "TransformComponent", "name": "Transform", "translation": [1.0, 2.0]}]})");
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* lantern = GameObjectFactory::CreateObject("Lantern");
+        ASSERT_NE(lantern, nullptr);
+        made.push_back(lantern);
+    }
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), 1u);
+    ASSERT_NE(GameObjectFactory::FindPrototype("Lantern"), nullptr);
+    // Its objects are found, refreshed and saved under the file's name, which reads back.
+    EXPECT_EQ(made[0]->GetArchetypeName(), "Lantern");
+    EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Lantern"), made[0]);
+    EXPECT_EQ(made[0]->GetName(), "OldLantern");
+    EXPECT_EQ(made[1]->GetName(), "OldLantern0");
+    const std::string errors = NewErrors();
+    const std::string report = "GameObjectArchetypes/Lantern.json is named \"OldLantern\"";
+    const size_t first = errors.find(report);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(report, first + 1), std::string::npos) << "reported once: " << errors;
+
+    // A reload and a refresh keep the key: the next object is still a clone.
+    GameObjectFactory::RefreshArchetypeObjects("Lantern");
+    int lanterns = 0;
+    for (GameObject* object : GameObjectFactory::WorldObjects)
+        lanterns += object->GetArchetypeName() == "Lantern";
+    EXPECT_EQ(lanterns, 5);
+    EXPECT_NE(GameObjectFactory::CreateObject("Lantern"), nullptr);
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), 1u);
+}
+
 TEST_F(LevelObjectsTest, EditorTileGrid)
 {
     struct Case

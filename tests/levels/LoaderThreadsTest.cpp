@@ -121,7 +121,10 @@ TEST_F(LoaderThreadsTest, NumberedObjectsMadeOnTwoThreadsAtOnceGetDistinctNumber
     // makes its own: no number is handed out twice.
     constexpr int PerThread = 3000;
     ASSERT_NE(GameObjectFactory::CreateNumberedObject("Crate"), nullptr);
-    ASSERT_NE(GameObjectFactory::CreateNumberedDetachedObject("Crate"), nullptr);
+    // The archetype is read before the threads start.
+    GameObject* detached = GameObjectFactory::CreateNumberedDetachedObject("Crate");
+    ASSERT_NE(detached, nullptr);
+    GameObjectFactory::DeferDelete(detached);
     std::atomic<bool> go{false};
     std::vector<GameObject*> loaderMade;
     std::thread loader([&] {

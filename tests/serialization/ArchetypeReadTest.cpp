@@ -245,55 +245,6 @@ TEST(ArchetypeRead, FactoryCreatesObjectsFromFiles)
     delete prototype;
 }
 
-// A file whose "name" is not its file name is read once and known by its file name.
-TEST(ArchetypeRead, APrototypeIsKeyedByTheFileItWasReadFrom)
-{
-    scratch::WriteArchetype("Lantern", R"({"name": "OldLantern", "locked": false, "tile": -1, "Components": [
-        {"componentName": "TransformComponent", "name": "Transform", "translation": [1.0, 2.0]}]})");
-    scratch::NewErrors();
-    const size_t before = GameObjectFactory::Prototypes.size();
-    std::vector<GameObject*> made;
-    for (int i = 0; i < 5; ++i)
-    {
-        GameObject* lantern = GameObjectFactory::CreateObject("Lantern");
-        ASSERT_NE(lantern, nullptr);
-        made.push_back(lantern);
-    }
-    EXPECT_EQ(GameObjectFactory::Prototypes.size(), before + 1);
-    GameObject* prototype = GameObjectFactory::FindPrototype("Lantern");
-    ASSERT_NE(prototype, nullptr);
-    // Its objects are found, refreshed and saved under the file's name, which reads back.
-    EXPECT_EQ(made[0]->GetArchetypeName(), "Lantern");
-    EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Lantern"), made[0]);
-    EXPECT_EQ(made[0]->GetName(), "OldLantern");
-    EXPECT_EQ(made[1]->GetName(), "OldLantern0");
-    const std::string errors = scratch::NewErrors();
-    const std::string report = "GameObjectArchetypes/Lantern.json is named \"OldLantern\"";
-    const size_t first = errors.find(report);
-    EXPECT_NE(first, std::string::npos) << errors;
-    EXPECT_EQ(errors.find(report, first + 1), std::string::npos) << "reported once: " << errors;
-
-    // A reload keeps the key, so the next object is still a clone.
-    EXPECT_TRUE(GameObjectFactory::ReloadPrototype("Lantern"));
-    GameObject* afterReload = GameObjectFactory::CreateObject("Lantern");
-    ASSERT_NE(afterReload, nullptr);
-    made.push_back(afterReload);
-    EXPECT_EQ(GameObjectFactory::Prototypes.size(), before + 1);
-
-    for (GameObject* lantern : made)
-    {
-        GameObjectFactory::RemoveObject(lantern);
-        delete lantern;
-    }
-    auto& prototypes = GameObjectFactory::Prototypes;
-    if (GameObject* current = GameObjectFactory::FindPrototype("Lantern"))
-    {
-        prototypes.erase(std::find(prototypes.begin(), prototypes.end(), current));
-        delete current;
-    }
-    scratch::NewErrors();
-}
-
 // The game's own collider: its type is written, but reading leaves it to the class.
 TEST(ArchetypeRead, BoxColliderKeepsItsType)
 {
