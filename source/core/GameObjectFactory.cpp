@@ -140,7 +140,7 @@ GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initia
     {
         SpinLockGuard guard(DeferredSpritesLock);
         DeferredSprites.erase(std::remove_if(DeferredSprites.begin(), DeferredSprites.end(),
-                                             [prototype](SpriteComponent* sprite) {
+                                             [prototype](const auto* sprite) {
                                                  return sprite->GetParent() == prototype;
                                              }),
                               DeferredSprites.end());
