@@ -3,6 +3,10 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
+#include "app/Registration.h"
+#include "core/EngineGlobals.h"
 #include "graphics/MainThread.h"
 
 // Starts GLFW, opens the window, makes its context current on this thread and loads the GL
@@ -22,5 +26,26 @@ inline GLFWwindow* OpenBenchWindow(int width, int height, bool visible)
     if (!gladLoadGL(glfwGetProcAddress))
         return nullptr;
     MainThread::MarkCurrent();
+    return window;
+}
+
+// A 1920 x 1080 window drawn as the game draws: run from the data folder, without vertical sync,
+// the viewport and screen size set, depth test and blending as the engine sets them, and every
+// type registered. Null when any step fails.
+inline GLFWwindow* OpenGameWindow()
+{
+    if (chdir(VORINE_DATA_DIR) != 0)
+        return nullptr;
+    GLFWwindow* window = OpenBenchWindow(1920, 1080, true);
+    if (!window)
+        return nullptr;
+    glfwSwapInterval(0);
+    glViewport(0, 0, 1920, 1080);
+    ScreenWidth = 1920.0f;
+    ScreenHeight = 1080.0f;
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    RegisterAllTypes();
     return window;
 }

@@ -6,6 +6,7 @@
 // fps is wall-clock frames per second; CPU is the whole process's (Mesa renders on worker
 // threads); x_empty is the frame's wall time over the empty loop's.
 #include "BenchWindow.h"
+#include "RatioReporter.h"
 #include <cstdio>
 #include <vector>
 
@@ -29,25 +30,14 @@ namespace
 {
 GLFWwindow* Window = nullptr;
 GraphicsEngine* Renderer = nullptr;
-double EmptyFrameSeconds = 0.0;
 
 bool OpenWindow()
 {
     if (Window)
         return true;
-    if (chdir(VORINE_DATA_DIR) != 0)
-        return false;
-    Window = OpenBenchWindow(1920, 1080, true);
+    Window = OpenGameWindow();
     if (!Window)
         return false;
-    glfwSwapInterval(0);
-    glViewport(0, 0, 1920, 1080);
-    ScreenWidth = 1920.0f;
-    ScreenHeight = 1080.0f;
-    glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    RegisterAllTypes();
     GraphicsEngine::ResetProjection();
     Renderer = new GraphicsEngine();
     return true;
@@ -122,24 +112,6 @@ void SpriteFrames(benchmark::State& state)
     GraphicsEngine::BlurPasses = 20;
 }
 
-// Reports each frame's wall time against the empty loop's (same run, measured first).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> copy = runs;
-        for (Run& run : copy)
-        {
-            const double seconds = run.iterations ? run.real_accumulated_time / static_cast<double>(run.iterations) : 0.0;
-            if (run.run_name.function_name == "EmptyLoop")
-                EmptyFrameSeconds = seconds;
-            else if (EmptyFrameSeconds > 0.0)
-                run.counters["x_empty"] = benchmark::Counter(seconds / EmptyFrameSeconds);
-        }
-        ConsoleReporter::ReportRuns(copy);
-    }
-};
 }
 
 BENCHMARK(EmptyLoop)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -154,7 +126,7 @@ BENCHMARK(SpriteFrames)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("EmptyLoop", "x_empty");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

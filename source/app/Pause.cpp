@@ -86,9 +86,14 @@ void OnFocusChanged(bool focused)
 {
     if (!focused)
     {
-        if (GamePaused)
+        // Before the first level is current (a game started without the focus) a pause page
+        // would stand behind the still opaque start-up fade and the first level is a logo
+        // screen that does not pause: only the sound goes, as on the logo screens.
+        if (GamePaused || !GetCurrentLevel())
         {
             SoundSuppressed = true;
+            if (!GamePaused)
+                SoundManager::SetVolume(0.0f, "Music");
         }
         else
         {

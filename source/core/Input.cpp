@@ -87,8 +87,13 @@ bool IsMouseTriggered(int button)
 
 glm::vec2 WindowToScreenSpace(double x, double y, float width, float height)
 {
-    double sx = x - static_cast<double>(width) * 0.5;
-    double sy = -(y - static_cast<double>(height) * 0.5);
+    // The picture is the 1920 x 1080 screen space scaled to the window, so the pointer is scaled
+    // back by the same factors: in a 960 x 540 window one window pixel is two units. At
+    // 1920 x 1080 the factors are 1. A surface without size (minimised) is not scaled.
+    const double scaleX = width > 0.0f ? 1920.0 / static_cast<double>(width) : 1.0;
+    const double scaleY = height > 0.0f ? 1080.0 / static_cast<double>(height) : 1.0;
+    double sx = (x - static_cast<double>(width) * 0.5) * scaleX;
+    double sy = -(y - static_cast<double>(height) * 0.5) * scaleY;
     return glm::vec2(static_cast<float>(sx), static_cast<float>(sy));
 }
 

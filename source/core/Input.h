@@ -47,9 +47,10 @@ bool IsMouseTriggered(int button);
 // The level-editor key: Left Control and F7 both newly pressed in this frame (holding Left
 // Control down beforehand does not count).
 bool IsEditorKeyTriggered();
-// The cursor in the game's screen space: pixels from the centre of the drawing surface, y up.
+// The cursor in the game's screen space: units of the 1920 x 1080 picture from its centre, y up,
+// whatever the window's size (the picture is scaled to the window).
 glm::vec2 GetMousePosition();
-// Window pixels (x, y from the top-left) to screen space for a surface of width x height.
+// Window pixels (x, y from the top-left) of a surface of width x height to screen space.
 glm::vec2 WindowToScreenSpace(double x, double y, float width, float height);
 // The states of this frame become the previous ones. While Dear ImGui wants the mouse, button 0
 // counts as already down, so a click on a debug or editor window is not a click in the world.

@@ -1,7 +1,9 @@
 #include "graphics/GraphicsEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -11,9 +13,11 @@
 #include "core/GameObject.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
+#include "core/TransformComponent.h"
 #include "graphics/Camera.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/FramebufferQuad.h"
+#include "graphics/LightManager.h"
 #include "graphics/MainThread.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteComponent.h"
@@ -32,6 +36,12 @@ Shader* GraphicsEngine::BlurShader = nullptr;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
 int GraphicsEngine::BlurPasses = 20;
+bool GraphicsEngine::PlainFrame = false;
+GraphicsEngine::FrameReport GraphicsEngine::LastFrame;
+unsigned GraphicsEngine::LocalFramebuffers[2] = {0, 0};
+unsigned GraphicsEngine::LocalTextures[2] = {0, 0};
+int GraphicsEngine::LocalWidth = 0;
+int GraphicsEngine::LocalHeight = 0;
 
 namespace
 {
@@ -55,6 +65,117 @@ void DefineTarget(unsigned texture, GLint internalFormat, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// A pair of ping-pong framebuffers, each with its 16-bit float RGB texture.
+void DefineBlurTargets(const unsigned framebuffers[2], const unsigned textures[2], int width, int height, const char* which)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        DefineTarget(textures[i], GL_RGB16F, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
+        ReportIncomplete(which);
+    }
+}
+
+// The uniforms a sprite draw sets, looked up once per program.
+struct ProgramSlots
+{
+    GLint model = -1;
+    GLint light = -1;
+    GLint lights = -1;
+    GLint colors = -1;
+    GLint valid = -1;
+};
+std::unordered_map<unsigned, ProgramSlots> Slots;
+
+const ProgramSlots& SlotsOf(unsigned program)
+{
+    auto it = Slots.find(program);
+    if (it != Slots.end())
+        return it->second;
+    ProgramSlots slots;
+    slots.model = glGetUniformLocation(program, "model");
+    slots.light = glGetUniformLocation(program, "light");
+    slots.lights = glGetUniformLocation(program, "lights");
+    slots.colors = glGetUniformLocation(program, "colors");
+    slots.valid = glGetUniformLocation(program, "valid");
+    return Slots.emplace(program, slots).first->second;
+}
+
+// The size of the framebuffer textures.
+int TargetWidth = 0;
+int TargetHeight = 0;
+// 1 x 1 black: the composite's glow when nothing glows.
+unsigned BlackTexture = 0;
+// The blur's rectangles, as triangles in clip space with their texture coordinates.
+unsigned RegionVao = 0;
+unsigned RegionVbo = 0;
+// Where each ping-pong texture may hold glow from earlier frames; everywhere else it is black.
+// Freshly made textures hold anything.
+std::vector<GlowRegions::Rect> GlowLeft[2];
+bool PingPongUnknown[2] = {true, true};
+
+// A sprite of this frame's draw list.
+struct DrawItem
+{
+    SpriteComponent* sprite;
+    unsigned program;
+    bool glows;
+    bool known;
+    glm::vec2 worldMin;
+    glm::vec2 worldMax;
+    glm::vec2 screenMin;
+    glm::vec2 screenMax;
+};
+std::vector<DrawItem> DrawList;
+GlowRegions Glow;
+
+// Lights that reach the rectangle: bit i for light i of the frame's list (at most 64 lights
+// reach the shader).
+uint64_t LightsReaching(glm::vec2 min, glm::vec2 max)
+{
+    const std::vector<float>& lights = LightManager::FrameLights;
+    uint64_t mask = 0;
+    const size_t count = std::min<size_t>(lights.size() / 4, 64);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float x = lights[i * 4], y = lights[i * 4 + 1], radius = lights[i * 4 + 2];
+        if (!(radius > 0.0f))
+            continue; // the shader skips it
+        const float dx = std::max({min.x - x, 0.0f, x - max.x});
+        const float dy = std::max({min.y - y, 0.0f, y - max.y});
+        // One unit of margin: the shader's test is on interpolated positions.
+        const float reach = radius + 1.0f;
+        if (dx * dx + dy * dy < reach * reach)
+            mask |= uint64_t{1} << i;
+    }
+    return mask;
+}
+
+// Gives the light program the lights of mask, in the frame's order: the lights left out are
+// those the shader would skip for every fragment of the sprite, so the sum is the same.
+void UploadLights(const ProgramSlots& slots, uint64_t mask)
+{
+    static std::vector<float> lights, colors;
+    lights.clear();
+    colors.clear();
+    int n = 0;
+    for (int i = 0; mask != 0; ++i, mask >>= 1)
+    {
+        if (!(mask & 1))
+            continue;
+        lights.insert(lights.end(), LightManager::FrameLights.begin() + i * 4, LightManager::FrameLights.begin() + i * 4 + 4);
+        colors.insert(colors.end(), LightManager::FrameColors.begin() + i * 4, LightManager::FrameColors.begin() + i * 4 + 4);
+        ++n;
+    }
+    if (n > 0)
+    {
+        glUniform4fv(slots.lights, n, lights.data());
+        glUniform4fv(slots.colors, n, colors.data());
+    }
+    glUniform1i(slots.valid, n);
 }
 
 // Adds under SpriteListLock; a sprite already listed keeps its entry and id.
@@ -108,15 +229,37 @@ void GraphicsEngine::CreateFramebuffers()
 
     glGenFramebuffers(2, PingPongFramebuffers);
     glGenTextures(2, PingPongTextures);
-    for (int i = 0; i < 2; ++i)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, PingPongFramebuffers[i]);
-        DefineTarget(PingPongTextures[i], GL_RGB16F, width, height);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, PingPongTextures[i], 0);
-        ReportIncomplete("Blur");
-    }
+    DefineBlurTargets(PingPongFramebuffers, PingPongTextures, width, height, "Blur");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     BlurQuad = new FramebufferQuad();
+
+    TargetWidth = width;
+    TargetHeight = height;
+    PingPongUnknown[0] = PingPongUnknown[1] = true;
+    GlowLeft[0].clear();
+    GlowLeft[1].clear();
+    if (BlackTexture == 0)
+    {
+        const unsigned char black[4] = {0, 0, 0, 255};
+        glGenTextures(1, &BlackTexture);
+        glBindTexture(GL_TEXTURE_2D, BlackTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (RegionVao == 0)
+    {
+        glGenVertexArrays(1, &RegionVao);
+        glGenBuffers(1, &RegionVbo);
+        glBindVertexArray(RegionVao);
+        glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+        glEnableVertexAttribArray(1);
+        glBindVertexArray(0);
+    }
 }
 
 void GraphicsEngine::DeleteFramebuffers()
@@ -230,10 +373,242 @@ void GraphicsEngine::DrawSprites()
             shader.SetMat4("view", FrameView);
         }
     }
-    glDepthFunc(GL_LEQUAL);
+
+    // The two sprite programs whose output is known: the image times the tint, discarded where
+    // its alpha is below 0.004, on the glow target only with "light" = 1. A sprite drawn with
+    // any other program is always drawn and may glow anywhere.
+    const unsigned lightProgram = LightManager::LightShader ? LightManager::LightShader->GetProgram() : 0;
+    unsigned plainProgram = 0;
+    {
+        SpinLockGuard shaders(ShaderCacheLock);
+        plainProgram = FindShaderProgram("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
+    }
+    const glm::mat4 toClip = Projection * FrameView;
+    const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
+    DrawList.clear();
+    Glow.Begin(TargetWidth, TargetHeight, BlurPasses);
     for (SpriteComponent* sprite : SpriteList)
-        sprite->Draw();
+    {
+        TransformComponent* transform = sprite->GetTransform();
+        Mesh& mesh = sprite->GetMesh();
+        if (!transform || !mesh.IsBuilt())
+            continue;
+        Shader& shader = sprite->GetShaderProgram();
+        if (shader.GetProgram() == 0)
+            shader.Use(); // built off the main thread: found or built now
+        const unsigned program = shader.GetProgram();
+        const bool known = !PlainFrame && program != 0 && (program == lightProgram || program == plainProgram);
+        const glm::vec2 low(1.0e30f), high(-1.0e30f);
+        DrawItem item{sprite, program, sprite->Glows(), known, low, high, low, high};
+        const glm::mat4& model = transform->GetModelMatrix();
+        glm::vec2& screenMin = item.screenMin;
+        glm::vec2& screenMax = item.screenMax;
+        float alpha = 0.0f;
+        for (const Mesh::Vertex& vertex : mesh.vertices)
+        {
+            const glm::vec4 world = model * glm::vec4(vertex.x, vertex.y, vertex.z, 1.0f);
+            item.worldMin = glm::min(item.worldMin, glm::vec2(world));
+            item.worldMax = glm::max(item.worldMax, glm::vec2(world));
+            const glm::vec4 clip = toClip * world;
+            const glm::vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
+            screenMin = glm::min(screenMin, pixel);
+            screenMax = glm::max(screenMax, pixel);
+            alpha = std::max(alpha, vertex.a);
+        }
+        if (known)
+        {
+            // Fully transparent (the faded-in fade): every fragment would be discarded.
+            if (alpha < 0.003f)
+                continue;
+            // Wholly off the screen: nothing would be rasterised.
+            if (screenMax.x <= 0.0f || screenMax.y <= 0.0f || screenMin.x >= width || screenMin.y >= height)
+                continue;
+            if (item.glows)
+                Glow.AddCovered(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
+        }
+        else
+        {
+            Glow.AddWholeScreen();
+        }
+        DrawList.push_back(item);
+    }
+
+    LastFrame.spritesDrawn = static_cast<int>(DrawList.size());
+    LastFrame.glow = Glow.Any() && BlurPasses > 0;
+    // Without glow the glow target is neither cleared nor written.
+    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(LastFrame.glow ? 2 : 1, both);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glDepthFunc(GL_LEQUAL);
+    // A plain sprite away from every glowing one would only blend black over the black glow
+    // target: its glow output is masked off.
+    bool glowWrites = true;
+    unsigned current = 0;
+    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+    uint64_t uploadedLights = allLights;
+    for (const DrawItem& item : DrawList)
+    {
+        if (item.program != current)
+        {
+            glUseProgram(item.program);
+            current = item.program;
+        }
+        const ProgramSlots& slots = SlotsOf(item.program);
+        if (item.program == lightProgram && lightProgram != 0)
+        {
+            const uint64_t reaching = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+            if (reaching != uploadedLights)
+            {
+                UploadLights(slots, reaching);
+                uploadedLights = reaching;
+            }
+        }
+        if (LastFrame.glow)
+        {
+            const bool writes = !item.known || item.glows ||
+                                Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+            if (writes != glowWrites)
+            {
+                const GLboolean on = writes ? GL_TRUE : GL_FALSE;
+                glColorMaski(1, on, on, on, on);
+                glowWrites = writes;
+            }
+        }
+        glUniformMatrix4fv(slots.model, 1, GL_FALSE, &item.sprite->GetTransform()->GetModelMatrix()[0][0]);
+        item.sprite->GetMesh().DrawWithLightAt(slots.light, item.glows);
+    }
+    if (!glowWrites)
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (uploadedLights != allLights && lightProgram != 0)
+    {
+        glUseProgram(lightProgram);
+        UploadLights(SlotsOf(lightProgram), allLights);
+    }
     glDepthFunc(GL_LESS);
+}
+
+void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // A small glow is blurred in small textures (a pass over a large target costs a software
+    // renderer much even where it draws little): the box around the regions, placed in the
+    // local textures so that a box edge on a screen edge is also a texture edge (the same
+    // clamping as on the screen). The first pass reads the glow target, the last one writes
+    // the screen-sized result the composite reads.
+    GlowRegions::Rect box = regions.front();
+    for (const GlowRegions::Rect& r : regions)
+        box = GlowRegions::Bounding(box, r);
+    const int boxWidth = box.x1 - box.x0, boxHeight = box.y1 - box.y0;
+    const bool local = BlurPasses >= 2 && BlurPasses % 2 == 0 && boxWidth < TargetWidth && boxHeight < TargetHeight &&
+                       box.Area() * 4 <= static_cast<long long>(TargetWidth) * TargetHeight;
+    int offsetX = 0, offsetY = 0;
+    if (local)
+    {
+        EnsureLocalTargets(boxWidth, boxHeight);
+        offsetX = box.x1 == TargetWidth ? LocalWidth - boxWidth : 0;
+        offsetY = box.y1 == TargetHeight ? LocalHeight - boxHeight : 0;
+    }
+
+    // Four blocks of the same triangles: screen position with screen texture coordinates (the
+    // whole-screen form and the composite), local position with screen coordinates (the first
+    // pass), local with local (the passes between), screen with local (the last pass).
+    std::vector<float> vertices;
+    vertices.reserve(regions.size() * 24 * 4);
+    const float w = static_cast<float>(TargetWidth), h = static_cast<float>(TargetHeight);
+    const float lw = static_cast<float>(LocalWidth), lh = static_cast<float>(LocalHeight);
+    auto block = [&](bool localPosition, bool localCoordinates) {
+        for (const GlowRegions::Rect& r : regions)
+        {
+            const float lx0 = static_cast<float>(r.x0 - box.x0 + offsetX), lx1 = static_cast<float>(r.x1 - box.x0 + offsetX);
+            const float ly0 = static_cast<float>(r.y0 - box.y0 + offsetY), ly1 = static_cast<float>(r.y1 - box.y0 + offsetY);
+            const float su0 = r.x0 / w, su1 = r.x1 / w, sv0 = r.y0 / h, sv1 = r.y1 / h;
+            const float lu0 = lx0 / lw, lu1 = lx1 / lw, lv0 = ly0 / lh, lv1 = ly1 / lh;
+            const float u0 = localCoordinates ? lu0 : su0, u1 = localCoordinates ? lu1 : su1;
+            const float v0 = localCoordinates ? lv0 : sv0, v1 = localCoordinates ? lv1 : sv1;
+            const float x0 = (localPosition ? lu0 : su0) * 2.0f - 1.0f, x1 = (localPosition ? lu1 : su1) * 2.0f - 1.0f;
+            const float y0 = (localPosition ? lv0 : sv0) * 2.0f - 1.0f, y1 = (localPosition ? lv1 : sv1) * 2.0f - 1.0f;
+            const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
+                                    x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
+            vertices.insert(vertices.end(), quad, quad + 24);
+        }
+    };
+    block(false, false);
+    if (local)
+    {
+        block(true, false);
+        block(true, true);
+        block(false, true);
+    }
+    glBindVertexArray(RegionVao);
+    glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    const GLsizei count = static_cast<GLsizei>(regions.size() * 6);
+
+    // Each target is cleared when a pass first draws into it, in the same batch of work as that
+    // pass (a software renderer pays for every batch): the small ones whole, the screen-sized
+    // ones where earlier frames left glow, so that the passes read black around the regions.
+    bool cleared[2][2] = {{false, false}, {false, false}};
+    auto clearOnce = [&](bool toLocal, int i) {
+        if (cleared[toLocal][i])
+            return;
+        cleared[toLocal][i] = true;
+        if (toLocal || PingPongUnknown[i])
+        {
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        else
+        {
+            glEnable(GL_SCISSOR_TEST);
+            for (const GlowRegions::Rect& r : GlowLeft[i])
+            {
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (!toLocal)
+        {
+            PingPongUnknown[i] = false;
+            GlowLeft[i] = regions;
+        }
+    };
+
+    BlurShader->Use();
+    int horizontal = 1;
+    for (int pass = 0; pass < BlurPasses; ++pass)
+    {
+        const bool first = pass == 0, last = pass == BlurPasses - 1;
+        const bool toLocal = local && !last;
+        glBindFramebuffer(GL_FRAMEBUFFER, toLocal ? LocalFramebuffers[horizontal] : PingPongFramebuffers[horizontal]);
+        clearOnce(toLocal, horizontal);
+        if (local)
+            glViewport(0, 0, toLocal ? LocalWidth : TargetWidth, toLocal ? LocalHeight : TargetHeight);
+        BlurShader->SetInt("horizontal", horizontal);
+        horizontal = 1 - horizontal;
+        if (first)
+            glBindTexture(GL_TEXTURE_2D, ColorBuffers[1]);
+        else
+            glBindTexture(GL_TEXTURE_2D, local ? LocalTextures[horizontal] : PingPongTextures[horizontal]);
+        const int blockIndex = !local ? 0 : first ? 1 : last ? 3 : 2;
+        glDrawArrays(GL_TRIANGLES, blockIndex * count, count);
+    }
+}
+
+void GraphicsEngine::EnsureLocalTargets(int width, int height)
+{
+    if (width <= LocalWidth && height <= LocalHeight && LocalFramebuffers[0] != 0)
+        return;
+    // Grown in steps, so that a glow that moves or grows a little does not remake them.
+    LocalWidth = std::max(LocalWidth, (width + 127) / 128 * 128);
+    LocalHeight = std::max(LocalHeight, (height + 127) / 128 * 128);
+    if (LocalFramebuffers[0] == 0)
+    {
+        glGenFramebuffers(2, LocalFramebuffers);
+        glGenTextures(2, LocalTextures);
+    }
+    DefineBlurTargets(LocalFramebuffers, LocalTextures, LocalWidth, LocalHeight, "Local blur");
 }
 
 void GraphicsEngine::Update(float dt)
@@ -245,35 +620,24 @@ void GraphicsEngine::Update(float dt)
     glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
-    DrawSprites();
+    DrawSprites(); // clears the targets it draws
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The composite below writes every pixel of the window: no clear of it first.
     glDisable(GL_DEPTH_TEST);
-    glClearColor(1.0f, 0.2f, 0.19607f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     // The blur and composite write alpha 1, so blending would change nothing: it is off for
     // them (a float target's blend is costly on software renderers) and back on afterwards.
     const GLboolean blending = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
-    BlurShader->Use();
-    int horizontal = 1;
-    for (int pass = 0; pass < BlurPasses; ++pass)
+    LastFrame.blurRegions.clear();
+    if (LastFrame.glow)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, PingPongFramebuffers[horizontal]);
-        BlurShader->SetInt("horizontal", horizontal);
-        horizontal = 1 - horizontal;
-        glBindTexture(GL_TEXTURE_2D, pass == 0 ? ColorBuffers[1] : PingPongTextures[horizontal]);
-        BlurQuad->Draw();
-    }
-    if (BlurPasses == 0)
-    {
-        // No blur: the composite gets an empty glow.
-        glBindFramebuffer(GL_FRAMEBUFFER, PingPongFramebuffers[0]);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The blur of black is black: the passes run only where glow can reach.
+        LastFrame.blurRegions = PlainFrame ? std::vector<GlowRegions::Rect>{{0, 0, TargetWidth, TargetHeight}}
+                                           : Glow.Regions();
+        Blur(LastFrame.blurRegions);
+        glViewport(0, 0, TargetWidth, TargetHeight);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -282,9 +646,17 @@ void GraphicsEngine::Update(float dt)
     composite->SetInt("bloomOn", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, ColorBuffers[0]);
+    // Outside the blur's regions the glow is black: the whole screen is composited with a
+    // black glow, then the regions again with the blurred one.
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, PingPongTextures[0]);
+    glBindTexture(GL_TEXTURE_2D, BlackTexture);
     CompositeQuad->DrawWithShader();
+    if (LastFrame.glow)
+    {
+        glBindTexture(GL_TEXTURE_2D, PingPongTextures[0]);
+        glBindVertexArray(RegionVao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(LastFrame.blurRegions.size() * 6));
+    }
     glActiveTexture(GL_TEXTURE0);
     if (blending)
         glEnable(GL_BLEND);

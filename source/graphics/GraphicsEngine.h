@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "core/System.h"
+#include "graphics/GlowRegions.h"
 
 class FramebufferQuad;
 class GameObject;
@@ -13,6 +14,10 @@ class SpriteComponent;
 // Draws the frame: the listed sprites in layer order (greatest first) into a floating-point
 // framebuffer with two colour targets (scene and glow), the glow blurred in ping-pong passes,
 // scene and blur composited onto the window, debug shapes over it. Its state is class-wide.
+//
+// What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
+// off the screen), lights that reach no part of a sprite, the glow target and the blur when
+// nothing glows, the blur outside the parts of the screen the glow can reach.
 class GraphicsEngine : public System
 {
 public:
@@ -45,8 +50,28 @@ public:
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
     static int BlurPasses;
+    // The frame without its savings: every listed sprite drawn with every light, the glow
+    // target always written, every blur pass over the whole screen. The same picture, drawn
+    // slowly; the reference the usual frame is checked against.
+    static bool PlainFrame;
+    // What the last frame did: sprites drawn, whether anything glowed, and the screen
+    // rectangles the blur ran over.
+    struct FrameReport
+    {
+        int spritesDrawn = 0;
+        bool glow = false;
+        std::vector<GlowRegions::Rect> blurRegions;
+    };
+    static FrameReport LastFrame;
 
 private:
     static void DeleteFramebuffers();
     static void DrawSprites();
+    static void Blur(const std::vector<GlowRegions::Rect>& regions);
+    static void EnsureLocalTargets(int width, int height);
+    // The small blur textures (a glow over a small part of the screen).
+    static unsigned LocalFramebuffers[2];
+    static unsigned LocalTextures[2];
+    static int LocalWidth;
+    static int LocalHeight;
 };

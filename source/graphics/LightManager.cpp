@@ -13,6 +13,8 @@ std::vector<LightSourceComponent*> LightManager::LightList;
 std::vector<void*> LightManager::ShadowCasters;
 int LightManager::NextLightId = 0;
 Shader* LightManager::LightShader = nullptr;
+std::vector<float> LightManager::FrameLights;
+std::vector<float> LightManager::FrameColors;
 
 namespace
 {
@@ -113,6 +115,8 @@ void LightManager::Update(float dt)
         }
         casters = ShadowCasters.size();
     }
+    FrameLights = lights;
+    FrameColors = colors;
     LightShader->Use();
     if (n > 0)
     {

@@ -32,6 +32,10 @@ public:
     static std::vector<void*> ShadowCasters;
     static int NextLightId;
     static Shader* LightShader;
+    // The lights uploaded this frame (x, y, radius, luminosity and r, g, b, a per light), in
+    // upload order: the renderer gives each sprite only those that reach it.
+    static std::vector<float> FrameLights;
+    static std::vector<float> FrameColors;
 
     std::vector<float> lights;
     std::vector<float> shadows;

@@ -72,6 +72,19 @@ void Mesh::Draw(bool light)
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }
 
+void Mesh::DrawWithLightAt(int lightLocation, bool light)
+{
+    VORINE_GL_OR_RETURN();
+    if (vao == 0)
+        CreateBuffers();
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glUniform1i(lightLocation, light ? 1 : 0);
+    texture.Bind();
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+}
+
 void Mesh::SetColor(float r, float g, float b, float a)
 {
     tint = glm::vec4(r, g, b, a);

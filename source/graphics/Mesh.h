@@ -26,6 +26,8 @@ public:
 
     void DeleteBuffers();
     void Draw(bool light);
+    // Draw for a caller that has put the program in use and looked up its "light" uniform.
+    void DrawWithLightAt(int lightLocation, bool light);
     void SetColor(float r, float g, float b, float a);
     void SetColor(const glm::vec4& color) { SetColor(color.r, color.g, color.b, color.a); }
     void SetUVRect(glm::vec2 min, glm::vec2 max);

@@ -141,7 +141,12 @@ void SpriteComponent::Draw()
         return;
     shader.Use();
     shader.SetMat4("model", transform->GetModelMatrix());
-    mesh.Draw(LightBloom(parent));
+    mesh.Draw(Glows());
+}
+
+bool SpriteComponent::Glows() const
+{
+    return LightBloom(parent);
 }
 
 void SpriteComponent::SetTint(const glm::vec4& value)

@@ -28,6 +28,8 @@ public:
     // code that changed the path at run time).
     void Reinit();
     void Draw();
+    // Drawn with "light" = 1: the object's light has "Bloom" on.
+    bool Glows() const;
 
     std::string GetSpritePath() const { return spritePath; }
     void SetSpritePath(std::string path) { spritePath = std::move(path); }

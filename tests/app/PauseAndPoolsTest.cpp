@@ -11,6 +11,8 @@
 #include "core/Locks.h"
 #include "app/Pause.h"
 #include "editor/GSCreateLevel.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 
 namespace
 {
@@ -83,9 +85,29 @@ TEST(Pause, InTheEditorOnlyTheMenuToggles)
     ResetPauseFlags();
 }
 
+TEST(Pause, BeforeTheFirstLevelLosingTheFocusOnlySilences)
+{
+    ResetPauseFlags();
+    ASSERT_EQ(GetCurrentLevel(), nullptr);
+    OnFocusChanged(false);
+    EXPECT_FALSE(GamePaused);
+    EXPECT_FALSE(PauseMenuShown);
+    EXPECT_TRUE(SoundSuppressed);
+    OnFocusChanged(true);
+    EXPECT_FALSE(GamePaused);
+    EXPECT_FALSE(SoundSuppressed);
+    // Escape still toggles while no level is current.
+    TogglePause();
+    EXPECT_TRUE(GamePaused);
+    TogglePause();
+    ResetPauseFlags();
+}
+
 TEST(Pause, FocusAndMute)
 {
     ResetPauseFlags();
+    Level room("Room", "");
+    CurrentLevel = &room;
     // Losing focus while running pauses; regaining it keeps the pause and follows the mute.
     OnFocusChanged(false);
     EXPECT_TRUE(GamePaused);
@@ -108,6 +130,7 @@ TEST(Pause, FocusAndMute)
     SetMuted(false);
     EXPECT_FALSE(SoundSuppressed);
     TogglePause();
+    CurrentLevel = nullptr;
     ResetPauseFlags();
 }
 

@@ -161,6 +161,15 @@ TEST(MousePosition, WindowPixelsToScreenSpace)
         {1920, 1080, 1920, 1080, {960, -540}},
         {100.25, 700.5, 1920, 1080, {-859.75f, -160.5f}},
         {640, 360, 1280, 720, {0, 0}},
+        // A smaller window shows the whole picture scaled: the pointer is scaled back with it.
+        {0, 0, 960, 540, {-960, 540}},
+        {960, 540, 960, 540, {960, -540}},
+        {720, 135, 960, 540, {480, 270}},
+        {100, 50, 1280, 720, {-810, 465}},
+        // A window of another shape scales each axis by its own factor.
+        {480, 0, 960, 1080, {0, 540}},
+        // A minimised window (no size) does not divide by zero.
+        {0, 0, 0, 0, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -174,6 +183,6 @@ TEST(MousePosition, WindowPixelsToScreenSpace)
     SetKeyStateSource(&held);
     glm::vec2 corner = GetMousePosition(); // uses the current surface size
     SetKeyStateSource(nullptr);
-    EXPECT_FLOAT_EQ(corner.x, -ScreenWidth * 0.5f);
-    EXPECT_FLOAT_EQ(corner.y, ScreenHeight * 0.5f);
+    EXPECT_FLOAT_EQ(corner.x, ScreenWidth > 0.0f ? -960.0f : 0.0f);
+    EXPECT_FLOAT_EQ(corner.y, ScreenHeight > 0.0f ? 540.0f : 0.0f);
 }

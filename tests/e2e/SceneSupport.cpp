@@ -68,19 +68,16 @@ void StartWithFixture(GameDriver& game, const std::string& fixture)
 
 bool WaitForScene(GameDriver& game, const std::function<bool()>& shown)
 {
-    // Frames can take half a second each under software rendering on a busy machine: the
-    // waits are counted in the game's own frames, not in seconds.
-    for (int frames = 0; frames < 80; frames += 10)
+    // Counted in the game's own frames, not in seconds: the level is up after the start-up fade
+    // of 52 frames and the level's loading.
+    for (int frames = 0; frames < 120; frames += 10)
     {
         if (shown())
             return true;
-        if (!game.WaitFrames(10, std::chrono::seconds(120)))
+        if (!game.WaitFrames(10, std::chrono::seconds(60)))
             return false;
     }
-    if (GameDriver::WaitFor(shown, std::chrono::seconds(20)))
-        return true;
-    game.Tap("Escape");
-    return GameDriver::WaitFor(shown, std::chrono::seconds(180));
+    return shown();
 }
 
 std::pair<int, int> WindowOrigin(GameDriver& game)

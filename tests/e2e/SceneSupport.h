@@ -45,9 +45,8 @@ bool Capture(GameDriver& game, const std::string& name, Image& image);
 // replace the game's) and starts the game.
 void StartWithFixture(GameDriver& game, const std::string& fixture);
 
-// Waits until the fixture's first level is on screen (shown holds). The level comes after the
-// start-up fade of 52 frames; a window that was without the focus before the level became
-// current has paused the game (the fade stands still): Escape resumes it.
+// Waits until the fixture's first level is on screen (shown holds), for at most 120 of the
+// game's frames: the level comes after the start-up fade of 52 frames.
 bool WaitForScene(GameDriver& game, const std::function<bool()>& shown);
 
 // Top-left corner of the game window on the X screen (xwininfo); (0, 0) when unknown.

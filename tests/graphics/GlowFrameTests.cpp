@@ -1,0 +1,276 @@
+// The frame's savings keep the picture: each scene is drawn the usual way and again as the plain
+// frame (every sprite, every light, every blur pass over the whole screen), in the same test,
+// and the two read-backs are compared pixel for pixel.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GraphicsTestSupport.h"
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/LightSourceComponent.h"
+#include "graphics/SpriteComponent.h"
+
+namespace
+{
+using Screen = std::vector<uint8_t>;
+
+Screen ReadScreen()
+{
+    return GLTestContext::Pixels(0, 0, GLTestContext::Width, GLTestContext::Height);
+}
+
+struct Difference
+{
+    int largest = 0;
+    int x = -1, y = -1;
+    std::string text;
+};
+
+Difference Compare(const Screen& actual, const Screen& reference)
+{
+    Difference d;
+    for (size_t i = 0; i + 3 < actual.size() && i + 3 < reference.size(); i += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const int delta = std::abs(int(actual[i + c]) - int(reference[i + c]));
+            if (delta > d.largest)
+            {
+                d.largest = delta;
+                d.x = static_cast<int>((i / 4) % GLTestContext::Width);
+                d.y = static_cast<int>((i / 4) / GLTestContext::Width);
+            }
+        }
+    }
+    if (d.x >= 0)
+    {
+        const size_t at = (static_cast<size_t>(d.y) * GLTestContext::Width + d.x) * 4;
+        d.text = "largest difference " + std::to_string(d.largest) + " at (" + std::to_string(d.x) + ", " +
+                 std::to_string(d.y) + "): (" + std::to_string(actual[at]) + ", " + std::to_string(actual[at + 1]) +
+                 ", " + std::to_string(actual[at + 2]) + ") against (" + std::to_string(reference[at]) + ", " +
+                 std::to_string(reference[at + 1]) + ", " + std::to_string(reference[at + 2]) + ")";
+    }
+    return d;
+}
+
+long long Area(const std::vector<GlowRegions::Rect>& regions)
+{
+    long long area = 0;
+    for (const GlowRegions::Rect& r : regions)
+        area += r.Area();
+    return area;
+}
+
+// Any pixel brighter than black in the row band y0..y1 (read-back rows, top first).
+int BrightestIn(const Screen& screen, int x0, int y0, int x1, int y1)
+{
+    int brightest = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c)
+                brightest = std::max(brightest, int(screen[(static_cast<size_t>(y) * GLTestContext::Width + x) * 4 + c]));
+    return brightest;
+}
+}
+
+class GlowFrame : public GraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        if (!manager)
+            manager = new LightManager();
+        GraphicsEngine::PlainFrame = false;
+    }
+    void TearDown() override
+    {
+        GraphicsEngine::PlainFrame = false;
+        GraphicsTest::TearDown();
+        manager->Update(0.0f);
+    }
+
+    // A sprite whose light has "Bloom" on (and, with a luminosity, lights what is around it).
+    GameObject* MakeGlowing(glm::vec2 at, glm::vec2 scale, float radius = 0.0f, float luminosity = 0.0f)
+    {
+        GameObject* object = MakeSprite("ArtAssets/Test/White.png", at, scale, 0, "Glowing");
+        SpriteOf(object)->SetTint({0.3f, 0.9f, 0.4f, 1.0f});
+        auto* light = new LightSourceComponent(object);
+        object->AddComponent(light);
+        light->radius = radius;
+        light->luminosity = luminosity;
+        light->color = {1.0f, 0.5f, 0.2f, 1.0f};
+        light->Init();
+        object->BuildUpdateList();
+        object->Update(0.0f);
+        return object;
+    }
+
+    Screen Render()
+    {
+        manager->Update(0.0f);
+        RenderFrame();
+        return ReadScreen();
+    }
+
+    // The usual frame, then the plain one of the same scene.
+    void RenderBoth(Screen& usual, Screen& plain)
+    {
+        usual = Render();
+        usual_ = GraphicsEngine::LastFrame;
+        GraphicsEngine::PlainFrame = true;
+        plain = Render();
+        GraphicsEngine::PlainFrame = false;
+    }
+
+    GraphicsEngine::FrameReport usual_;
+    static LightManager* manager;
+};
+LightManager* GlowFrame::manager = nullptr;
+
+TEST_F(GlowFrame, NothingGlowingSkipsTheBlurAndShowsTheSamePicture)
+{
+    MakeCamera();
+    GameObject* floor = MakeSprite("ArtAssets/Test/Quadrants.png", {0.0f, 0.0f}, {6.0f, 4.0f}, 10, "Floor");
+    (void)floor;
+    GameObject* top = MakeSprite("ArtAssets/Test/White.png", {200.0f, 100.0f}, {1.0f, 1.0f}, 1, "Top");
+    SpriteOf(top)->SetTint({0.2f, 0.4f, 1.0f, 0.5f});
+    // A lamp without bloom lights the floor but puts nothing on the glow target.
+    GameObject* lamp = MakeSprite("ArtAssets/Test/White.png", {-200.0f, 0.0f}, {0.2f, 0.2f}, 0, "Lamp");
+    auto* light = new LightSourceComponent(lamp);
+    lamp->AddComponent(light);
+    light->radius = 250.0f;
+    light->luminosity = 1.0f;
+    light->color = {1.0f, 0.2f, 0.2f, 1.0f};
+    light->bloom = false;
+    light->Init();
+    lamp->BuildUpdateList();
+    lamp->Update(0.0f);
+
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_FALSE(usual_.glow);
+    EXPECT_TRUE(usual_.blurRegions.empty());
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 1) << d.text;
+}
+
+TEST_F(GlowFrame, AGlowInACornerReachesTheSamePixelsAsTheFullPasses)
+{
+    MakeCamera();
+    // Half off the top-left corner of the screen: the blur meets the screen's edges there.
+    MakeGlowing({-940.0f, 520.0f}, {1.0f, 1.0f});
+    MakeSprite("ArtAssets/Test/White.png", {300.0f, -200.0f}, {2.0f, 2.0f}, 5, "Plain");
+
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    // The blur ran over a small part of the screen only.
+    EXPECT_LT(Area(usual_.blurRegions), 1920LL * 1080 / 20);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    // And there is glow to compare: beyond the sprite's right edge (x = 20 + 53) the blur has
+    // spread green onto the black background.
+    EXPECT_GT(plain[(static_cast<size_t>(15) * GLTestContext::Width + 76) * 4 + 1], 20);
+}
+
+TEST_F(GlowFrame, AGlowThatMovesLeavesNothingBehind)
+{
+    MakeCamera();
+    GameObject* glowing = MakeGlowing({-600.0f, 300.0f}, {1.0f, 1.0f});
+    Render();
+    TransformOf(glowing)->SetTranslation({600.0f, -300.0f});
+    glowing->Update(0.0f);
+    Render();
+    // Then it stops glowing altogether.
+    glowing->Get<LightSourceComponent>("LightSourceComponent")->bloom = false;
+    Screen usual = Render();
+    EXPECT_FALSE(GraphicsEngine::LastFrame.glow);
+    EXPECT_LE(BrightestIn(usual, 300, 200, 500, 320), 2) << "glow left where the sprite first was";
+    glowing->Get<LightSourceComponent>("LightSourceComponent")->bloom = true;
+    TransformOf(glowing)->SetTranslation({-600.0f, 300.0f});
+    glowing->Update(0.0f);
+
+    Screen again, plain;
+    RenderBoth(again, plain);
+    Difference d = Compare(again, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    EXPECT_LE(BrightestIn(again, 1500, 780, 1620, 900), 2) << "glow left where the sprite was before";
+}
+
+TEST_F(GlowFrame, GlowAllOverTheScreen)
+{
+    MakeCamera();
+    // Glowing sprites over the whole screen, lit by their own lights, among plain ones.
+    std::vector<GameObject*> glowing;
+    for (int i = 0; i < 40; ++i)
+    {
+        const glm::vec2 at(static_cast<float>(i * 173 % 1800 - 900), static_cast<float>(i * 97 % 1000 - 500));
+        if (i % 2 == 0)
+            glowing.push_back(MakeGlowing(at, {0.6f, 0.6f}, 150.0f, 0.5f));
+        else
+            MakeSprite("ArtAssets/Test/Quadrants.png", at, {0.8f, 0.8f}, 3, "Prop");
+    }
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+
+    // Half of them stop glowing and the rest move: nothing of the last frame's glow stays.
+    for (size_t i = 0; i < glowing.size(); ++i)
+    {
+        if (i % 2 == 0)
+        {
+            glowing[i]->Get<LightSourceComponent>("LightSourceComponent")->bloom = false;
+        }
+        else
+        {
+            TransformComponent* transform = TransformOf(glowing[i]);
+            transform->SetTranslation(transform->GetTranslation() + glm::vec2(90.0f, -60.0f));
+            glowing[i]->Update(0.0f);
+        }
+    }
+    RenderBoth(usual, plain);
+    d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
+
+TEST_F(GlowFrame, TransparentAndOffScreenSpritesAreNotDrawn)
+{
+    MakeCamera();
+    // A faded-in fade (black, alpha 0) over the whole screen, and a sprite far off the screen.
+    GameObject* fade = MakeSprite("ArtAssets/Test/White.png", {0.0f, 0.0f}, {18.0f, 10.125f}, -100000, "Fade");
+    SpriteOf(fade)->SetTint({0.0f, 0.0f, 0.0f, 0.0f});
+    MakeSprite("ArtAssets/Test/White.png", {3000.0f, 0.0f}, {1.0f, 1.0f}, 0, "Away");
+    MakeSprite("ArtAssets/Test/Quadrants.png", {0.0f, 0.0f}, {2.0f, 2.0f}, 0, "Seen");
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_EQ(usual_.spritesDrawn, 1);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 1) << d.text;
+    // Once the fade darkens again, it is drawn.
+    SpriteOf(fade)->SetTint({0.0f, 0.0f, 0.0f, 0.5f});
+    Render();
+    EXPECT_EQ(GraphicsEngine::LastFrame.spritesDrawn, 2);
+    EXPECT_TRUE(ColourNear(Pixel(1500, 300), 0, 0, 0, 2));
+}
+
+TEST_F(GlowFrame, APlainSpriteOverAGlowingOneStillCoversItsGlow)
+{
+    MakeCamera();
+    MakeGlowing({-200.0f, 0.0f}, {2.0f, 2.0f});
+    // Nearer than the glowing sprite and over its right half; another plain one far away.
+    GameObject* cover = MakeSprite("ArtAssets/Test/Quadrants.png", {-120.0f, 0.0f}, {1.0f, 2.5f}, -5, "Cover");
+    (void)cover;
+    MakeSprite("ArtAssets/Test/Quadrants.png", {600.0f, 300.0f}, {2.0f, 2.0f}, -5, "Away");
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
