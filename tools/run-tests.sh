@@ -11,10 +11,17 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failu
 # with the main thread: a build of its own that makes only that test binary.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF
 cmake --build build/tsan --target tests_levels
-export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt"
-xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
+# The software renderer runs without threads of its own (its internal ones are not built with
+# the sanitizer, which would report their work).
+export LP_NUM_THREADS=0
+TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
 # The loader-thread tests depend on how the threads interleave: a few more runs of them.
-xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels --gtest_filter='LoaderThreadsTest.*' --gtest_repeat=5
-unset TSAN_OPTIONS
+TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels \
+  --gtest_filter='LoaderThreadsTest.*' --gtest_repeat=5
+# A level preloaded with both kinds of emitter: their pools are built on the loading thread.
+cmake --build build/tsan --target tests_particles
+TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+  build/tsan/tests/tests_particles --gtest_filter='ParticleLevels.*'
+unset LP_NUM_THREADS
 # The archetype reader's libFuzzer target: a clang build of its own, a bounded run.
 tools/fuzz-archetype-reader.sh build/fuzz-clang

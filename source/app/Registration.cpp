@@ -1,13 +1,17 @@
 #include "app/Registration.h"
 
+#include "app/PlayerTravel.h"
+
 #include "core/Component.h"
+#include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 // -- includes: serialization
+#include "serialization/ArchetypeFile.h"
 #include "serialization/PropertyValue.h"
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
@@ -23,7 +27,30 @@
 #include "audio/SoundComponent.h"
 // -- includes: particles
 #include "particles/ParticleEffect.h"
+#include "particles/AccelerationEffect.h"
+#include "particles/ColorChangeEffect.h"
+#include "particles/ConeEffect.h"
+#include "particles/EmitterComponent.h"
+#include "particles/EmitterManagerComponent.h"
+#include "particles/FireEffect.h"
+#include "particles/FootstepControllerComponent.h"
+#include "particles/GravityEffect.h"
+#include "particles/LightChangeEffect.h"
+#include "particles/LightRayEffect.h"
+#include "particles/ObjectEmitterComponent.h"
+#include "particles/OffsetEffect.h"
+#include "particles/RandAngleEffect.h"
+#include "particles/RandUVEffect.h"
+#include "particles/RandomLifetimeEffect.h"
+#include "particles/RandomPositionEffect.h"
+#include "particles/RandomScale.h"
+#include "particles/ScaleChangeEffect.h"
+#include "particles/SmokeTrailEffect.h"
+#include "particles/StartingVelocityEffect.h"
+#include "particles/StubEffect.h"
+#include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
@@ -46,9 +73,9 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
+    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
-    RegisterCameraBehaviorComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
@@ -65,7 +92,33 @@ void RegisterAllTypes()
     RegisterSoundComponent();
     // -- calls: particles
     RegisterParticleEffect();
+    RegisterEmitterComponent();
+    RegisterObjectEmitterComponent();
+    RegisterEmitterManagerComponent();
+    RegisterFootstepControllerComponent();
+    RegisterStartingVelocityEffect();
+    RegisterAccelerationEffect();
+    RegisterConeEffect();
+    RegisterFireEffect();
+    RegisterOffsetEffect();
+    RegisterRandAngleEffect();
+    RegisterRandomPositionEffect();
+    RegisterRandomScale();
+    RegisterRandUVEffect();
+    RegisterRandomLifetimeEffect();
+    RegisterSmokeTrailEffect();
+    RegisterStubEffect();
+    RegisterColorChangeEffect();
+    RegisterScaleChangeEffect();
+    RegisterGravityEffect();
+    RegisterLightChangeEffect();
+    RegisterLightRayEffect();
+    // The level code reaches both emitters' particle objects through these.
+    LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
+    LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
+    ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
+    RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
     RegisterGunGemBehaviorComponent();
@@ -75,4 +128,8 @@ void RegisterAllTypes()
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     // -- calls: editor
+
+    // Levels and the program shell
+    RegisterLevelManager();
+    RegisterPlayerTravel();
 }

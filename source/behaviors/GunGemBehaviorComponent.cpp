@@ -1,12 +1,12 @@
 #include "behaviors/GunGemBehaviorComponent.h"
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "GunGemBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "GunGemBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<GunGemBehaviorComponent*>(prototype))
@@ -29,7 +29,7 @@ void GunGemBehaviorComponent::SwitchGem(int gem)
 void RegisterGunGemBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<GunGemBehaviorComponent>("GunGemBehaviorComponent")
+    registration::class_<GunGemBehaviorComponent>(GunGemBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -1,12 +1,12 @@
 #include "behaviors/PlayerBehaviorComponent.h"
 
 PlayerBehaviorComponent::PlayerBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "PlayerBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 PlayerBehaviorComponent::PlayerBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "PlayerBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<PlayerBehaviorComponent*>(prototype))
@@ -19,7 +19,7 @@ PlayerBehaviorComponent::PlayerBehaviorComponent(Component* prototype, GameObjec
 void RegisterPlayerBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<PlayerBehaviorComponent>("PlayerBehaviorComponent")
+    registration::class_<PlayerBehaviorComponent>(PlayerBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

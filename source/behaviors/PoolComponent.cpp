@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-PoolComponent::PoolComponent(GameObject* parent) : Component(parent, "PoolComponent")
+PoolComponent::PoolComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-PoolComponent::PoolComponent(Component* prototype, GameObject* parent) : Component(parent, "PoolComponent")
+PoolComponent::PoolComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<PoolComponent*>(prototype))
@@ -52,7 +52,7 @@ void PoolComponent::SetCurrent(float value)
 void RegisterPoolComponent()
 {
     using namespace rttr;
-    registration::class_<PoolComponent>("PoolComponent")
+    registration::class_<PoolComponent>(PoolComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("max", &PoolComponent::GetMax, &PoolComponent::SetMax)

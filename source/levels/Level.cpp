@@ -24,7 +24,7 @@ bool HasEmitter(const GameObject* object)
 {
     for (const Component* c : object->GetComponents())
     {
-        if (IsClass(c, "EmitterComponent"))
+        if (LevelServices::IsEmitter(c))
             return true;
     }
     return false;
@@ -32,9 +32,7 @@ bool HasEmitter(const GameObject* object)
 
 std::vector<GameObject*> ParticlesOf(Component* emitter)
 {
-    if (!LevelServices::EmitterParticles)
-        return {};
-    return LevelServices::EmitterParticles(emitter);
+    return LevelServices::ParticlesOf(emitter);
 }
 
 std::unordered_set<GameObject*> WorldSnapshot()
@@ -60,7 +58,7 @@ void ReleaseObjects(std::vector<GameObject*>& objects)
         {
             for (Component* c : object->GetComponents())
             {
-                if (IsClass(c, "EmitterComponent") && LevelServices::SetParticlesOwnedByLevel)
+                if (LevelServices::IsEmitter(c) && LevelServices::SetParticlesOwnedByLevel)
                     LevelServices::SetParticlesOwnedByLevel(c);
             }
             emitters.push_back(object);
@@ -209,7 +207,7 @@ void Level::Activate()
             continue;
         for (Component* c : object->GetComponents())
         {
-            if (IsClass(c, "EmitterComponent"))
+            if (LevelServices::IsEmitter(c))
             {
                 for (GameObject* particle : ParticlesOf(c))
                 {
@@ -236,7 +234,7 @@ void Level::Deactivate()
         Component* enemy = nullptr;
         for (Component* c : object->GetComponents())
         {
-            if (IsClass(c, "EmitterComponent"))
+            if (LevelServices::IsEmitter(c))
             {
                 for (GameObject* particle : ParticlesOf(c))
                 {

@@ -13,11 +13,13 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
@@ -84,36 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
-        GameObjectFactory::DeferredSprites.clear();
-    }
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)
@@ -287,6 +260,6 @@ void LevelTest::MakeFade()
 {
     GameObject* object = GameObjectFactory::CreateObject("Fade", false, false);
     ASSERT_NE(object, nullptr);
-    fade = object->Get<FadeBehaviorComponent>("FadeBehaviorComponent");
+    fade = object->Get<FadeBehaviorComponent>();
     ASSERT_NE(fade, nullptr);
 }
