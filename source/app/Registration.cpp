@@ -47,11 +47,15 @@
 #include "particles/StubEffect.h"
 #include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/DodgeRollComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "behaviors/ScoreComponent.h"
 #include "behaviors/TileLevelSwitchBehavior.h"
+#include "behaviors/TimedDestructionComponent.h"
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
@@ -116,8 +120,12 @@ void RegisterAllTypes()
     // -- calls: behaviors
     RegisterPoolComponent();
     RegisterInventoryComponent();
+    RegisterScoreComponent();
     RegisterGunGemBehaviorComponent();
     RegisterPlayerBehaviorComponent();
+    RegisterDodgeRollComponent();
+    RegisterBulletBehaviorComponent();
+    RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
     // -- calls: ui
     RegisterMenuActions();

@@ -35,4 +35,7 @@ struct LevelServices
     // old objects and takes the fresh ones.
     static void ReplacePoolObjects(const GameObject* owner, const std::vector<GameObject*>& old,
                                    const std::vector<GameObject*>& fresh);
+    // The object belongs to one of the engine's effect pools (an explosion a level lists only
+    // while it lasts): a level that is left or deleted hands it back to its pool, never frees it.
+    static bool (*IsPooledObject)(const GameObject* object);
 };

@@ -1,4 +1,5 @@
 #include "LevelTestSupport.h"
+#include "support/WorldReset.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -9,19 +9,8 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
-void FreeLevelsWorldAndPrototypes()
+void FreeWorldObjectsAndPrototypes()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
     std::vector<GameObject*> world;
     {
         SpinLockGuard guard(WorldObjectsLock);
@@ -42,4 +31,20 @@ void FreeLevelsWorldAndPrototypes()
         SpinLockGuard guard(DeferredSpritesLock);
         GameObjectFactory::DeferredSprites.clear();
     }
+}
+
+void FreeLevelsWorldAndPrototypes()
+{
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
+    FreeWorldObjectsAndPrototypes();
 }
