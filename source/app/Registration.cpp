@@ -50,6 +50,15 @@
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/DodgeRollComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
+#include "behaviors/EnemyBehaviorComponent.h"
+#include "behaviors/ProjectileBehaviorComponent.h"
+#include "behaviors/EnemyDashBehaviorComponent.h"
+#include "behaviors/FollowComponent.h"
+#include "behaviors/EnemyModuleBehaviorComponent.h"
+#include "behaviors/EnemySwirlTurretBehaviorComponent.h"
+#include "behaviors/GunBotBehaviorComponent.h"
+#include "behaviors/FireballBehaviorComponent.h"
+#include "behaviors/EnergyOrbBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
@@ -127,6 +136,15 @@ void RegisterAllTypes()
     RegisterBulletBehaviorComponent();
     RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
+    RegisterEnemyBehaviorComponent();
+    RegisterProjectileBehaviorComponent();
+    RegisterEnemyDashBehaviorComponent();
+    RegisterFollowComponent();
+    RegisterEnemyModuleBehaviorComponent();
+    RegisterEnemySwirlTurretBehaviorComponent();
+    RegisterGunBotBehaviorComponent();
+    RegisterFireballBehaviorComponent();
+    RegisterEnergyOrbBehaviorComponent();
     // -- calls: ui
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
