@@ -1,14 +1,17 @@
 #include "app/Registration.h"
 
+#include "app/PlayerTravel.h"
+
 #include "core/Component.h"
 #include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 // -- includes: serialization
+#include "serialization/ArchetypeFile.h"
 #include "serialization/PropertyValue.h"
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
@@ -47,6 +50,7 @@
 #include "particles/StubEffect.h"
 #include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/DodgeRollComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
@@ -82,9 +86,9 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
+    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
-    RegisterCameraBehaviorComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
@@ -127,6 +131,7 @@ void RegisterAllTypes()
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
     ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
+    RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
     RegisterScoreComponent();
@@ -149,4 +154,8 @@ void RegisterAllTypes()
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     // -- calls: editor
+
+    // Levels and the program shell
+    RegisterLevelManager();
+    RegisterPlayerTravel();
 }

@@ -22,6 +22,8 @@ struct LevelServices
     static void (*ResetBrazier)(Component* brazier);
     // "EnemyBehaviorComponent": the enemy has died.
     static bool (*IsEnemyDead)(Component* enemy);
+    // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
+    static void (*StartFadeOut)(Component* fade, float step);
 
     // Whether the component is one of the two emitters whose particle objects a level holds.
     static bool IsEmitter(const Component* component);

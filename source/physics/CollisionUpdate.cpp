@@ -6,7 +6,6 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
@@ -191,7 +190,7 @@ bool CollisionUpdate::IsAbortRequested()
 
 void CollisionUpdate::Update(float dt)
 {
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
@@ -201,7 +200,7 @@ void CollisionUpdate::Update(float dt)
 
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 {
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     RunPass(objects, [&objects]() { return &objects; }, dt);
 }
