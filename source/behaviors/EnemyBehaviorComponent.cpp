@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/CameraBehaviorComponent.h"
+#include "behaviors/Direction.h"
 #include "behaviors/PoolComponent.h"
 #include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
@@ -30,11 +31,6 @@ constexpr int LeftControl = 341;
 constexpr int KeyK = 75;
 constexpr float Pi = 3.14159265358979f;
 
-glm::vec2 Normalised(glm::vec2 v)
-{
-    const float length = glm::length(v);
-    return length > 0.0f ? v / length : glm::vec2(0.0f);
-}
 
 bool EnemyDead(Component* enemy)
 {
@@ -244,7 +240,10 @@ void EnemyBehaviorComponent::Live(float dt)
             sprite->SetTint(glm::vec4(1.0f));
     }
     if (!transform || !physics || !timer)
+    {
+        ReportMissing("transform, physics body or \"Timer\" pool");
         return;
+    }
     if (!targetTransform)
     {
         // Nobody to notice, chase or aim at: the enemy waits where it stands.
@@ -292,7 +291,7 @@ void EnemyBehaviorComponent::Act()
         if (full)
         {
             const float angle = RandomFloat(0.0f, 360.0f) * Pi / 180.0f;
-            physics->SetVelocity(Normalised(glm::vec2(std::cos(angle), std::sin(angle))) * speed);
+            physics->SetVelocity(Direction(glm::vec2(std::cos(angle), std::sin(angle))) * speed);
             timer->StartTimedDrain(RandomFloat(1.0f, 1.5f), 30.0f);
         }
     }
@@ -302,7 +301,7 @@ void EnemyBehaviorComponent::Act()
         if (full)
             timer->StartTimedDrain(RandomFloat(1.0f, 2.0f), 30.0f);
         const glm::vec2 toward = targetTransform->GetTranslation() - transform->GetTranslation();
-        physics->SetVelocity(Normalised(toward) * speed);
+        physics->SetVelocity(Direction(toward) * speed);
     }
 }
 
@@ -419,7 +418,7 @@ void EnemyBehaviorComponent::TakeDamage(float amount)
 
 void EnemyBehaviorComponent::Shoot(glm::vec2 own, glm::vec2 target)
 {
-    const glm::vec2 dir = Normalised(target - own);
+    const glm::vec2 dir = Direction(target - own);
     if (dir == glm::vec2(0.0f))
         return; // on top of the target: no direction to fire in
     Play("ShootSFX");
@@ -465,7 +464,7 @@ void EnemyBehaviorComponent::ShootBurst(glm::vec2 own, glm::vec2 target)
     for (int i = 0; i < 5; ++i)
     {
         const float angle = a - 0.2f + 0.1f * static_cast<float>(i);
-        const glm::vec2 d = Normalised(glm::vec2(std::cos(angle), std::sin(angle)));
+        const glm::vec2 d = Direction(glm::vec2(std::cos(angle), std::sin(angle)));
         GameObject* shot = bullets->EmitOne(glm::vec2(1.0f, 1.0f));
         if (!shot)
             continue;

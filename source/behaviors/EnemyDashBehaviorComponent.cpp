@@ -6,6 +6,7 @@
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/Direction.h"
 #include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
@@ -27,11 +28,6 @@ constexpr int LeftControl = 341;
 constexpr int KeyK = 75;
 const char* const DefaultProjectile = "Bullet_Enemy_Dash";
 
-glm::vec2 Normalised(glm::vec2 v)
-{
-    const float length = glm::length(v);
-    return length > 0.0f ? v / length : glm::vec2(0.0f);
-}
 }
 
 EnemyDashBehaviorComponent::EnemyDashBehaviorComponent(GameObject* parent)
@@ -237,7 +233,7 @@ void EnemyDashBehaviorComponent::Update(float dt)
 void EnemyDashBehaviorComponent::Push(glm::vec2 direction)
 {
     if (physics)
-        physics->SetAcceleration(Normalised(direction) * DashAcceleration);
+        physics->SetAcceleration(Direction(direction) * DashAcceleration);
 }
 
 void EnemyDashBehaviorComponent::Wobble()
@@ -249,7 +245,7 @@ void EnemyDashBehaviorComponent::Wobble()
         wobbleScale = transform->GetScale();
     }
     wobbleAngle += 0.07853982f;
-    const glm::vec2 u = Normalised(glm::vec2(std::cos(wobbleAngle), std::sin(wobbleAngle)));
+    const glm::vec2 u = Direction(glm::vec2(std::cos(wobbleAngle), std::sin(wobbleAngle)));
     transform->SetScale(wobbleScale - 0.01f * u);
     physics->SetVelocity(20.0f * u);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "behaviors/Direction.h"
 #include "behaviors/FollowComponent.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
@@ -15,9 +16,7 @@ namespace
 {
 glm::vec2 Heading(float angle)
 {
-    const glm::vec2 u(std::cos(angle), std::sin(angle));
-    const float length = glm::length(u);
-    return length > 0.0f ? u / length : glm::vec2(0.0f);
+    return Direction(glm::vec2(std::cos(angle), std::sin(angle)));
 }
 }
 

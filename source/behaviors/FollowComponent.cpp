@@ -1,5 +1,6 @@
 #include "behaviors/FollowComponent.h"
 
+#include "behaviors/Direction.h"
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 
@@ -66,11 +67,8 @@ void FollowComponent::Update(float)
     }
     const glm::vec2 own = transform->GetTranslation();
     const glm::vec2 goal = targetTransform->GetTranslation() + followPointOffset;
-    glm::vec2 d = goal - own;
-    const float length = glm::length(d);
-    if (length > 0.0f)
-        d -= d / length * followOffset;
-    transform->SetTranslation(own + d);
+    const glm::vec2 d = goal - own;
+    transform->SetTranslation(own + d - Direction(d) * followOffset);
 }
 
 void RegisterFollowComponent()

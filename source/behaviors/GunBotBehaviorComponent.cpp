@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/SoundComponent.h"
+#include "behaviors/Direction.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
 #include "core/TraceLog.h"
@@ -95,9 +96,7 @@ void GunBotBehaviorComponent::Update(float dt)
     }
     const glm::vec2 p = playerTransform->GetTranslation();
     const glm::vec2 toward = target - p;
-    const float length = glm::length(toward);
-    const glm::vec2 dir = length > 0.0f ? toward / length : glm::vec2(0.0f);
-    transform->SetTranslation(p + dir * distanceFromPlayer);
+    transform->SetTranslation(p + Direction(toward) * distanceFromPlayer);
     aimAngle = std::atan2(toward.y, toward.x);
     if (shotCooldown > 0.0f)
         shotCooldown -= dt;

@@ -12,6 +12,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/Level.h"
 #include "levels/LevelServices.h"
 #include "particles/EmitterComponent.h"
 #include "physics/PhysicsComponent.h"
@@ -371,4 +372,24 @@ TEST_F(EnemyBehaviorTest, LeftControlAndKKillEveryLivingEnemyAfterItsDeathBurst)
     Frames(static_cast<int>(life / Step) + 2, Step);
     EXPECT_TRUE(first->IsMarkedForDestroy());
     EXPECT_TRUE(second->IsMarkedForDestroy());
+}
+
+TEST_F(EnemyBehaviorTest, ALeftRoomDropsItsDeadEnemiesForGood)
+{
+    Target("Target", {500.0f, 0.0f});
+    Level* room = new Level("EnemyRoom", "");
+    GameObject* living = Spitter("Enemy_Spitter", 0.0f, 0.0f);
+    GameObject* killed = Spitter("Enemy_Spitter", 0.0f, 0.0f, {100.0f, 0.0f});
+    GameObject* debugKilled = Spitter("Enemy_Spitter", 0.0f, 0.0f, {200.0f, 0.0f});
+    for (GameObject* enemy : {living, killed, debugKilled})
+        room->AddObject(enemy);
+    Hit(killed, 100.0f);
+    EnemyOf(debugKilled)->Die();
+    room->Deactivate();
+    EXPECT_TRUE(room->Contains(living));
+    EXPECT_FALSE(room->Contains(killed));
+    EXPECT_FALSE(room->Contains(debugKilled));
+    // The level frees what it still lists.
+    delete room;
+    GameObjectFactory::FlushDeferredDeletes();
 }
