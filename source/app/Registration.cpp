@@ -50,9 +50,9 @@
 #include "particles/StubEffect.h"
 #include "particles/ParticlePools.h"
 // -- includes: behaviors
-#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/DodgeRollComponent.h"
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/EnemyBehaviorComponent.h"
 #include "behaviors/ProjectileBehaviorComponent.h"

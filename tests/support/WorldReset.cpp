@@ -9,8 +9,19 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
-void FreeWorldObjectsAndPrototypes()
+void FreeLevelsWorldAndPrototypes()
 {
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
     std::vector<GameObject*> world;
     {
         SpinLockGuard guard(WorldObjectsLock);
@@ -31,20 +42,4 @@ void FreeWorldObjectsAndPrototypes()
         SpinLockGuard guard(DeferredSpritesLock);
         GameObjectFactory::DeferredSprites.clear();
     }
-}
-
-void FreeLevelsWorldAndPrototypes()
-{
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    FreeWorldObjectsAndPrototypes();
 }
