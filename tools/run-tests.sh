@@ -7,6 +7,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_BUILD_TE
 cmake --build build
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j4 --timeout 600
+# A steady frame of a busy room (sprites, lights, animations, colliders) allocates nothing.
+xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_FrameAllocations
 # The level tests once more under ThreadSanitizer, for the locks that level preloading shares
 # with the main thread: a build of its own that makes only that test binary.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF

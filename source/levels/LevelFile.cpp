@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <rttr/type>
@@ -411,8 +412,7 @@ private:
                     continue;
                 }
                 const std::string archetype = StringOf(value);
-                if (!IsValidArchetypeName(archetype) ||
-                    !FileExists("GameObjectArchetypes/" + archetype + ".json"))
+                if (!IsValidArchetypeName(archetype) || !ArchetypeFileOpens(archetype))
                 {
                     ErrorTrace.Text(1, "Level file " + path + ": the archetype file of \"" + archetype +
                                            "\" cannot be opened");
@@ -543,9 +543,22 @@ private:
     }
 
     std::string levelName;
+    // Each archetype file is tried once per read: a level names the same few archetypes
+    // thousands of times, and opening the file again for each costs more than making the object.
+    bool ArchetypeFileOpens(const std::string& archetype)
+    {
+        auto known = archetypeFiles.find(archetype);
+        if (known != archetypeFiles.end())
+            return known->second;
+        const bool opens = FileExists("GameObjectArchetypes/" + archetype + ".json");
+        archetypeFiles.emplace(archetype, opens);
+        return opens;
+    }
+
     std::string path;
     bool preload = false;
     bool isEditor = false;
+    std::unordered_map<std::string, bool> archetypeFiles;
     std::string name;
     Level* level = nullptr;
 };
