@@ -40,12 +40,12 @@ bool EnemyDead(Component* enemy)
 }
 
 EnemyBehaviorComponent::EnemyBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "EnemyBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 EnemyBehaviorComponent::EnemyBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "EnemyBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<EnemyBehaviorComponent*>(prototype);
@@ -523,7 +523,7 @@ void EnemyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterEnemyBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<EnemyBehaviorComponent>("EnemyBehaviorComponent")
+    registration::class_<EnemyBehaviorComponent>(EnemyBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("IsBurstEnemy", &EnemyBehaviorComponent::GetIsBurstEnemy, &EnemyBehaviorComponent::SetIsBurstEnemy)

@@ -20,6 +20,8 @@ class TransformComponent;
 class EnemyBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "EnemyBehaviorComponent";
+
     explicit EnemyBehaviorComponent(GameObject* parent);
     EnemyBehaviorComponent(Component* prototype, GameObject* parent);
     ~EnemyBehaviorComponent() override;

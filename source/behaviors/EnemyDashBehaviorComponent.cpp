@@ -31,12 +31,12 @@ const char* const DefaultProjectile = "Bullet_Enemy_Dash";
 }
 
 EnemyDashBehaviorComponent::EnemyDashBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "EnemyDashBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 EnemyDashBehaviorComponent::EnemyDashBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "EnemyDashBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<EnemyDashBehaviorComponent*>(prototype);
@@ -365,7 +365,7 @@ void RegisterEnemyDashBehaviorComponent()
 {
     using namespace rttr;
     using C = EnemyDashBehaviorComponent;
-    registration::class_<C>("EnemyDashBehaviorComponent")
+    registration::class_<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Health", &C::GetHealth, &C::SetHealth)

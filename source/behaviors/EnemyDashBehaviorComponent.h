@@ -18,6 +18,8 @@ class TransformComponent;
 class EnemyDashBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "EnemyDashBehaviorComponent";
+
     explicit EnemyDashBehaviorComponent(GameObject* parent);
     EnemyDashBehaviorComponent(Component* prototype, GameObject* parent);
     ~EnemyDashBehaviorComponent() override;

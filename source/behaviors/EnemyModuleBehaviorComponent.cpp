@@ -21,12 +21,12 @@ glm::vec2 Heading(float angle)
 }
 
 EnemyModuleBehaviorComponent::EnemyModuleBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "EnemyModuleBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 EnemyModuleBehaviorComponent::EnemyModuleBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "EnemyModuleBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<EnemyModuleBehaviorComponent*>(prototype))
@@ -132,7 +132,7 @@ void RegisterEnemyModuleBehaviorComponent()
 {
     using namespace rttr;
     using C = EnemyModuleBehaviorComponent;
-    registration::class_<C>("EnemyModuleBehaviorComponent")
+    registration::class_<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &C::GetMoveSpeed, &C::SetMoveSpeed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -12,6 +13,8 @@ class TransformComponent;
 class EnemyModuleBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "EnemyModuleBehaviorComponent";
+
     explicit EnemyModuleBehaviorComponent(GameObject* parent);
     EnemyModuleBehaviorComponent(Component* prototype, GameObject* parent);
     ~EnemyModuleBehaviorComponent() override = default;

@@ -1,12 +1,12 @@
 #include "behaviors/EnemySwirlTurretBehaviorComponent.h"
 
 EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "EnemySwirlTurretBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "EnemySwirlTurretBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
 }
@@ -19,7 +19,7 @@ void EnemySwirlTurretBehaviorComponent::AddDependencies()
 void RegisterEnemySwirlTurretBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<EnemySwirlTurretBehaviorComponent>("EnemySwirlTurretBehaviorComponent")
+    registration::class_<EnemySwirlTurretBehaviorComponent>(EnemySwirlTurretBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

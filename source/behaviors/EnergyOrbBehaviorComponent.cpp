@@ -6,12 +6,12 @@
 #include "physics/PhysicsComponent.h"
 
 EnergyOrbBehaviorComponent::EnergyOrbBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "EnergyOrbBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 EnergyOrbBehaviorComponent::EnergyOrbBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "EnergyOrbBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<EnergyOrbBehaviorComponent*>(prototype))
@@ -60,7 +60,7 @@ void RegisterEnergyOrbBehaviorComponent()
 {
     using namespace rttr;
     using C = EnergyOrbBehaviorComponent;
-    registration::class_<C>("EnergyOrbBehaviorComponent")
+    registration::class_<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Energy", &C::GetEnergy, &C::SetEnergy)

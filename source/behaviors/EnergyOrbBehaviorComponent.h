@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 class PhysicsComponent;
@@ -8,6 +9,8 @@ class TransformComponent;
 class EnergyOrbBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "EnergyOrbBehaviorComponent";
+
     explicit EnergyOrbBehaviorComponent(GameObject* parent);
     EnergyOrbBehaviorComponent(Component* prototype, GameObject* parent);
     ~EnergyOrbBehaviorComponent() override = default;

@@ -7,12 +7,12 @@
 #include "serialization/ArchetypeFile.h"
 
 FireballBehaviorComponent::FireballBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "FireballBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 FireballBehaviorComponent::FireballBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "FireballBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     // The prototype's fires stay the prototype's: a clone makes its own in Init.
@@ -69,7 +69,7 @@ void RegisterFireballBehaviorComponent()
 {
     using namespace rttr;
     using C = FireballBehaviorComponent;
-    registration::class_<C>("FireballBehaviorComponent")
+    registration::class_<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Type", &C::fireType)

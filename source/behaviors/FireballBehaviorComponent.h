@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ using FireType = int32_t;
 class FireballBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "FireballBehaviorComponent";
+
     explicit FireballBehaviorComponent(GameObject* parent);
     FireballBehaviorComponent(Component* prototype, GameObject* parent);
     // Frees its placed fires.

@@ -5,12 +5,12 @@
 #include "core/TransformComponent.h"
 
 FollowComponent::FollowComponent(GameObject* parent)
-    : Component(parent, "FollowComponent")
+    : Component(parent, ClassName)
 {
 }
 
 FollowComponent::FollowComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "FollowComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<FollowComponent*>(prototype))
@@ -74,7 +74,7 @@ void FollowComponent::Update(float)
 void RegisterFollowComponent()
 {
     using namespace rttr;
-    registration::class_<FollowComponent>("FollowComponent")
+    registration::class_<FollowComponent>(FollowComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Follow Object Name", &FollowComponent::GetFollowObjectName, &FollowComponent::SetFollowObjectName)

@@ -14,6 +14,8 @@ class TransformComponent;
 class FollowComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "FollowComponent";
+
     explicit FollowComponent(GameObject* parent);
     FollowComponent(Component* prototype, GameObject* parent);
     ~FollowComponent() override = default;

@@ -12,12 +12,12 @@
 #include "particles/ObjectEmitterComponent.h"
 
 GunBotBehaviorComponent::GunBotBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "GunBotBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 GunBotBehaviorComponent::GunBotBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "GunBotBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     if (auto* source = dynamic_cast<GunBotBehaviorComponent*>(prototype))
     {
@@ -122,7 +122,7 @@ void RegisterGunBotBehaviorComponent()
 {
     using namespace rttr;
     using C = GunBotBehaviorComponent;
-    registration::class_<C>("GunBotBehaviorComponent")
+    registration::class_<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Cooldown Time", &C::cooldownTime)

@@ -13,6 +13,8 @@ class TransformComponent;
 class GunBotBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "GunBotBehaviorComponent";
+
     explicit GunBotBehaviorComponent(GameObject* parent);
     GunBotBehaviorComponent(Component* prototype, GameObject* parent);
     ~GunBotBehaviorComponent() override = default;

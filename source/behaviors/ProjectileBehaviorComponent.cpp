@@ -18,12 +18,12 @@ bool Contains(const std::string& name, const char* word)
 }
 
 ProjectileBehaviorComponent::ProjectileBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "ProjectileBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 ProjectileBehaviorComponent::ProjectileBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "ProjectileBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<ProjectileBehaviorComponent*>(prototype))
@@ -136,7 +136,7 @@ void ProjectileBehaviorComponent::OnCollision(GameObject* other)
 void RegisterProjectileBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<ProjectileBehaviorComponent>("ProjectileBehaviorComponent")
+    registration::class_<ProjectileBehaviorComponent>(ProjectileBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Is Wall", &ProjectileBehaviorComponent::GetIsWall, &ProjectileBehaviorComponent::SetIsWall)

@@ -16,6 +16,8 @@ class TransformComponent;
 class ProjectileBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "ProjectileBehaviorComponent";
+
     explicit ProjectileBehaviorComponent(GameObject* parent);
     ProjectileBehaviorComponent(Component* prototype, GameObject* parent);
     ~ProjectileBehaviorComponent() override = default;
