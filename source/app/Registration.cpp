@@ -54,6 +54,15 @@
 #include "behaviors/DodgeRollComponent.h"
 #include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
+#include "behaviors/EnemyBehaviorComponent.h"
+#include "behaviors/ProjectileBehaviorComponent.h"
+#include "behaviors/EnemyDashBehaviorComponent.h"
+#include "behaviors/FollowComponent.h"
+#include "behaviors/EnemyModuleBehaviorComponent.h"
+#include "behaviors/EnemySwirlTurretBehaviorComponent.h"
+#include "behaviors/GunBotBehaviorComponent.h"
+#include "behaviors/FireballBehaviorComponent.h"
+#include "behaviors/EnergyOrbBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
@@ -148,6 +157,15 @@ void RegisterAllTypes()
     RegisterBulletBehaviorComponent();
     RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
+    RegisterEnemyBehaviorComponent();
+    RegisterProjectileBehaviorComponent();
+    RegisterEnemyDashBehaviorComponent();
+    RegisterFollowComponent();
+    RegisterEnemyModuleBehaviorComponent();
+    RegisterEnemySwirlTurretBehaviorComponent();
+    RegisterGunBotBehaviorComponent();
+    RegisterFireballBehaviorComponent();
+    RegisterEnergyOrbBehaviorComponent();
     // -- calls: ui
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();

@@ -14,7 +14,9 @@ TEST(GameplayArchetypes, DISABLED_RewriteGameplayArchetypes)
     const std::filesystem::path home = std::filesystem::current_path();
     ASSERT_EQ(chdir(VORINE_DATA_DIR), 0);
     for (const char* name : {"Player", "GunGem", "Player_Bullet", "Player_Bullet_Earth", "Player_Bullet_Fire", "ImpactFX",
-                             "ImpactFireFX", "Explosion", "Player_Bullet_Explosion"})
+                             "ImpactFireFX", "Explosion", "Player_Bullet_Explosion", "Enemy_Spitter", "Enemy_Spitter_Burst", "DesTesting_BigBossEnemy",
+                             "Bullet_Enemy_Normal", "Bullet_Enemy_Boss", "Bullet_Enemy_Dash", "Enemy_Dash", "Boss_Module",
+                             "Swirl_Turret", "GunBot", "GunBot_Shot", "Fireball", "PlacedFire", "EnergyOrb"})
     {
         GameObject* object = LoadArchetypeFile(name, false, true);
         ASSERT_NE(object, nullptr) << name;

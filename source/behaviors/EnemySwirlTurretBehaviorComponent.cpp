@@ -1,0 +1,25 @@
+#include "behaviors/EnemySwirlTurretBehaviorComponent.h"
+
+EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(GameObject* parent)
+    : BehaviorComponent(parent, ClassName)
+{
+}
+
+EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(Component* prototype, GameObject* parent)
+    : BehaviorComponent(parent, ClassName)
+{
+    Component::operator=(*prototype);
+}
+
+void EnemySwirlTurretBehaviorComponent::AddDependencies()
+{
+    AddDependency("CircleColliderComponent");
+}
+
+void RegisterEnemySwirlTurretBehaviorComponent()
+{
+    using namespace rttr;
+    registration::class_<EnemySwirlTurretBehaviorComponent>(EnemySwirlTurretBehaviorComponent::ClassName)
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
+}
