@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "core/Component.h"
+#include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
 // -- includes: serialization
 #include "serialization/PropertyValue.h"
@@ -23,12 +24,38 @@
 #include "audio/SoundComponent.h"
 // -- includes: particles
 #include "particles/ParticleEffect.h"
+#include "particles/AccelerationEffect.h"
+#include "particles/ColorChangeEffect.h"
+#include "particles/ConeEffect.h"
+#include "particles/EmitterComponent.h"
+#include "particles/EmitterManagerComponent.h"
+#include "particles/FireEffect.h"
+#include "particles/FootstepControllerComponent.h"
+#include "particles/GravityEffect.h"
+#include "particles/LightChangeEffect.h"
+#include "particles/LightRayEffect.h"
+#include "particles/ObjectEmitterComponent.h"
+#include "particles/OffsetEffect.h"
+#include "particles/RandAngleEffect.h"
+#include "particles/RandUVEffect.h"
+#include "particles/RandomLifetimeEffect.h"
+#include "particles/RandomPositionEffect.h"
+#include "particles/RandomScale.h"
+#include "particles/ScaleChangeEffect.h"
+#include "particles/SmokeTrailEffect.h"
+#include "particles/StartingVelocityEffect.h"
+#include "particles/StubEffect.h"
+#include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/DodgeRollComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "behaviors/ScoreComponent.h"
 #include "behaviors/TileLevelSwitchBehavior.h"
+#include "behaviors/TimedDestructionComponent.h"
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
@@ -65,11 +92,39 @@ void RegisterAllTypes()
     RegisterSoundComponent();
     // -- calls: particles
     RegisterParticleEffect();
+    RegisterEmitterComponent();
+    RegisterObjectEmitterComponent();
+    RegisterEmitterManagerComponent();
+    RegisterFootstepControllerComponent();
+    RegisterStartingVelocityEffect();
+    RegisterAccelerationEffect();
+    RegisterConeEffect();
+    RegisterFireEffect();
+    RegisterOffsetEffect();
+    RegisterRandAngleEffect();
+    RegisterRandomPositionEffect();
+    RegisterRandomScale();
+    RegisterRandUVEffect();
+    RegisterRandomLifetimeEffect();
+    RegisterSmokeTrailEffect();
+    RegisterStubEffect();
+    RegisterColorChangeEffect();
+    RegisterScaleChangeEffect();
+    RegisterGravityEffect();
+    RegisterLightChangeEffect();
+    RegisterLightRayEffect();
+    // The level code reaches both emitters' particle objects through these.
+    LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
+    LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
     // -- calls: behaviors
     RegisterPoolComponent();
     RegisterInventoryComponent();
+    RegisterScoreComponent();
     RegisterGunGemBehaviorComponent();
     RegisterPlayerBehaviorComponent();
+    RegisterDodgeRollComponent();
+    RegisterBulletBehaviorComponent();
+    RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
     // -- calls: ui
     RegisterMenuActions();

@@ -37,11 +37,18 @@ LightManager::LightManager()
 
 LightManager::~LightManager() = default;
 
+namespace
+{
+// Made once: a std::string of this length built per lookup would allocate each time (particles
+// switch their lights on and off every frame).
+const std::string LightClassName = "LightSourceComponent";
+}
+
 void LightManager::AddLight(GameObject* object)
 {
     if (!object)
         return;
-    auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent("LightSourceComponent"));
+    auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName));
     if (!light)
         return;
     SpinLockGuard guard(LightListLock);
@@ -80,7 +87,7 @@ void LightManager::RemoveLight(GameObject* object)
 {
     if (!object)
         return;
-    if (auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent("LightSourceComponent")))
+    if (auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName)))
         RemoveLightById(light->lightId);
 }
 

@@ -37,6 +37,26 @@ std::vector<GameObject*> ParticlesOf(Component* emitter)
     return LevelServices::EmitterParticles(emitter);
 }
 
+bool IsPooled(const GameObject* object)
+{
+    return object && LevelServices::IsPooledObject && LevelServices::IsPooledObject(object);
+}
+
+// Pooled objects leave the list and go back to their pool (switched off, still in the world).
+void ReturnPooledObjects(std::vector<GameObject*>& objects)
+{
+    for (auto it = objects.begin(); it != objects.end();)
+    {
+        if (IsPooled(*it))
+        {
+            (*it)->SetActive(false);
+            it = objects.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
 std::unordered_set<GameObject*> WorldSnapshot()
 {
     SpinLockGuard guard(WorldObjectsLock);
@@ -49,6 +69,7 @@ std::unordered_set<GameObject*> WorldSnapshot()
 // as the level's so that the emitters leave them alone (they are objects of the list as well).
 void ReleaseObjects(std::vector<GameObject*>& objects)
 {
+    ReturnPooledObjects(objects);
     std::vector<GameObject*> first;
     std::vector<GameObject*> emitters;
     std::unordered_set<GameObject*> seen;
@@ -227,6 +248,7 @@ void Level::Activate()
 
 void Level::Deactivate()
 {
+    ReturnPooledObjects(objects);
     std::vector<GameObject*> doomed;
     std::vector<GameObject*> walk = objects;
     for (GameObject* object : walk)

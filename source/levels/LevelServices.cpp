@@ -4,3 +4,4 @@ std::vector<GameObject*> (*LevelServices::EmitterParticles)(Component*) = nullpt
 void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;
 void (*LevelServices::ResetBrazier)(Component*) = nullptr;
 bool (*LevelServices::IsEnemyDead)(Component*) = nullptr;
+bool (*LevelServices::IsPooledObject)(const GameObject*) = nullptr;

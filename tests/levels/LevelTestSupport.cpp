@@ -1,4 +1,5 @@
 #include "LevelTestSupport.h"
+#include "support/WorldReset.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -95,25 +96,7 @@ void FreeEverything()
     CurrentLevel = nullptr;
     for (Level* level : levels)
         delete level;
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
-        GameObjectFactory::DeferredSprites.clear();
-    }
+    FreeWorldObjectsAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)

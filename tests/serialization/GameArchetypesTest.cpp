@@ -56,13 +56,19 @@ const StartUpArchetype StartUp[] = {
 TEST(GameArchetypes, EveryDataArchetypeReadsCleanly)
 {
     int read = 0;
+    // All first: an emitter's archetype names the archetype of its particles.
+    for (const auto& entry : fs::directory_iterator(DataArchetypes))
+    {
+        if (entry.path().extension() == ".json")
+            fs::copy_file(entry.path(), scratch::ArchetypePath(entry.path().stem().string()),
+                          fs::copy_options::overwrite_existing);
+    }
     for (const auto& entry : fs::directory_iterator(DataArchetypes))
     {
         if (entry.path().extension() != ".json")
             continue;
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
-        fs::copy_file(entry.path(), scratch::ArchetypePath(name), fs::copy_options::overwrite_existing);
         // Read as the level preloader reads: deferred, on a thread of its own, so that sprites
         // leave their OpenGL work to the main thread (this test has no GL context).
         std::string archetype;

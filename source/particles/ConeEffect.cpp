@@ -1,0 +1,33 @@
+#include "particles/ConeEffect.h"
+
+#include "core/GameObject.h"
+#include "core/Utilities.h"
+#include "particles/ParticleClassNames.h"
+#include "physics/PhysicsComponent.h"
+#include "particles/EmitterComponent.h"
+
+ConeEffect::ConeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ConeEffect", true)
+{
+}
+
+void ConeEffect::OnEmit(GameObject* particle)
+{
+    if (!particle)
+        return;
+    auto* physics = dynamic_cast<PhysicsComponent*>(particle->GetComponent(ParticleClassNames::Physics));
+    if (!physics)
+        return;
+    glm::vec2 v = physics->GetVelocity();
+    if (range != 0)
+        v.x += static_cast<float>(RandomInt(-range, range));
+    physics->SetVelocity(v);
+}
+
+void RegisterConeEffect()
+{
+    using namespace rttr;
+    RegisterEffectConverters<ConeEffect>();
+    registration::class_<ConeEffect>("ConeEffect")
+        .constructor<EmitterComponent*>()
+        .property("Range", &ConeEffect::range);
+}

@@ -1,0 +1,63 @@
+#include "particles/EmitterManagerComponent.h"
+
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+#include "particles/ObjectEmitterComponent.h"
+#include "particles/ParticleClassNames.h"
+
+EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, "EmitterManagerComponent")
+{
+}
+
+EmitterManagerComponent::EmitterManagerComponent(Component* prototype, GameObject* parent)
+    : Component(parent, "EmitterManagerComponent")
+{
+    Component::operator=(*prototype);
+    if (auto* source = dynamic_cast<EmitterManagerComponent*>(prototype))
+    {
+        maxRelativeAngle = source->maxRelativeAngle;
+        minRelativeAngle = source->minRelativeAngle;
+        SetEmitterName(source->GetEmitterName());
+    }
+}
+
+EmitterManagerComponent::~EmitterManagerComponent() = default;
+
+void EmitterManagerComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("ObjectEmitterComponent");
+}
+
+std::string EmitterManagerComponent::GetEmitterName() const
+{
+    return emitter ? emitter->GetName() : std::string();
+}
+
+void EmitterManagerComponent::SetEmitterName(std::string instanceName)
+{
+    emitter = ObjectEmitterComponent::FindByName(parent, instanceName);
+}
+
+void EmitterManagerComponent::Update(float dt)
+{
+    if (!emitter)
+        return;
+    auto* transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    if (!transform)
+        return;
+    const float base = transform->GetRotation() * 57.29578f - 90.0f;
+    emitter->SetMaxAngle(base + maxRelativeAngle);
+    emitter->SetMinAngle(base + minRelativeAngle);
+}
+
+void RegisterEmitterManagerComponent()
+{
+    using namespace rttr;
+    registration::class_<EmitterManagerComponent>("EmitterManagerComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Emitter", &EmitterManagerComponent::GetEmitterName, &EmitterManagerComponent::SetEmitterName)
+        .property("Max. Relative Angle", &EmitterManagerComponent::maxRelativeAngle)
+        .property("Min. Relative Angle", &EmitterManagerComponent::minRelativeAngle);
+}

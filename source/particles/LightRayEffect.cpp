@@ -1,0 +1,34 @@
+#include "particles/LightRayEffect.h"
+
+#include <cmath>
+
+#include "core/GameObject.h"
+#include "core/TransformComponent.h"
+#include "particles/EmitterComponent.h"
+#include "particles/ParticleClassNames.h"
+
+LightRayEffect::LightRayEffect(EmitterComponent* owner) : ParticleEffect(owner, "LightRayEffect", true)
+{
+}
+
+void LightRayEffect::OnEmit(GameObject* particle)
+{
+    if (!particle)
+        return;
+    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    GameObject* owner = emitter ? emitter->GetParent() : nullptr;
+    auto* origin = owner ? dynamic_cast<TransformComponent*>(owner->GetComponent(ParticleClassNames::Transform)) : nullptr;
+    if (!transform || !origin)
+        return;
+    const glm::vec2 p = transform->GetTranslation();
+    const glm::vec2 e = origin->GetTranslation();
+    transform->SetRotation(std::atan2(p.y - e.y, p.x - e.x));
+}
+
+void RegisterLightRayEffect()
+{
+    using namespace rttr;
+    RegisterEffectConverters<LightRayEffect>();
+    registration::class_<LightRayEffect>("LightRayEffect")
+        .constructor<EmitterComponent*>();
+}

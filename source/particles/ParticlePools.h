@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Component;
+class GameObject;
+
+// What both emitters ("EmitterComponent" and "ObjectEmitterComponent") offer the level code,
+// which knows them only by class name, and the one thing they need of it.
+namespace ParticlePools
+{
+// True for the two emitter classes.
+bool IsEmitterClass(const std::string& className);
+// The objects that show an emitter's particles, in pool order (empty slots left out); empty for
+// any other component.
+std::vector<GameObject*> ObjectsOf(Component* emitter);
+// The particle objects belong to a level, which deletes them itself: the emitter's destructor
+// leaves them alone.
+void SetOwnedByLevel(Component* emitter);
+
+// Set by the level code: the pool of an emitter on owner was rebuilt; its old objects (already
+// out of the world list and handed to the end-of-frame deletion) leave the level that lists them
+// (or lists owner), which takes the fresh ones instead. Never called on a level-loading thread
+// (the pools of a level being built join it once it is read).
+extern void (*PoolReplaced)(const GameObject* owner, const std::vector<GameObject*>& old,
+                            const std::vector<GameObject*>& fresh);
+
+// Frees the old pool's objects by pointer at the end of the frame and tells the level code.
+void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old,
+                    const std::vector<GameObject*>& fresh);
+
+// What an emitter's destructor does with its pool: every particle object still in the world list
+// is marked for destruction (deleted at the end of the frame). Objects no longer listed were
+// freed already or belong to someone else (the world being torn down at exit frees them in list
+// order, particles before their emitter), so they are not touched.
+void MarkListedObjectsForDestroy(const std::vector<GameObject*>& objects);
+
+// Whether an archetype file of that name exists (a name that is no valid archetype name does
+// not).
+bool ArchetypeExists(const std::string& name);
+}

@@ -1,0 +1,56 @@
+#include "particles/RandUVEffect.h"
+
+#include "core/GameObject.h"
+#include "core/Utilities.h"
+#include "graphics/SpriteComponent.h"
+#include "particles/ParticleClassNames.h"
+#include "particles/EmitterComponent.h"
+
+RandUVEffect::RandUVEffect(EmitterComponent* owner) : ParticleEffect(owner, "RandUVEffect", true)
+{
+}
+
+void RandUVEffect::OnEmit(GameObject* particle)
+{
+    if (!particle)
+        return;
+    auto* sprite = dynamic_cast<SpriteComponent*>(particle->GetComponent(ParticleClassNames::Sprite));
+    if (!sprite)
+        return;
+    if (rows < 1)
+        rows = 1;
+    if (columns < 1)
+        columns = 1;
+    if (frames < 1)
+        frames = 1;
+    if (frames > rows * columns)
+        frames = rows * columns;
+    if (static_cast<int>(cells.size()) != frames || rows != builtRows || columns != builtColumns)
+    {
+        cells.resize(static_cast<size_t>(frames));
+        const float r = static_cast<float>(rows);
+        const float c = static_cast<float>(columns);
+        for (int i = 0; i < frames; ++i)
+        {
+            const float row = static_cast<float>(i / columns);
+            const float column = static_cast<float>(i % columns);
+            cells[static_cast<size_t>(i)] =
+                glm::vec4(column / c, (r - 1.0f - row) / r, (column + 1.0f) / c, (r - row) / r);
+        }
+        builtRows = rows;
+        builtColumns = columns;
+    }
+    const glm::vec4& cell = cells[static_cast<size_t>(RandomInt(0, frames))];
+    sprite->SetUV(glm::vec2(cell.x, cell.y), glm::vec2(cell.z, cell.w));
+}
+
+void RegisterRandUVEffect()
+{
+    using namespace rttr;
+    RegisterEffectConverters<RandUVEffect>();
+    registration::class_<RandUVEffect>("RandUVEffect")
+        .constructor<EmitterComponent*>()
+        .property("# Rows", &RandUVEffect::rows)
+        .property("# Columns", &RandUVEffect::columns)
+        .property("# Frames", &RandUVEffect::frames);
+}

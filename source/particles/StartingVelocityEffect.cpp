@@ -1,0 +1,37 @@
+#include "particles/StartingVelocityEffect.h"
+
+#include "core/GameObject.h"
+#include "core/Utilities.h"
+#include "particles/ParticleClassNames.h"
+#include "physics/PhysicsComponent.h"
+#include "particles/EmitterComponent.h"
+
+StartingVelocityEffect::StartingVelocityEffect(EmitterComponent* owner) : ParticleEffect(owner, "StartingVelocityEffect", true)
+{
+}
+
+void StartingVelocityEffect::OnEmit(GameObject* particle)
+{
+    if (!particle)
+        return;
+    auto* physics = dynamic_cast<PhysicsComponent*>(particle->GetComponent(ParticleClassNames::Physics));
+    if (!physics)
+        return;
+    glm::vec2 v = velocity;
+    if (randomX != 0.0f)
+        v.x += RandomFloat(-randomX, randomX);
+    if (randomY != 0.0f)
+        v.y += RandomFloat(-randomY, randomY);
+    physics->SetVelocity(v);
+}
+
+void RegisterStartingVelocityEffect()
+{
+    using namespace rttr;
+    RegisterEffectConverters<StartingVelocityEffect>();
+    registration::class_<StartingVelocityEffect>("StartingVelocityEffect")
+        .constructor<EmitterComponent*>()
+        .property("Velocity", &StartingVelocityEffect::velocity)
+        .property("Random X", &StartingVelocityEffect::randomX)
+        .property("Random Y", &StartingVelocityEffect::randomY);
+}
