@@ -12,17 +12,7 @@
 #include "app/Registration.h"
 #include "core/TransformComponent.h"
 
-static std::atomic<long> Allocations{0};
-
-void* operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace
 {

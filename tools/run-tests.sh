@@ -12,5 +12,11 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failu
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF
 cmake --build build/tsan --target tests_levels
 TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
+# A level preloaded with both kinds of emitter: their pools are built on the loading thread.
+# These tests draw, so the software renderer runs without threads of its own (its internal ones
+# are not built with the sanitizer).
+cmake --build build/tsan --target tests_particles
+LP_NUM_THREADS=0 TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+  build/tsan/tests/tests_particles --gtest_filter='ParticleLevels.*'
 # The archetype reader's libFuzzer target: a clang build of its own, a bounded run.
 tools/fuzz-archetype-reader.sh build/fuzz-clang

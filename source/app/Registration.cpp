@@ -116,6 +116,7 @@ void RegisterAllTypes()
     // The level code reaches both emitters' particle objects through these.
     LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
+    ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
     RegisterPoolComponent();
     RegisterInventoryComponent();

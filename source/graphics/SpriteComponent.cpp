@@ -11,10 +11,16 @@ namespace
 {
 const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
 
+// Made once: a std::string of these lengths built per lookup would allocate for every sprite
+// in every frame.
+const std::string TransformClassName = "TransformComponent";
+const std::string LightClassName = "LightSourceComponent";
+
 // The "Bloom" flag of the object's light.
+
 bool LightBloom(GameObject* parent)
 {
-    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent("LightSourceComponent")) : nullptr;
+    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent(LightClassName)) : nullptr;
     return light && light->bloom;
 }
 }
@@ -130,7 +136,7 @@ void SpriteComponent::Reinit()
 
 void SpriteComponent::Update(float dt)
 {
-    if (auto* t = static_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformClassName)))
         layer = t->GetZ();
 }
 

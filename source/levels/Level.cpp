@@ -24,7 +24,7 @@ bool HasEmitter(const GameObject* object)
 {
     for (const Component* c : object->GetComponents())
     {
-        if (IsClass(c, "EmitterComponent"))
+        if (LevelServices::IsEmitter(c))
             return true;
     }
     return false;
@@ -32,9 +32,7 @@ bool HasEmitter(const GameObject* object)
 
 std::vector<GameObject*> ParticlesOf(Component* emitter)
 {
-    if (!LevelServices::EmitterParticles)
-        return {};
-    return LevelServices::EmitterParticles(emitter);
+    return LevelServices::ParticlesOf(emitter);
 }
 
 bool IsPooled(const GameObject* object)
@@ -81,7 +79,7 @@ void ReleaseObjects(std::vector<GameObject*>& objects)
         {
             for (Component* c : object->GetComponents())
             {
-                if (IsClass(c, "EmitterComponent") && LevelServices::SetParticlesOwnedByLevel)
+                if (LevelServices::IsEmitter(c) && LevelServices::SetParticlesOwnedByLevel)
                     LevelServices::SetParticlesOwnedByLevel(c);
             }
             emitters.push_back(object);
@@ -230,7 +228,7 @@ void Level::Activate()
             continue;
         for (Component* c : object->GetComponents())
         {
-            if (IsClass(c, "EmitterComponent"))
+            if (LevelServices::IsEmitter(c))
             {
                 for (GameObject* particle : ParticlesOf(c))
                 {
@@ -258,7 +256,7 @@ void Level::Deactivate()
         Component* enemy = nullptr;
         for (Component* c : object->GetComponents())
         {
-            if (IsClass(c, "EmitterComponent"))
+            if (LevelServices::IsEmitter(c))
             {
                 for (GameObject* particle : ParticlesOf(c))
                 {

@@ -1,5 +1,6 @@
 #include "levels/LevelFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_set>
@@ -473,9 +474,7 @@ void FinishPreloadedLevel(Level* level)
             continue;
         for (Component* c : object->GetComponents())
         {
-            if (!c || c->GetComponentName() != "EmitterComponent" || !LevelServices::EmitterParticles)
-                continue;
-            for (GameObject* particle : LevelServices::EmitterParticles(c))
+            for (GameObject* particle : LevelServices::ParticlesOf(c))
             {
                 if (particle && listed.insert(particle).second)
                     level->AddObject(particle);
@@ -736,7 +735,16 @@ LevelSaveResult SaveLevel(Level* level)
         return Refused("cannot create " + tempPath);
     }
 
+    // The emitters' particle objects are the level's, but they are made by their emitters: they
+    // are neither written into the level file nor saved over their particle archetype.
     std::vector<GameObject*> objects = level->GetObjects();
+    {
+        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
+        const std::unordered_set<GameObject*> skipped(particles.begin(), particles.end());
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [&](GameObject* o) { return skipped.count(o) != 0; }),
+                      objects.end());
+    }
     for (GameObject* object : objects)
     {
         if (!object)

@@ -346,6 +346,8 @@ Level* LoadLevelNow(const std::string& levelName)
     if (!level)
         throw std::runtime_error("Level not found");
     CurrentLevel = level;
+    // The particle objects of the level's emitters belong to it, as on every other load.
+    AddSpawnedObjectsToCurrentLevel();
     CollisionUpdate::SetAbort(true);
     LevelSwitchPending = false;
     return level;
@@ -370,9 +372,7 @@ void AddSpawnedObjectsToCurrentLevel()
             continue;
         for (Component* c : object->GetComponents())
         {
-            if (!c || c->GetComponentName() != "EmitterComponent")
-                continue;
-            for (GameObject* particle : LevelServices::EmitterParticles(c))
+            for (GameObject* particle : LevelServices::ParticlesOf(c))
             {
                 if (particle && listed.insert(particle).second)
                     level->AddObject(particle);

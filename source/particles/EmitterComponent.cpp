@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr int MaxPoolSize = 10000;
 const glm::vec2 DefaultDirection{1.0f, 1.0f};
 
 // Effects made by reflection come held by shared pointers; the holders are kept for the whole
@@ -189,24 +188,10 @@ void EmitterComponent::EmitCount(int count)
 
 GameObject* EmitterComponent::Emit(const glm::vec2& position, const glm::vec2& direction)
 {
-    if (!cursorReady)
-    {
-        auto idle = std::find_if(pool.begin(), pool.end(), [](const Particle& p) { return p.object && !p.IsActive(); });
-        if (idle == pool.end())
-            return nullptr;
-        cursor = static_cast<size_t>(idle - pool.begin());
-        cursorReady = true;
-    }
-    if (cursor >= pool.size())
-    {
-        if (pool.empty() || pool.front().IsActive())
-            return nullptr;
-        cursor = 0;
-    }
-    Particle& p = pool[cursor];
-    ++cursor;
-    if (!p.object || !p.transform)
+    Particle* taken = ParticlePools::TakeNext(pool, cursor, cursorReady);
+    if (!taken || !taken->object || !taken->transform)
         return nullptr;
+    Particle& p = *taken;
     p.transform->SetTranslation(position);
     for (ParticleEffect* e : onEmitEffects)
     {
@@ -275,27 +260,9 @@ void EmitterComponent::RemoveUpdateEffect(const std::string& effectName)
 
 void EmitterComponent::RebuildPool(int count)
 {
-    std::vector<GameObject*> old;
-    for (Particle& p : pool)
-    {
-        if (p.object)
-            old.push_back(p.object);
-    }
-    pool.clear();
     transformCache.clear();
     physicsCache.clear();
-    const bool deferred = parent && parent->IsDeferred();
-    pool.reserve(static_cast<size_t>(std::max(count, 0)));
-    std::vector<GameObject*> fresh;
-    for (int i = 0; i < count; ++i)
-    {
-        pool.emplace_back(maxParticleLifetime, 0.0f, particleObject, 1.0f, 1.0f, deferred);
-        if (GameObject* object = pool.back().object)
-        {
-            object->SetActive(false);
-            fresh.push_back(object);
-        }
-    }
+    ParticlePools::RebuildPool(pool, count, maxParticleLifetime, 0.0f, particleObject, 1.0f, 1.0f, parent);
     maxParticles = count;
     cursorReady = false;
     cursor = 0;
@@ -304,19 +271,12 @@ void EmitterComponent::RebuildPool(int count)
         transformCache.push_back(p.transform);
         physicsCache.push_back(p.physics);
     }
-    ParticlePools::ReplaceObjects(parent, old, fresh);
 }
 
 void EmitterComponent::SetMaxParticles(int count)
 {
-    if (count < 0 || count > MaxPoolSize)
-    {
-        ReportErrorOnce("\"Max Particles\" " + std::to_string(count) + " refused (0 to " +
-                        std::to_string(MaxPoolSize) + ") for " + (parent ? parent->GetArchetypeName() : "?") +
-                        "; the pool keeps " + std::to_string(maxParticles));
-        return;
-    }
-    RebuildPool(count);
+    if (ParticlePools::AcceptPoolSize(count, maxParticles, parent))
+        RebuildPool(count);
 }
 
 void EmitterComponent::SetParticleObject(std::string archetype)
@@ -366,6 +326,8 @@ void EmitterComponent::ReleaseParticles()
 
 void EmitterComponent::ShowEditor()
 {
+    // An object may carry several emitters: their widgets share labels.
+    ImGui::PushID(this);
     const int current = static_cast<int>(emitterType);
     if (ImGui::BeginCombo("Emitter Type", TypeNames[current >= 0 && current <= 2 ? current : 0]))
     {
@@ -394,6 +356,7 @@ void EmitterComponent::ShowEditor()
     ImGui::SameLine();
     if (ImGui::Button("Emit Once"))
         Emit(origin, DefaultDirection);
+    ImGui::PopID();
 }
 
 void RegisterEmitterComponent()

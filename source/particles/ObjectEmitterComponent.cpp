@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int MaxPoolSize = 10000;
 constexpr int KeyG = 71;
 constexpr float DegreesPerRadian = 57.29578f;
 constexpr float RadiansPerDegree = 0.017453292f;
@@ -154,24 +153,10 @@ void ObjectEmitterComponent::EmitOne(const glm::vec2& direction)
 
 void ObjectEmitterComponent::Emit(const glm::vec2& position, const glm::vec2& direction)
 {
-    if (!cursorReady)
-    {
-        auto idle = std::find_if(pool.begin(), pool.end(), [](const Particle& p) { return p.object && !p.IsActive(); });
-        if (idle == pool.end())
-            return;
-        cursor = static_cast<size_t>(idle - pool.begin());
-        cursorReady = true;
-    }
-    if (cursor >= pool.size())
-    {
-        if (pool.empty() || pool.front().IsActive())
-            return;
-        cursor = 0;
-    }
-    Particle& p = pool[cursor];
-    ++cursor;
-    if (!p.object)
+    Particle* taken = ParticlePools::TakeNext(pool, cursor, cursorReady);
+    if (!taken || !taken->object)
         return;
+    Particle& p = *taken;
     glm::vec2 aim = emitTowardsPoint ? point - position : direction;
     glm::vec2 start = position;
     if (offsetEmitterOrigin)
@@ -198,43 +183,18 @@ void ObjectEmitterComponent::ToggleEmitting()
 
 void ObjectEmitterComponent::RebuildPool(int count)
 {
-    std::vector<GameObject*> old;
-    for (Particle& p : pool)
-    {
-        if (p.object)
-            old.push_back(p.object);
-    }
-    pool.clear();
-    const bool deferred = parent && parent->IsDeferred();
     const float start = changeSizeOverLifetime ? startSize : 1.0f;
     const float end = changeSizeOverLifetime ? endSize : 1.0f;
-    pool.reserve(static_cast<size_t>(std::max(count, 0)));
-    std::vector<GameObject*> fresh;
-    for (int i = 0; i < count; ++i)
-    {
-        pool.emplace_back(maxParticleLifetime, particleSpeed, objectName, start, end, deferred);
-        if (GameObject* object = pool.back().object)
-        {
-            object->SetActive(false);
-            fresh.push_back(object);
-        }
-    }
+    ParticlePools::RebuildPool(pool, count, maxParticleLifetime, particleSpeed, objectName, start, end, parent);
     cursorReady = false;
     cursor = 0;
     maxParticles = count;
-    ParticlePools::ReplaceObjects(parent, old, fresh);
 }
 
 void ObjectEmitterComponent::SetMaxParticles(int count)
 {
-    if (count < 0 || count > MaxPoolSize)
-    {
-        ReportErrorOnce("\"Max Particles\" " + std::to_string(count) + " refused (0 to " +
-                        std::to_string(MaxPoolSize) + ") for " + (parent ? parent->GetArchetypeName() : "?") +
-                        "; the pool keeps " + std::to_string(maxParticles));
-        return;
-    }
-    RebuildPool(count);
+    if (ParticlePools::AcceptPoolSize(count, maxParticles, parent))
+        RebuildPool(count);
 }
 
 void ObjectEmitterComponent::SetObjectName(std::string name)

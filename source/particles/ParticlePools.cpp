@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Locks.h"
+#include "core/TraceLog.h"
 #include "core/Utilities.h"
 #include "particles/EmitterComponent.h"
 #include "particles/ObjectEmitterComponent.h"
@@ -76,6 +77,60 @@ void MarkListedObjectsForDestroy(const std::vector<GameObject*>& objects)
         if (object && std::find(world.begin(), world.end(), object) != world.end())
             object->MarkForDestroy();
     }
+}
+
+bool AcceptPoolSize(int count, int current, const GameObject* owner)
+{
+    if (count >= 0 && count <= MaxPoolSize)
+        return true;
+    ReportErrorOnce("\"Max Particles\" " + std::to_string(count) + " refused (0 to " + std::to_string(MaxPoolSize) +
+                    ") for " + (owner ? owner->GetArchetypeName() : std::string("?")) + "; the pool keeps " +
+                    std::to_string(current));
+    return false;
+}
+
+Particle* TakeNext(std::vector<Particle>& pool, std::size_t& cursor, bool& cursorReady)
+{
+    if (!cursorReady)
+    {
+        auto idle = std::find_if(pool.begin(), pool.end(), [](const Particle& p) { return p.object && !p.IsActive(); });
+        if (idle == pool.end())
+            return nullptr;
+        cursor = static_cast<std::size_t>(idle - pool.begin());
+        cursorReady = true;
+    }
+    if (cursor >= pool.size())
+    {
+        if (pool.empty() || pool.front().IsActive())
+            return nullptr;
+        cursor = 0;
+    }
+    return &pool[cursor++];
+}
+
+void RebuildPool(std::vector<Particle>& pool, int count, float lifetime, float speed, const std::string& archetype,
+                 float startSize, float endSize, const GameObject* owner)
+{
+    std::vector<GameObject*> old;
+    for (Particle& p : pool)
+    {
+        if (p.object)
+            old.push_back(p.object);
+    }
+    pool.clear();
+    const bool deferred = owner && owner->IsDeferred();
+    pool.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<GameObject*> fresh;
+    for (int i = 0; i < count; ++i)
+    {
+        pool.emplace_back(lifetime, speed, archetype, startSize, endSize, deferred);
+        if (GameObject* object = pool.back().object)
+        {
+            object->SetActive(false);
+            fresh.push_back(object);
+        }
+    }
+    ReplaceObjects(owner, old, fresh);
 }
 
 bool ArchetypeExists(const std::string& name)

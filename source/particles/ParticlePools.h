@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "particles/Particle.h"
 
 class Component;
 class GameObject;
@@ -34,6 +37,24 @@ void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old
 // freed already or belong to someone else (the world being torn down at exit frees them in list
 // order, particles before their emitter), so they are not touched.
 void MarkListedObjectsForDestroy(const std::vector<GameObject*>& objects);
+
+// The largest pool an emitter accepts.
+constexpr int MaxPoolSize = 10000;
+// Whether a pool of count particles is accepted (0 to MaxPoolSize); a refused count is reported
+// with the owner's archetype and the size the pool keeps.
+bool AcceptPoolSize(int count, int current, const GameObject* owner);
+
+// The particle an emission takes, by the emitters' rule: before the cursor is placed the pool is
+// searched from the start for an idle particle (none: null); once placed the cursor is taken
+// whatever the particle under it is doing, and past the end it goes back to the first particle
+// only when that one is idle (else null, the cursor staying put). The cursor moves on past the
+// particle returned; an empty slot is returned too (the caller emits nothing with it).
+Particle* TakeNext(std::vector<Particle>& pool, std::size_t& cursor, bool& cursorReady);
+
+// Rebuilds a pool of count records of the archetype (each object set inactive), built deferred
+// when the owner is, and frees the old objects as ReplaceObjects does.
+void RebuildPool(std::vector<Particle>& pool, int count, float lifetime, float speed, const std::string& archetype,
+                 float startSize, float endSize, const GameObject* owner);
 
 // Whether an archetype file of that name exists (a name that is no valid archetype name does
 // not).

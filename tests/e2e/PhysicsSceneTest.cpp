@@ -10,31 +10,9 @@
 
 namespace
 {
+using scene::CurrentView;
 using scene::Rgb;
-
-// Where the game draws the world: the 1920 x 1080 world (origin at the centre, y up, camera at
-// the origin) scaled into the window, whatever its size.
-struct View
-{
-    int left = 0, top = 0, width = 1920, height = 1080;
-
-    int ScreenX(float worldX) const { return left + static_cast<int>((worldX + 960.0f) * width / 1920.0f); }
-    int ScreenY(float worldY) const { return top + static_cast<int>((540.0f - worldY) * height / 1080.0f); }
-    float WorldX(int screenX) const { return (screenX - left + 0.5f) * 1920.0f / width - 960.0f; }
-};
-
-View CurrentView(GameDriver& game)
-{
-    View view;
-    std::tie(view.left, view.top) = scene::WindowOrigin(game);
-    GameDriver::WindowInfo info = game.Info();
-    if (info.valid)
-    {
-        view.width = info.width;
-        view.height = info.height;
-    }
-    return view;
-}
+using scene::View;
 
 bool IsRed(const Rgb& c) { return c.r > 120 && c.g < c.r / 3 && c.b < c.r / 3; }
 bool IsBlue(const Rgb& c) { return c.b > 120 && c.r < c.b / 3 && c.g < c.b / 2; }
@@ -101,12 +79,7 @@ TEST(PhysicsScene, AMovingBodyIsStoppedByAWallAndPassesATrigger)
 
     // Windowed, then small. The level "Logo1" cannot be paused, so the focus lost meanwhile
     // stops nothing.
-    game.KeyDown("F11");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120)));
-    game.KeyUp("F11");
-    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }));
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::MakeWindowSmall(game));
     view = CurrentView(game);
 
     // Both bodies come to rest: the red one at the wall, the blue one behind the trigger.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 namespace scene
 {
@@ -88,5 +89,31 @@ std::pair<int, int> WindowOrigin(GameDriver& game)
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size());
     };
     return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
+}
+
+View CurrentView(GameDriver& game)
+{
+    View view;
+    std::tie(view.left, view.top) = WindowOrigin(game);
+    GameDriver::WindowInfo info = game.Info();
+    if (info.valid)
+    {
+        view.width = info.width;
+        view.height = info.height;
+    }
+    return view;
+}
+
+bool MakeWindowSmall(GameDriver& game)
+{
+    game.KeyDown("F11");
+    const bool windowed = GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120));
+    game.KeyUp("F11");
+    if (!windowed)
+        return false;
+    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
+    if (!GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }))
+        return false;
+    return game.Focus();
 }
 }

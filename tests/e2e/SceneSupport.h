@@ -51,4 +51,24 @@ bool WaitForScene(GameDriver& game, const std::function<bool()>& shown);
 
 // Top-left corner of the game window on the X screen (xwininfo); (0, 0) when unknown.
 std::pair<int, int> WindowOrigin(GameDriver& game);
+
+// Where the game draws the world: the 1920 x 1080 world (origin at the centre, y up, camera at
+// the origin) scaled into the window, whatever its size.
+struct View
+{
+    int left = 0, top = 0, width = 1920, height = 1080;
+
+    int ScreenX(float worldX) const { return left + static_cast<int>((worldX + 960.0f) * width / 1920.0f); }
+    int ScreenY(float worldY) const { return top + static_cast<int>((540.0f - worldY) * height / 1080.0f); }
+    float WorldX(int screenX) const { return (screenX - left + 0.5f) * 1920.0f / width - 960.0f; }
+};
+
+// The game window's place and size now.
+View CurrentView(GameDriver& game);
+
+// The physics step drops frames longer than 0.1 s, and a full-screen frame with the blur passes
+// can take longer under software rendering: F11 makes the window windowed, then it is made
+// small (640 x 360), which makes the renderer remake its framebuffers at that size and the frames
+// short. The window has the focus again afterwards. False when a step did not happen in time.
+bool MakeWindowSmall(GameDriver& game);
 }

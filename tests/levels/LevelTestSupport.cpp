@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
@@ -85,18 +86,7 @@ std::streamoff ErrorsRead = 0;
 
 void FreeEverything()
 {
-    std::unordered_set<Level*> levels;
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
-        LoadedLevels.clear();
-    }
-    if (CurrentLevel)
-        levels.insert(CurrentLevel);
-    CurrentLevel = nullptr;
-    for (Level* level : levels)
-        delete level;
-    FreeWorldObjectsAndPrototypes();
+    FreeLevelsWorldAndPrototypes();
     {
         SpinLockGuard guard(StateStackLock);
         for (GameState* state : StateStack)

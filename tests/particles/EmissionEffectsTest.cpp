@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <set>
 
@@ -49,6 +51,11 @@ struct ConeCase
     int range;
     std::set<int> possible;
 };
+
+void PrintTo(const ConeCase& c, std::ostream* os)
+{
+    *os << c.range;
+}
 
 class ConeSpread : public EffectTest, public testing::WithParamInterface<ConeCase>
 {
@@ -127,6 +134,11 @@ struct AngleCase
     float range;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.middle << " +- " << c.range;
+}
+
 class RandomAngle : public EffectTest, public testing::WithParamInterface<AngleCase>
 {
 };
@@ -155,6 +167,11 @@ struct ScaleCase
     float random;
     glm::vec2 exact; // (0, 0) when random
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+    *os << c.start.x << "," << c.start.y << " random " << c.random;
+}
 
 class RandomScaleCases : public EffectTest, public testing::WithParamInterface<ScaleCase>
 {

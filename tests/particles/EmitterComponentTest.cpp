@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include "ParticleTestSupport.h"
@@ -251,6 +253,11 @@ struct CountCase
     int count;
     bool accepted;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.count;
+}
 
 class EmitterPoolSize : public Emitter, public testing::WithParamInterface<CountCase>
 {

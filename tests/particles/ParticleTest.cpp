@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "ParticleTestSupport.h"
@@ -58,6 +60,11 @@ struct LifeCase
     bool aliveAfter;
 };
 
+void PrintTo(const LifeCase& c, std::ostream* os)
+{
+    *os << c.lifetime << " s, step " << c.step;
+}
+
 class ParticleLife : public ParticlesTest, public testing::WithParamInterface<LifeCase>
 {
 };
@@ -86,6 +93,11 @@ struct RotationCase
     float rotation;
 };
 
+void PrintTo(const RotationCase& c, std::ostream* os)
+{
+    *os << c.direction.x << "," << c.direction.y;
+}
+
 class ParticleRotation : public ParticlesTest, public testing::WithParamInterface<RotationCase>
 {
 };
@@ -108,6 +120,11 @@ struct ForceCase
     float maximum;
     glm::vec2 acceleration;
 };
+
+void PrintTo(const ForceCase& c, std::ostream* os)
+{
+    *os << c.force.x << "," << c.force.y << " max " << c.maximum;
+}
 
 class ParticleForce : public ParticlesTest, public testing::WithParamInterface<ForceCase>
 {
@@ -149,6 +166,11 @@ struct FractionCase
     float lifeLeft;
     float fraction;
 };
+
+void PrintTo(const FractionCase& c, std::ostream* os)
+{
+    *os << c.lifetime << " s, " << c.lifeLeft << " s left";
+}
 
 class ParticleFraction : public ParticlesTest, public testing::WithParamInterface<FractionCase>
 {

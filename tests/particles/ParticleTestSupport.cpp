@@ -17,6 +17,7 @@
 #include "particles/EmitterComponent.h"
 #include "particles/ObjectEmitterComponent.h"
 #include "support/GLTestContext.h"
+#include "support/WorldReset.h"
 
 namespace fs = std::filesystem;
 
@@ -77,22 +78,7 @@ void ParticlesTest::SetUp()
 
 void ParticlesTest::TearDown()
 {
-    std::vector<GameObject*> world;
-    {
-        SpinLockGuard guard(WorldObjectsLock);
-        world.swap(GameObjectFactory::WorldObjects);
-    }
-    for (GameObject* object : world)
-        GameObjectFactory::DeferDelete(object);
-    GameObjectFactory::FlushDeferredDeletes();
-    std::vector<GameObject*> prototypes;
-    {
-        SpinLockGuard guard(PrototypesLock);
-        prototypes.swap(GameObjectFactory::Prototypes);
-    }
-    for (GameObject* prototype : prototypes)
-        delete prototype;
-    GameObjectFactory::FlushDeferredDeletes();
+    FreeLevelsWorldAndPrototypes();
     GameObjectFactory::SingleObjectMode = false;
 }
 

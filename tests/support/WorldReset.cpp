@@ -1,10 +1,13 @@
 #include "support/WorldReset.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Locks.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 
 void FreeWorldObjectsAndPrototypes()
 {
@@ -23,8 +26,25 @@ void FreeWorldObjectsAndPrototypes()
     }
     for (GameObject* prototype : prototypes)
         delete prototype;
+    GameObjectFactory::FlushDeferredDeletes();
     {
         SpinLockGuard guard(DeferredSpritesLock);
         GameObjectFactory::DeferredSprites.clear();
     }
+}
+
+void FreeLevelsWorldAndPrototypes()
+{
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
+    FreeWorldObjectsAndPrototypes();
 }

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+#include <unordered_set>
+
+#include "ParticleTestSupport.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Locks.h"
+#include "core/TransformComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelFile.h"
+#include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
+#include "particles/ObjectEmitterComponent.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Bounded wait until no preloading thread runs (WaitForLoaderThreads would refuse later preloads).
+bool WaitForPreloads()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LiveLoaderThreads() > 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A level of one object that carries both emitters: an emitter of 3 particles and an object
+// emitter of 2.
+class ParticleLevels : public ParticlesTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticlesTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directories("Levels");
+        WriteArchetype("TwoEmitters", R"({"name": "TwoEmitters", "Components": [
+            {"componentName": "TransformComponent"},
+            {"componentName": "EmitterComponent", "Emitter Type": 0, "Particle Object": "TestParticle",
+             "Max Particle Lifetime": 1.0, "Max Particles": 3, "Emit Rate": 10.0},
+            {"componentName": "ObjectEmitterComponent", "Object Name": "Particle_Spark", "Max Particles": 2,
+             "Emit on Play": true, "Emit Continuously": true, "Emit Rate": 10.0, "Max Particle Lifetime": 1.0}]})");
+        std::ofstream("Levels/PoolLevel.json") << R"({"name": "PoolLevel",
+            "map": "ArtAssets/EV_TileSets/EV_tileSet_01.png", "mapWidth": 0, "mapHeight": 0,
+            "tileWidth": 128, "tileHeight": 128, "tiles": [],
+            "objects": [{"object": "TwoEmitters", "objName": "TwoEmitters", "locked": false, "tile": -1}]})";
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForPreloads());
+        ParticlesTest::TearDown();
+    }
+
+    // Every particle object of both emitters of the level's object.
+    static std::vector<GameObject*> Particles(Level* level)
+    {
+        std::vector<GameObject*> all;
+        GameObject* owner = level ? level->FindObject("TwoEmitters") : nullptr;
+        if (!owner)
+            return all;
+        for (Particle& p : EmitterOf(owner)->GetParticles())
+            all.push_back(p.object);
+        for (Particle& p : ObjectEmitterOf(owner)->GetParticles())
+            all.push_back(p.object);
+        return all;
+    }
+};
+
+TEST_F(ParticleLevels, ALoadedLevelOwnsTheParticlesOfBothEmitters)
+{
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    const std::vector<GameObject*> particles = Particles(level);
+    ASSERT_EQ(particles.size(), 5u);
+    for (GameObject* p : particles)
+        EXPECT_TRUE(level->Contains(p));
+    EXPECT_EQ(level->GetObjects().size(), 6u);
+    // Unloading frees them once, with the level's other objects.
+    LoadLevelNow("PoolLevel");
+    EndFrame();
+    for (GameObject* p : particles)
+        EXPECT_FALSE(InWorld(p));
+}
+
+TEST_F(ParticleLevels, APreloadedLevelOwnsTheParticlesOfBothEmitters)
+{
+    PreloadLevel("PoolLevel");
+    ASSERT_TRUE(WaitForPreloads());
+    Level* level = FindLoadedLevel("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    const std::vector<GameObject*> particles = Particles(level);
+    ASSERT_EQ(particles.size(), 5u);
+    for (GameObject* p : particles)
+    {
+        EXPECT_TRUE(level->Contains(p));
+        EXPECT_FALSE(InWorld(p)) << "built outside the world list";
+    }
+    level->Activate();
+    CurrentLevel = level;
+    for (GameObject* p : particles)
+        EXPECT_TRUE(InWorld(p));
+    GameObject* owner = level->FindObject("TwoEmitters");
+    for (int i = 0; i < 10; ++i)
+        owner->Update(0.1f);
+    level->Deactivate();
+    for (GameObject* p : particles)
+        EXPECT_FALSE(InWorld(p));
+}
+
+TEST_F(ParticleLevels, SavingTheLevelWritesNoParticleObject)
+{
+    const std::string particleFile = ReadFile("GameObjectArchetypes/TestParticle.json");
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    for (GameObject* p : Particles(level))
+        p->SetName(p->GetName()); // they stay in the level's list
+    EmitterOf(level->FindObject("TwoEmitters"))->EmitAll();
+    Particles(level)[0]->Get<TransformComponent>("TransformComponent");
+    LevelSaveResult saved = SaveLevel(level);
+    ASSERT_TRUE(saved.saved) << saved.message;
+    const std::string text = ReadFile("Levels/PoolLevel.json");
+    EXPECT_EQ(text.find("TestParticle"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Particle_Spark"), std::string::npos) << text;
+    EXPECT_EQ(ReadFile("GameObjectArchetypes/TestParticle.json"), particleFile) << "no particle saved over it";
+    Level* again = LoadLevelNow("PoolLevel");
+    EXPECT_EQ(again->GetObjects().size(), 6u) << "the file adds no pool";
+}
+
+TEST_F(ParticleLevels, ARebuiltPoolLeavesTheLevelAndTheNewOneJoinsIt)
+{
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    GameObject* owner = level->FindObject("TwoEmitters");
+    std::vector<GameObject*> old = Particles(level);
+    EmitterOf(owner)->SetMaxParticles(1);
+    ObjectEmitterOf(owner)->SetObjectName("TestParticle");
+    for (GameObject* o : old)
+    {
+        EXPECT_FALSE(level->Contains(o));
+        EXPECT_FALSE(InWorld(o));
+    }
+    const std::vector<GameObject*> fresh = Particles(level);
+    ASSERT_EQ(fresh.size(), 3u);
+    for (GameObject* p : fresh)
+        EXPECT_TRUE(level->Contains(p));
+    EndFrame(); // the old objects are freed; the level must not free them again
+    EXPECT_EQ(level->GetObjects().size(), 4u);
+}
+}
