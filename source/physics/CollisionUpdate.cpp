@@ -16,6 +16,7 @@ namespace
 {
 bool CollisionEnabled = false;
 bool CollisionAbort = false;
+bool PassCompleted = false;
 
 // The object's first component whose class name contains "Behavior", if that one can hear of
 // contacts. Some editor components carry the word without being behaviours; then nobody hears.
@@ -189,8 +190,14 @@ bool CollisionUpdate::IsAbortRequested()
     return CollisionAbort;
 }
 
+bool CollisionUpdate::LastPassCompleted()
+{
+    return PassCompleted;
+}
+
 void CollisionUpdate::Update(float dt)
 {
+    PassCompleted = false;
     if (LevelSwitchPending || !CollisionEnabled)
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
@@ -201,6 +208,7 @@ void CollisionUpdate::Update(float dt)
 
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 {
+    PassCompleted = false;
     if (LevelSwitchPending || !CollisionEnabled)
         return;
     RunPass(objects, [&objects]() { return &objects; }, dt);
@@ -322,4 +330,5 @@ void CollisionUpdate::RunPass(const std::vector<GameObject*>& live,
         }
     }
     CollisionAbort = false;
+    PassCompleted = true;
 }
