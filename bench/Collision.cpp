@@ -77,8 +77,8 @@ struct VorineScene
             if (behaviours)
                 o->AddComponent(new QuietBehaviorComponent(o));
             o->InitComponents();
-            o->Get<TransformComponent>("TransformComponent")->SetTranslation(p.position);
-            o->Get<PhysicsComponent>("PhysicsComponent")->SetStatic(1);
+            o->Get<TransformComponent>()->SetTranslation(p.position);
+            o->Get<PhysicsComponent>()->SetStatic(1);
             if (!p.active)
                 o->ClearActiveFlag();
             objects.push_back(o);
@@ -106,7 +106,7 @@ void VorineFrame(benchmark::State& state, bool behaviours)
         benchmark::ClobberMemory();
     }
     for (GameObject* o : scene.objects)
-        if (auto* c = o->Get<CircleColliderComponent>("CircleColliderComponent"))
+        if (auto* c = o->Get<CircleColliderComponent>())
             contacts += c->contacts.size();
     state.counters["contacts"] = static_cast<double>(contacts / 2);
     state.SetComplexityN(count);

@@ -89,7 +89,7 @@ void SpriteFrames(benchmark::State& state)
         auto* sprite = new SpriteComponent(object);
         object->AddComponent(sprite);
         sprite->SetSpritePath("ArtAssets/UI_LevelEditor/UI_noTexture.png");
-        auto* transform = object->Get<TransformComponent>("TransformComponent");
+        auto* transform = object->Get<TransformComponent>();
         transform->SetTranslation(glm::vec2(static_cast<float>(i * 37 % 1800 - 900), static_cast<float>(i * 53 % 1000 - 500)));
         transform->SetScale(glm::vec2(0.5f, 0.5f));
         object->BuildUpdateList();

@@ -19,8 +19,11 @@
 #include "app/GSChooseState.h"
 #include "app/GSGameplay.h"
 #include "core/Input.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "app/Pause.h"
+#include "app/WorldUpdate.h"
+#include "core/TraceLog.h"
 #include "core/Utilities.h"
 #include "editor/GSCreateLevel.h"
 #include "graphics/DebugDraw.h"
@@ -40,8 +43,7 @@ namespace
 // Start-up stops here: the message goes to standard output, as every start-up error does.
 [[noreturn]] void StartupFailed(const std::string& message)
 {
-    std::printf("%s\n", message.c_str());
-    std::fflush(stdout);
+    PrintLine(message);
     throw StartupError(message);
 }
 
@@ -105,8 +107,7 @@ Engine::Engine()
     GLFWwindow* created = glfwCreateWindow(1920, 1080, "Vorine", glfwGetPrimaryMonitor(), nullptr);
     if (!created)
     {
-        std::printf("Error: Failed to create GLFW window\n");
-        std::fflush(stdout);
+        PrintLine("Error: Failed to create GLFW window");
         glfwTerminate();
         throw StartupError("Error: Failed to create GLFW window");
     }
@@ -114,8 +115,7 @@ Engine::Engine()
     MainThread::MarkCurrent();
     if (!gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)))
     {
-        std::printf("Error: Failed to initialize GLAD\n");
-        std::fflush(stdout);
+        PrintLine("Error: Failed to initialize GLAD");
         glfwDestroyWindow(created);
         glfwTerminate();
         throw StartupError("Error: Failed to initialize GLAD");
@@ -148,7 +148,7 @@ Engine::Engine()
     systems.push_back(new GameStateManager());
     systems.push_back(new CollisionVectorClear());
     systems.push_back(new CollisionUpdate());
-    systems.push_back(new GameObjectFactory());
+    systems.push_back(new WorldUpdate());
     systems.push_back(new GraphicsEngine());
 
     GraphicsEngine::ResetProjection();
@@ -159,7 +159,7 @@ Engine::Engine()
     // Warm-up objects: "Fade" and "Cursor" live for the whole run; "Well" and "Player" are made
     // only so that their prototypes are cached, and go at the end of start-up.
     GameObject* fadeObject = CreateRequired("Fade");
-    fade = fadeObject->Get<FadeBehaviorComponent>("FadeBehaviorComponent");
+    fade = fadeObject->Get<FadeBehaviorComponent>();
     if (!fade)
         StartupFailed("Error: The archetype \"Fade\" has no FadeBehaviorComponent");
     CreateRequired("Cursor");

@@ -44,12 +44,12 @@ void TogglePause()
 
     SpriteComponent* cursorSprite = nullptr;
     if (GameObject* cursor = GameObjectFactory::FindObject("Cursor"))
-        cursorSprite = cursor->Get<SpriteComponent>("SpriteComponent");
+        cursorSprite = cursor->Get<SpriteComponent>();
 
     static PauseMenu menu;
 
     PauseMenuShown = !PauseMenuShown;
-    if (GameStateManager::GetCurrentStateName() != "GSCreateLevel")
+    if (!GameStateManager::InEditor())
     {
         GamePaused = !GamePaused;
         SetAllRunning(!GamePaused);

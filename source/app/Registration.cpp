@@ -1,14 +1,17 @@
 #include "app/Registration.h"
 
+#include "app/PlayerTravel.h"
+
 #include "core/Component.h"
 #include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 // -- includes: serialization
+#include "serialization/ArchetypeFile.h"
 #include "serialization/PropertyValue.h"
 // -- includes: graphics
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/FixOmraThing.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
@@ -49,6 +52,7 @@
 // -- includes: behaviors
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/DodgeRollComponent.h"
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
@@ -86,9 +90,9 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
+    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
-    RegisterCameraBehaviorComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
@@ -131,6 +135,7 @@ void RegisterAllTypes()
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
     ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
+    RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
     RegisterScoreComponent();
@@ -157,4 +162,8 @@ void RegisterAllTypes()
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     // -- calls: editor
+
+    // Levels and the program shell
+    RegisterLevelManager();
+    RegisterPlayerTravel();
 }

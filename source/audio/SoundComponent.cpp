@@ -5,9 +5,9 @@
 #include "audio/SoundManager.h"
 #include "platform/FilePath.h"
 
-SoundComponent::SoundComponent(GameObject* parent) : Component(parent, "SoundComponent") {}
+SoundComponent::SoundComponent(GameObject* parent) : Component(parent, ClassName) {}
 
-SoundComponent::SoundComponent(Component* prototype, GameObject* parent) : Component(parent, "SoundComponent")
+SoundComponent::SoundComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<SoundComponent*>(prototype))
@@ -62,7 +62,7 @@ void SoundComponent::SetSoundFile(const std::string& name, const std::string& pa
 void RegisterSoundComponent()
 {
     using namespace rttr;
-    registration::class_<SoundComponent>("SoundComponent")
+    registration::class_<SoundComponent>(SoundComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("UI?", &SoundComponent::GetUI, &SoundComponent::SetUI)

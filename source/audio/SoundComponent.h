@@ -11,6 +11,9 @@
 class SoundComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<SoundComponent>() finds it by it.
+    static inline const std::string ClassName = "SoundComponent";
+
     explicit SoundComponent(GameObject* parent);
     SoundComponent(Component* prototype, GameObject* parent);
     ~SoundComponent() override = default;

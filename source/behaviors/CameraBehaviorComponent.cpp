@@ -18,12 +18,12 @@ float CameraBehaviorComponent::ShakeIntensity = 0.0f;
 float CameraBehaviorComponent::ShakeTimeRemaining = 0.0f;
 
 CameraBehaviorComponent::CameraBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "CameraBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 CameraBehaviorComponent::CameraBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "CameraBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     auto* source = static_cast<CameraBehaviorComponent*>(prototype);
     Component::operator=(*source);
@@ -110,7 +110,7 @@ void CameraBehaviorComponent::SetMoveSpeed(float value)
 void RegisterCameraBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<CameraBehaviorComponent>("CameraBehaviorComponent")
+    registration::class_<CameraBehaviorComponent>(CameraBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &CameraBehaviorComponent::GetMoveSpeed, &CameraBehaviorComponent::SetMoveSpeed);

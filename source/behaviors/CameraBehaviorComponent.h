@@ -9,6 +9,9 @@ class TransformComponent;
 class CameraBehaviorComponent : public BehaviorComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<CameraBehaviorComponent>() finds it by it.
+    static inline const std::string ClassName = "CameraBehaviorComponent";
+
     explicit CameraBehaviorComponent(GameObject* parent);
     CameraBehaviorComponent(Component* prototype, GameObject* parent);
     ~CameraBehaviorComponent() override = default;

@@ -22,12 +22,12 @@ const std::string BulletClass = "BulletBehaviorComponent";
 }
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "GunGemBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "GunGemBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<GunGemBehaviorComponent*>(prototype))
@@ -198,7 +198,7 @@ void GunGemBehaviorComponent::ShootFire()
 void RegisterGunGemBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<GunGemBehaviorComponent>("GunGemBehaviorComponent")
+    registration::class_<GunGemBehaviorComponent>(GunGemBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Bullet Object", &GunGemBehaviorComponent::GetBulletObject, &GunGemBehaviorComponent::SetBulletObject)

@@ -16,6 +16,9 @@ class TransformComponent;
 class GunGemBehaviorComponent : public BehaviorComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<GunGemBehaviorComponent>() finds it by it.
+    static inline const std::string ClassName = "GunGemBehaviorComponent";
+
     explicit GunGemBehaviorComponent(GameObject* parent);
     GunGemBehaviorComponent(Component* prototype, GameObject* parent);
     ~GunGemBehaviorComponent() override = default;

@@ -8,12 +8,12 @@ bool ValidItem(int itemType)
 }
 }
 
-InventoryComponent::InventoryComponent(GameObject* parent) : Component(parent, "InventoryComponent")
+InventoryComponent::InventoryComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 InventoryComponent::InventoryComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "InventoryComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<InventoryComponent*>(prototype))
@@ -49,7 +49,7 @@ void InventoryComponent::SetCount(int value, int itemType)
 void RegisterInventoryComponent()
 {
     using namespace rttr;
-    registration::class_<InventoryComponent>("InventoryComponent")
+    registration::class_<InventoryComponent>(InventoryComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Standard Keys:", &InventoryComponent::GetStandardKeys, &InventoryComponent::SetStandardKeys)

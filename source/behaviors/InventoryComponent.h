@@ -6,6 +6,9 @@
 class InventoryComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<InventoryComponent>() finds it by it.
+    static inline const std::string ClassName = "InventoryComponent";
+
     enum ItemType
     {
         StandardKey = 0,

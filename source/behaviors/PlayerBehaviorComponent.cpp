@@ -65,12 +65,12 @@ bool ReadFloat(GameObject* object, const char* className, const char* property, 
 }
 
 PlayerBehaviorComponent::PlayerBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "PlayerBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 PlayerBehaviorComponent::PlayerBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "PlayerBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<PlayerBehaviorComponent*>(prototype))
@@ -528,7 +528,7 @@ void PlayerBehaviorComponent::ShowCheatMenu()
 void RegisterPlayerBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<PlayerBehaviorComponent>("PlayerBehaviorComponent")
+    registration::class_<PlayerBehaviorComponent>(PlayerBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &PlayerBehaviorComponent::GetMoveSpeed, &PlayerBehaviorComponent::SetMoveSpeed)

@@ -21,6 +21,9 @@ class TransformComponent;
 class PlayerBehaviorComponent : public BehaviorComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<PlayerBehaviorComponent>() finds it by it.
+    static inline const std::string ClassName = "PlayerBehaviorComponent";
+
     explicit PlayerBehaviorComponent(GameObject* parent);
     PlayerBehaviorComponent(Component* prototype, GameObject* parent);
     ~PlayerBehaviorComponent() override = default;

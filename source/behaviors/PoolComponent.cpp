@@ -7,11 +7,11 @@ namespace
 constexpr int Draining = 3;
 }
 
-PoolComponent::PoolComponent(GameObject* parent) : Component(parent, "PoolComponent")
+PoolComponent::PoolComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-PoolComponent::PoolComponent(Component* prototype, GameObject* parent) : Component(parent, "PoolComponent")
+PoolComponent::PoolComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<PoolComponent*>(prototype))
@@ -142,7 +142,7 @@ void PoolComponent::Update(float dt)
 void RegisterPoolComponent()
 {
     using namespace rttr;
-    registration::class_<PoolComponent>("PoolComponent")
+    registration::class_<PoolComponent>(PoolComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("max", &PoolComponent::GetMax, &PoolComponent::SetMax)

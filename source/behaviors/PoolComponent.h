@@ -9,6 +9,9 @@
 class PoolComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<PoolComponent>() finds it by it.
+    static inline const std::string ClassName = "PoolComponent";
+
     explicit PoolComponent(GameObject* parent);
     PoolComponent(Component* prototype, GameObject* parent);
     ~PoolComponent() override = default;

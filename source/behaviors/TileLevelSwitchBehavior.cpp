@@ -8,12 +8,12 @@
 #include "core/TransformComponent.h"
 
 TileLevelSwitchBehavior::TileLevelSwitchBehavior(GameObject* parent)
-    : BehaviorComponent(parent, "TileLevelSwitchBehavior")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 TileLevelSwitchBehavior::TileLevelSwitchBehavior(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "TileLevelSwitchBehavior")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<TileLevelSwitchBehavior*>(prototype))
@@ -43,7 +43,7 @@ void TileLevelSwitchBehavior::OnCollision(GameObject* other)
 {
     if (!other || other->GetName() != "Player")
         return;
-    if (GameStateManager::GetCurrentStateName() == "GSCreateLevel")
+    if (GameStateManager::InEditor())
     {
         ImGui::Begin("Level Switch Message");
         ImGui::Text("This will switch to %s while not in editor.", levelName.c_str());
@@ -77,7 +77,7 @@ void TileLevelSwitchBehavior::OnCollision(GameObject* other)
 void RegisterTileLevelSwitchBehavior()
 {
     using namespace rttr;
-    registration::class_<TileLevelSwitchBehavior>("TileLevelSwitchBehavior")
+    registration::class_<TileLevelSwitchBehavior>(TileLevelSwitchBehavior::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Level Name", &TileLevelSwitchBehavior::levelName);

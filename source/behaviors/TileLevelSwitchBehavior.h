@@ -10,6 +10,9 @@
 class TileLevelSwitchBehavior : public BehaviorComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<TileLevelSwitchBehavior>() finds it by it.
+    static inline const std::string ClassName = "TileLevelSwitchBehavior";
+
     explicit TileLevelSwitchBehavior(GameObject* parent);
     TileLevelSwitchBehavior(Component* prototype, GameObject* parent);
     ~TileLevelSwitchBehavior() override = default;

@@ -23,10 +23,23 @@ public:
     virtual void ShowEditor() {}
     virtual void AddDependencies() {}
 
+    // Life hooks: a component that keeps itself in a list outside its object (the sprite list,
+    // the light list) answers them; the others ignore them.
+    // The object was switched on (true) or off (false).
+    virtual void OnObjectActiveChanged(bool active) {}
+    // The object was filed as a prototype: it is a template, never drawn or lit.
+    virtual void OnObjectBecamePrototype() {}
+    // Set-up that a component built on a loading thread left to the main thread (the factory's
+    // deferred queue calls it once the object's level is complete).
+    virtual void FinishOnMainThread() {}
+
     const std::string& GetComponentName() const { return componentName; }
     std::string GetName() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     GameObject* GetParent() const { return parent; }
+    // Whether this is the first component of its class name in its object (the one that
+    // lookups by class name find).
+    bool IsFirstOfItsClass() const { return parent && parent->GetComponent(componentName) == this; }
 
     void AddDependency(const std::string& className);
     std::vector<std::string>& GetDependencyNames() { return dependencyNames; }

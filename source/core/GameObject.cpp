@@ -5,8 +5,6 @@
 #include "core/Component.h"
 #include "core/GameObjectFactory.h"
 #include "core/TraceLog.h"
-#include "graphics/GraphicsEngine.h"
-#include "graphics/LightManager.h"
 
 namespace
 {
@@ -206,14 +204,9 @@ void GameObject::Update(float dt)
 void GameObject::SetActive(bool value)
 {
     active = value;
-    if (value)
+    for (Component* c : components)
     {
-        GraphicsEngine::AddSprite(this);
-        LightManager::AddLight(this);
-    }
-    else
-    {
-        GraphicsEngine::RemoveSprite(this);
-        LightManager::RemoveLight(this);
+        if (c)
+            c->OnObjectActiveChanged(value);
     }
 }

@@ -37,6 +37,11 @@ public:
     {
         return dynamic_cast<T*>(GetComponent(className));
     }
+    // The first component of class T, found by the name the class registers (T::ClassName).
+    template <class T> T* Get() const
+    {
+        return dynamic_cast<T*>(GetComponent(T::ClassName));
+    }
 
     void Update(float dt);
 
@@ -86,11 +91,10 @@ private:
 };
 
 // The unique-name rules, exposed so that they can be checked on their own. taken(name) says
-// whether a name is in use.
-template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Taken taken);
-template <class Taken> std::string UniqueNameByWholeNumber(std::string name, Taken taken);
-
-template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Taken taken)
+// whether a name is in use. Both append "0" to a taken name and count up while the name is
+// taken; before each next number, ByFirstDigit removes only the first digit of the number
+// appended before (so names past the tenth grow), ByWholeNumber removes the whole number.
+template <class Taken> std::string UniqueName(std::string name, Taken taken, bool wholeNumber)
 {
     if (!taken(name))
         return name;
@@ -99,25 +103,19 @@ template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Take
     while (taken(name))
     {
         size_t digits = std::to_string(n).size();
-        name.erase(name.size() - digits, 1);
+        name.erase(name.size() - digits, wholeNumber ? std::string::npos : 1);
         ++n;
         name += std::to_string(n);
     }
     return name;
 }
 
+template <class Taken> std::string UniqueNameByFirstDigit(std::string name, Taken taken)
+{
+    return UniqueName(std::move(name), taken, false);
+}
+
 template <class Taken> std::string UniqueNameByWholeNumber(std::string name, Taken taken)
 {
-    if (!taken(name))
-        return name;
-    name += "0";
-    int n = 0;
-    while (taken(name))
-    {
-        size_t digits = std::to_string(n).size();
-        name.erase(name.size() - digits);
-        ++n;
-        name += std::to_string(n);
-    }
-    return name;
+    return UniqueName(std::move(name), taken, true);
 }

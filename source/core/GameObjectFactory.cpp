@@ -10,19 +10,15 @@
 #include "core/GameStateManager.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
-#include "graphics/GraphicsEngine.h"
-#include "graphics/LightManager.h"
-#include "graphics/SpriteComponent.h"
-#include "serialization/ArchetypeFile.h"
-#include "ui/PauseMenu.h"
 
 std::vector<GameObject*> GameObjectFactory::Prototypes;
 std::vector<GameObject*> GameObjectFactory::WorldObjects;
-std::vector<SpriteComponent*> GameObjectFactory::DeferredSprites;
+std::vector<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
 uint32_t GameObjectFactory::ObjectCounter = 0;
 void (*GameObjectFactory::ObjectReplaced)(GameObject*, GameObject*) = nullptr;
+GameObject* (*GameObjectFactory::ArchetypeReader)(const std::string&, bool, bool) = nullptr;
 
 namespace
 {
@@ -95,10 +91,11 @@ void GameObjectFactory::RemovePrototypeFromRenderLists(GameObject* prototype)
 {
     if (!prototype)
         return;
-    if (prototype->GetComponent("LightSourceComponent"))
-        LightManager::RemoveLight(prototype);
-    if (prototype->GetComponent("SpriteComponent"))
-        GraphicsEngine::RemoveSprite(prototype);
+    for (Component* c : prototype->GetComponents())
+    {
+        if (c)
+            c->OnObjectBecamePrototype();
+    }
 }
 
 GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initialise, bool deferred)
@@ -123,7 +120,7 @@ GameObject* GameObjectFactory::PrototypeFor(const std::string& archetype, bool u
     GameObject* prototype = FindPrototype(archetype);
     if (prototype)
         return prototype;
-    GameObject* read = LoadArchetypeFile(archetype, uniqueName, deferred);
+    GameObject* read = ArchetypeReader ? ArchetypeReader(archetype, uniqueName, deferred) : nullptr;
     if (!read)
     {
         ReportErrorOnce("Archetype not found: " + archetype);
@@ -381,13 +378,13 @@ void GameObjectFactory::FlushDeferredDeletes()
     }
 }
 
-void GameObjectFactory::QueueDeferredSprite(SpriteComponent* sprite)
+void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.push_back(sprite);
 }
 
-void GameObjectFactory::ForgetDeferredSprite(SpriteComponent* sprite)
+void GameObjectFactory::ForgetDeferredSprite(Component* sprite)
 {
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.erase(std::remove(DeferredSprites.begin(), DeferredSprites.end(), sprite), DeferredSprites.end());
@@ -398,11 +395,11 @@ void GameObjectFactory::ProcessDeferredSprites()
     // A sprite whose object is still deferred belongs to a level that a loading thread is still
     // building (it may be adding components to that very object): it waits. The loader clears
     // the flags of its objects under DeferredSpritesLock once the level is complete.
-    std::vector<SpriteComponent*> batch;
+    std::vector<Component*> batch;
     {
         SpinLockGuard guard(DeferredSpritesLock);
-        std::vector<SpriteComponent*> waiting;
-        for (SpriteComponent* sprite : DeferredSprites)
+        std::vector<Component*> waiting;
+        for (Component* sprite : DeferredSprites)
         {
             GameObject* owner = sprite->GetParent();
             if (batch.size() < 1001 && !(owner && owner->IsDeferred()))
@@ -412,8 +409,8 @@ void GameObjectFactory::ProcessDeferredSprites()
         }
         DeferredSprites.swap(waiting);
     }
-    for (SpriteComponent* sprite : batch)
-        sprite->Reinit();
+    for (Component* sprite : batch)
+        sprite->FinishOnMainThread();
 }
 
 void GameObjectFactory::EnterSingleObjectMode(GameObject* object)
@@ -428,7 +425,7 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
     // a broken file never leaves an empty slot behind.
     if (!FindPrototype(archetype))
         return false;
-    GameObject* fresh = LoadArchetypeFile(archetype, false, false);
+    GameObject* fresh = ArchetypeReader ? ArchetypeReader(archetype, false, false) : nullptr;
     if (!fresh)
     {
         ErrorTrace.Text(1, "Could not reload archetype " + archetype + "; the old one stays in use");
@@ -473,14 +470,14 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
 
         std::string keptName = object->GetName();
         bool keptLocked = object->IsLocked();
-        TransformComponent* oldTransform = object->Get<TransformComponent>("TransformComponent");
+        TransformComponent* oldTransform = object->Get<TransformComponent>();
         TransformComponent keptTransform = oldTransform ? *oldTransform : TransformComponent(nullptr);
         bool hadTransform = oldTransform != nullptr;
 
         GameObject* fresh = GameObject::CloneUnique(prototype);
         if (!FinishClone(fresh))
             continue;
-        if (TransformComponent* t = fresh->Get<TransformComponent>("TransformComponent"))
+        if (TransformComponent* t = fresh->Get<TransformComponent>())
         {
             if (hadTransform)
                 t->CopyFrom(keptTransform);
@@ -499,60 +496,49 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
     }
 }
 
+bool GameObjectFactory::InWorld(GameObject* object)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    return IndexOf(object) >= 0;
+}
+
+GameObject* GameObjectFactory::UpdateWorld(float step, const std::string& heldBack)
+{
+    GameObject* held = nullptr;
+    for (WalkCursor = 0;; ++WalkCursor)
+    {
+        GameObject* object = nullptr;
+        {
+            SpinLockGuard guard(WorldObjectsLock);
+            if (WalkCursor >= static_cast<int>(WorldObjects.size()))
+                break;
+            object = WorldObjects[static_cast<size_t>(WalkCursor)];
+        }
+        if (!object)
+            continue;
+        if (!heldBack.empty() && object->GetName() == heldBack)
+        {
+            held = object;
+            continue;
+        }
+        object->Update(step);
+    }
+    WalkCursor = -1;
+    return held;
+}
+
+bool GameObjectFactory::UpdateSingleObject(float step)
+{
+    if (!SingleObjectMode)
+        return false;
+    if (SingleObject)
+        SingleObject->Update(step);
+    return true;
+}
+
 void GameObjectFactory::Update(float dt)
 {
     float step = GamePaused ? 0.0f : dt;
-    if (SingleObjectMode)
-    {
-        if (SingleObject)
-            SingleObject->Update(step);
-    }
-    else
-    {
-        GameObject* fade = nullptr;
-        for (WalkCursor = 0;; ++WalkCursor)
-        {
-            GameObject* object = nullptr;
-            {
-                SpinLockGuard guard(WorldObjectsLock);
-                if (WalkCursor >= static_cast<int>(WorldObjects.size()))
-                    break;
-                object = WorldObjects[static_cast<size_t>(WalkCursor)];
-            }
-            if (!object)
-                continue;
-            if (object->GetName() == "Fade")
-            {
-                fade = object;
-                continue;
-            }
-            object->Update(step);
-        }
-        WalkCursor = -1;
-        if (fade)
-        {
-            bool stillThere = false;
-            {
-                SpinLockGuard guard(WorldObjectsLock);
-                stillThere = IndexOf(fade) >= 0;
-            }
-            if (stillThere)
-                fade->Update(step);
-        }
-        if (GameStateManager::GetCurrentStateName() == "GSCreateLevel")
-        {
-            if (GameObject* selector = FindObject("LevelEditorSelector"))
-                selector->Update(step);
-        }
-    }
-    if (GamePaused)
-    {
-        PauseMenu menu;
-        menu.UpdateObjects(dt);
-        if (GameObject* cursor = FindObjectByArchetype("Cursor"))
-        {
-            cursor->SetRunning(true);
-            cursor->Update(dt);
-        }
-    }
+    if (!UpdateSingleObject(step))
+        UpdateWorld(step, std::string());
 }

@@ -7,7 +7,6 @@
 
 class Component;
 class GameObject;
-class SpriteComponent;
 
 // Makes, finds, updates and destroys game objects. All of its state is class-wide.
 class GameObjectFactory : public System
@@ -15,7 +14,20 @@ class GameObjectFactory : public System
 public:
     GameObjectFactory();
     ~GameObjectFactory() override;
+    // One step of the world: the single object in single-object mode, otherwise every world
+    // object (UpdateWorld); a zero time step while the game is paused. The game's frame adds
+    // its own passes around it (the program shell's WorldUpdate).
     void Update(float dt) override;
+
+    // Updates every world object once, in list order, following removals and additions made
+    // during the walk (an object appended meanwhile is updated in the same walk). Objects named
+    // heldBack (when not empty) are left out; the last of them met is returned, else null.
+    static GameObject* UpdateWorld(float step, const std::string& heldBack);
+    // In single-object mode updates only the single object (when there is one) and returns true;
+    // otherwise does nothing and returns false.
+    static bool UpdateSingleObject(float step);
+    // Whether the object is in the world list (by identity).
+    static bool InWorld(GameObject* object);
 
     static GameObject* CreateObject(std::string archetype, bool uniqueName = true, bool deferred = false);
     static GameObject* CreateDetachedObject(std::string archetype, bool uniqueName = true);
@@ -51,10 +63,12 @@ public:
     static void DeferDelete(GameObject* object);
     static void FlushDeferredDeletes();
 
+    // The deferred-sprite queue: components (sprites) built on a loading thread whose set-up
+    // needs the main thread; ProcessDeferredSprites runs FinishOnMainThread on up to 1001 of them.
     static void ProcessDeferredSprites();
-    static void QueueDeferredSprite(SpriteComponent* sprite);
+    static void QueueDeferredSprite(Component* sprite);
     // A sprite destroyed before the main thread set it up leaves the queue.
-    static void ForgetDeferredSprite(SpriteComponent* sprite);
+    static void ForgetDeferredSprite(Component* sprite);
 
     static void EnterSingleObjectMode(GameObject* object);
     static bool ReloadPrototype(std::string archetype);
@@ -62,7 +76,7 @@ public:
 
     static std::vector<GameObject*> Prototypes;
     static std::vector<GameObject*> WorldObjects;
-    static std::vector<SpriteComponent*> DeferredSprites;
+    static std::vector<Component*> DeferredSprites;
     static bool SingleObjectMode;
     static GameObject* SingleObject;
     static uint32_t ObjectCounter;
@@ -70,6 +84,9 @@ public:
     // the current level's list and the editor's handle can follow; the old object is freed at
     // the end of the frame.
     static void (*ObjectReplaced)(GameObject* old, GameObject* fresh);
+    // Reads an archetype file into a new object that belongs to the caller (null when it cannot
+    // be had); set by the archetype reader's Register function. Unset, no archetype is found.
+    static GameObject* (*ArchetypeReader)(const std::string& archetype, bool uniqueName, bool deferred);
 
 private:
     static GameObject* StorePrototype(GameObject* prototype, bool initialise, bool deferred);

@@ -39,6 +39,11 @@ const std::string& GameStateManager::GetCurrentStateName()
     return top ? top->GetName() : none;
 }
 
+bool GameStateManager::InEditor()
+{
+    return GetCurrentStateName() == "GSCreateLevel";
+}
+
 void GameStateManager::PushState(GameState* state)
 {
     {

@@ -21,6 +21,8 @@ public:
     // The name of the top state ("GSCreateLevel" while the level editor runs); empty when the
     // stack is empty.
     static const std::string& GetCurrentStateName();
+    // Whether the level editor's state ("GSCreateLevel") is on top.
+    static bool InEditor();
     static GameState* GetCurrentState();
     // Appends a state (the stack owns it) and sets StateChanged.
     static void PushState(GameState* state);

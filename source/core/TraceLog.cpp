@@ -144,3 +144,16 @@ void ReportErrorOnce(const std::string& message)
     std::fprintf(stderr, "%s\n", message.c_str());
     ErrorTrace.Text(1, message);
 }
+
+void PrintLine(const std::string& text)
+{
+    std::string line = text + "\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void Report(const std::string& text, TraceLog& channel)
+{
+    PrintLine(text);
+    channel.Text(1, text);
+}

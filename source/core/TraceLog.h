@@ -53,3 +53,9 @@ extern TraceLog ErrorTrace;         // "Errors"
 // Writes message to the "Errors" channel (and standard error) the first time it is seen; a
 // repeat of the same text is dropped, so a broken file reported every frame stays one line.
 void ReportErrorOnce(const std::string& message);
+
+// The one way to tell the user and the trace at once: text as one line on standard output
+// (flushed at once), and at level 1 on the channel.
+void Report(const std::string& text, TraceLog& channel = ErrorTrace);
+// Only the line on standard output, flushed at once.
+void PrintLine(const std::string& text);

@@ -2,14 +2,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-TransformComponent::TransformComponent(GameObject* parent) : Component(parent, "TransformComponent")
+TransformComponent::TransformComponent(GameObject* parent) : Component(parent, ClassName)
 {
     Reset();
     dynamicZ = true;
 }
 
 TransformComponent::TransformComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "TransformComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<TransformComponent*>(prototype))
@@ -104,7 +104,7 @@ void TransformComponent::Reset()
 void RegisterTransformComponent()
 {
     using namespace rttr;
-    registration::class_<TransformComponent>("TransformComponent")
+    registration::class_<TransformComponent>(TransformComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("rotation", &TransformComponent::GetRotation, &TransformComponent::SetRotation)

@@ -8,6 +8,9 @@
 class TransformComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<TransformComponent>() finds it by it.
+    static inline const std::string ClassName = "TransformComponent";
+
     explicit TransformComponent(GameObject* parent);
     TransformComponent(Component* prototype, GameObject* parent);
     TransformComponent(const TransformComponent& other) = default;

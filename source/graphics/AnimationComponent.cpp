@@ -15,10 +15,10 @@ std::string AtlasPathFor(const std::string& sheetPath)
     return path;
 }
 
-AnimationComponent::AnimationComponent(GameObject* parent) : Component(parent, "AnimationComponent") {}
+AnimationComponent::AnimationComponent(GameObject* parent) : Component(parent, ClassName) {}
 
 AnimationComponent::AnimationComponent(Component* prototypeComponent, GameObject* parent)
-    : Component(parent, "AnimationComponent")
+    : Component(parent, ClassName)
 {
     auto* prototype = static_cast<AnimationComponent*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -131,7 +131,7 @@ void AnimationComponent::StepAnimation(float dt)
 void RegisterAnimationComponent()
 {
     using namespace rttr;
-    registration::class_<AnimationComponent>("AnimationComponent")
+    registration::class_<AnimationComponent>(AnimationComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Animation Filepath", &AnimationComponent::GetAnimationFilepath, &AnimationComponent::LoadAnimationFile)

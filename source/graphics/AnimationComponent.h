@@ -15,6 +15,9 @@ struct TextureAtlas;
 class AnimationComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<AnimationComponent>() finds it by it.
+    static inline const std::string ClassName = "AnimationComponent";
+
     explicit AnimationComponent(GameObject* parent);
     AnimationComponent(Component* prototype, GameObject* parent);
     ~AnimationComponent() override = default;

@@ -7,12 +7,12 @@
 #include "graphics/AnimationComponent.h"
 
 AnimationManagerComponent::AnimationManagerComponent(GameObject* parent)
-    : Component(parent, "AnimationManagerComponent")
+    : Component(parent, ClassName)
 {
 }
 
 AnimationManagerComponent::AnimationManagerComponent(Component* prototypeComponent, GameObject* parent)
-    : Component(parent, "AnimationManagerComponent")
+    : Component(parent, ClassName)
 {
     auto* prototype = static_cast<AnimationManagerComponent*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -45,7 +45,7 @@ void AnimationManagerComponent::Update(float dt)
         s = glm::vec2(1.0f, 1.0f);
     if (parent)
     {
-        if (auto* transform = parent->Get<TransformComponent>("TransformComponent"))
+        if (auto* transform = parent->Get<TransformComponent>())
             transform->SetScale(s);
     }
     current->SetPlaying(true);
@@ -109,7 +109,7 @@ void AnimationManagerComponent::SetFlipAnimation(bool value)
 void RegisterAnimationManagerComponent()
 {
     using namespace rttr;
-    registration::class_<AnimationManagerComponent>("AnimationManagerComponent")
+    registration::class_<AnimationManagerComponent>(AnimationManagerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Current Animation", &AnimationManagerComponent::GetCurrentAnimation,

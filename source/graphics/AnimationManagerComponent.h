@@ -11,6 +11,9 @@ class AnimationComponent;
 class AnimationManagerComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<AnimationManagerComponent>() finds it by it.
+    static inline const std::string ClassName = "AnimationManagerComponent";
+
     explicit AnimationManagerComponent(GameObject* parent);
     AnimationManagerComponent(Component* prototype, GameObject* parent);
     ~AnimationManagerComponent() override = default;

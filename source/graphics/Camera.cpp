@@ -19,7 +19,7 @@ void Camera::Update()
     GameObject* object = GameObjectFactory::FindLastObject("CameraMain");
     if (!object)
         return;
-    auto* transform = object->Get<TransformComponent>("TransformComponent");
+    auto* transform = object->Get<TransformComponent>();
     if (!transform)
         return;
     const glm::vec2 at = transform->GetTranslation();

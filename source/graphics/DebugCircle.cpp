@@ -6,7 +6,6 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Locks.h"
-#include "graphics/Camera.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/MainThread.h"
 
@@ -14,12 +13,7 @@ std::vector<DebugCircle*> DebugCircleList;
 
 DebugCircle::DebugCircle()
 {
-    {
-        SpinLockGuard guard(DebugCircleLock);
-        shader = Shader("Source\\Shaders\\VertexShaderDefault.vs", "Source\\Shaders\\FragmentCircle.fs");
-    }
-    SpinLockGuard guard(DebugCircleLock);
-    DebugCircleList.push_back(this);
+    FileDebugShape(this, shader, "Source\\Shaders\\FragmentCircle.fs", DebugCircleLock, DebugCircleList);
 }
 
 DebugCircle::~DebugCircle()
@@ -44,9 +38,6 @@ void DebugCircle::Draw()
     if (!DebugDrawOn)
         return;
     VORINE_GL_OR_RETURN();
-    buffer.UploadAndBind(points, sizeof points);
-    shader.Use();
-    shader.SetMat4("projection", DebugVertexBuffer::Projection());
-    shader.SetMat4("view", Camera::GetViewMatrix());
+    buffer.PrepareDraw(shader, points, sizeof points);
     glDrawArrays(GL_LINE_LOOP, 0, PointCount);
 }

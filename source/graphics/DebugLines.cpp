@@ -4,7 +4,6 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Locks.h"
-#include "graphics/Camera.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/MainThread.h"
 
@@ -12,12 +11,7 @@ std::vector<DebugLines*> DebugLineList;
 
 DebugLines::DebugLines()
 {
-    {
-        SpinLockGuard guard(DebugLineLock);
-        shader = Shader("Source\\Shaders\\VertexShaderDefault.vs", "Source\\Shaders\\FragmentShaderDefault.fs");
-    }
-    SpinLockGuard guard(DebugLineLock);
-    DebugLineList.push_back(this);
+    FileDebugShape(this, shader, "Source\\Shaders\\FragmentShaderDefault.fs", DebugLineLock, DebugLineList);
 }
 
 DebugLines::~DebugLines()
@@ -48,10 +42,7 @@ void DebugLines::Draw(bool withPoints)
     if (!DebugDrawOn)
         return;
     VORINE_GL_OR_RETURN();
-    buffer.UploadAndBind(points, sizeof points);
-    shader.Use();
-    shader.SetMat4("projection", DebugVertexBuffer::Projection());
-    shader.SetMat4("view", Camera::GetViewMatrix());
+    buffer.PrepareDraw(shader, points, sizeof points);
     glDrawArrays(GL_LINES, 0, count / 3);
     if (withPoints)
         glDrawArrays(GL_POINTS, 0, count / 3);

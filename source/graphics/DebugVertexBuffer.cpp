@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include "core/EngineGlobals.h"
+#include "graphics/Camera.h"
 #include "graphics/MainThread.h"
 
 DebugVertexBuffer::~DebugVertexBuffer()
@@ -52,4 +53,12 @@ glm::mat4 DebugVertexBuffer::Projection()
     projection[0][0] = 1.0f / (ScreenWidth * 0.5f);
     projection[1][1] = 1.0f / (ScreenHeight * 0.5f);
     return projection;
+}
+
+void DebugVertexBuffer::PrepareDraw(Shader& shader, const float* points, size_t bytes)
+{
+    UploadAndBind(points, bytes);
+    shader.Use();
+    shader.SetMat4("projection", Projection());
+    shader.SetMat4("view", Camera::GetViewMatrix());
 }

@@ -1,7 +1,13 @@
 #pragma once
 #include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
+
+#include "core/Locks.h"
+#include "graphics/Shader.h"
 
 // The vertex array and buffer of one debug shape (a line list or a circle outline): positions
 // of three floats, uploaded again before every draw. Its GL objects are made on the main thread
@@ -19,6 +25,10 @@ public:
     void UploadAndBind(const float* points, size_t bytes);
     bool IsCreated() const { return vao != 0; }
 
+    // UploadAndBind, then the shader in use with the virtual screen's projection and the
+    // camera's view: ready for the shape's draw call.
+    void PrepareDraw(Shader& shader, const float* points, size_t bytes);
+
     // Maps the 1920 x 1080 virtual screen, centred on the origin, onto clip space.
     static glm::mat4 Projection();
 
@@ -30,3 +40,17 @@ private:
     unsigned vao = 0;
     unsigned vbo = 0;
 };
+
+// A new debug shape's start: its shader (the default vertex shader with that fragment shader)
+// made under the shape list's lock, then the shape filed in the list.
+template <class Shape>
+void FileDebugShape(Shape* shape, Shader& shader, const std::string& fragmentShader, std::mutex& lock,
+                    std::vector<Shape*>& list)
+{
+    {
+        SpinLockGuard guard(lock);
+        shader = Shader("Source\\Shaders\\VertexShaderDefault.vs", fragmentShader);
+    }
+    SpinLockGuard guard(lock);
+    list.push_back(shape);
+}

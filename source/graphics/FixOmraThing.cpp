@@ -3,9 +3,9 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 
-FixOmraThing::FixOmraThing(GameObject* parent) : Component(parent, "FixOmraThing") {}
+FixOmraThing::FixOmraThing(GameObject* parent) : Component(parent, ClassName) {}
 
-FixOmraThing::FixOmraThing(Component* prototypeComponent, GameObject* parent) : Component(parent, "FixOmraThing")
+FixOmraThing::FixOmraThing(Component* prototypeComponent, GameObject* parent) : Component(parent, ClassName)
 {
     auto* prototype = static_cast<FixOmraThing*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -14,7 +14,7 @@ FixOmraThing::FixOmraThing(Component* prototypeComponent, GameObject* parent) : 
 
 void FixOmraThing::Init()
 {
-    transform = parent ? parent->Get<TransformComponent>("TransformComponent") : nullptr;
+    transform = parent ? parent->Get<TransformComponent>() : nullptr;
     Update(0.0f);
 }
 
@@ -27,7 +27,7 @@ void FixOmraThing::Update(float dt)
 void RegisterFixOmraThing()
 {
     using namespace rttr;
-    registration::class_<FixOmraThing>("FixOmraThing")
+    registration::class_<FixOmraThing>(FixOmraThing::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("The Fix", &FixOmraThing::theFix);

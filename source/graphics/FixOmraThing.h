@@ -8,6 +8,9 @@ class TransformComponent;
 class FixOmraThing : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<FixOmraThing>() finds it by it.
+    static inline const std::string ClassName = "FixOmraThing";
+
     explicit FixOmraThing(GameObject* parent);
     FixOmraThing(Component* prototype, GameObject* parent);
     ~FixOmraThing() override = default;

@@ -50,8 +50,7 @@ void ReportIncomplete(const char* which)
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE)
         return;
-    std::printf("ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n");
-    std::fflush(stdout);
+    PrintLine("ERROR::FRAMEBUFFER:: Framebuffer is not complete!");
     char text[128];
     std::snprintf(text, sizeof text, "%s framebuffer is not complete (status 0x%x)", which, status);
     ErrorTrace.Text(1, text);

@@ -9,14 +9,14 @@
 #include "graphics/DebugLines.h"
 #include "graphics/LightManager.h"
 
-LightSourceComponent::LightSourceComponent(GameObject* parent) : Component(parent, "LightSourceComponent")
+LightSourceComponent::LightSourceComponent(GameObject* parent) : Component(parent, ClassName)
 {
     if (!(parent && parent->IsDeferred()))
         LightManager::AddLightSource(this);
 }
 
 LightSourceComponent::LightSourceComponent(Component* prototypeComponent, GameObject* parent)
-    : Component(parent, "LightSourceComponent")
+    : Component(parent, ClassName)
 {
     auto* prototype = static_cast<LightSourceComponent*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -37,6 +37,18 @@ LightSourceComponent::LightSourceComponent(Component* prototypeComponent, GameOb
 LightSourceComponent::~LightSourceComponent()
 {
     LightManager::RemoveLightSource(this);
+}
+
+void LightSourceComponent::OnObjectActiveChanged(bool active)
+{
+    if (IsFirstOfItsClass())
+        active ? LightManager::AddLight(parent) : LightManager::RemoveLight(parent);
+}
+
+void LightSourceComponent::OnObjectBecamePrototype()
+{
+    if (IsFirstOfItsClass())
+        LightManager::RemoveLight(parent);
 }
 
 void LightSourceComponent::AddDependencies()
@@ -86,7 +98,7 @@ void LightSourceComponent::ShowEditor()
 void RegisterLightSourceComponent()
 {
     using namespace rttr;
-    registration::class_<LightSourceComponent>("LightSourceComponent")
+    registration::class_<LightSourceComponent>(LightSourceComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Radius", &LightSourceComponent::radius)

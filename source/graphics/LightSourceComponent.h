@@ -12,6 +12,9 @@ class TransformComponent;
 class LightSourceComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<LightSourceComponent>() finds it by it.
+    static inline const std::string ClassName = "LightSourceComponent";
+
     explicit LightSourceComponent(GameObject* parent);
     LightSourceComponent(Component* prototype, GameObject* parent);
     ~LightSourceComponent() override;
@@ -20,6 +23,10 @@ public:
     void Init() override;
     void ShowEditor() override;
     void AddDependencies() override;
+    // The first LightSourceComponent of an object joins the list when the object is switched on and
+    // leaves it when it is switched off or becomes a prototype.
+    void OnObjectActiveChanged(bool active) override;
+    void OnObjectBecamePrototype() override;
 
     std::vector<glm::vec2> BuildShadowEndpoints() const;
     int GetLightId() const { return lightId; }

@@ -4,12 +4,12 @@
 #include "core/Locks.h"
 #include "graphics/SpriteComponent.h"
 
-SimpleAnimationComponent::SimpleAnimationComponent(GameObject* parent) : Component(parent, "SimpleAnimationComponent")
+SimpleAnimationComponent::SimpleAnimationComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 SimpleAnimationComponent::SimpleAnimationComponent(Component* prototypeComponent, GameObject* parent)
-    : Component(parent, "SimpleAnimationComponent")
+    : Component(parent, ClassName)
 {
     auto* prototype = static_cast<SimpleAnimationComponent*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -114,7 +114,7 @@ void SimpleAnimationComponent::SetColumns(int value)
 void RegisterSimpleAnimationComponent()
 {
     using namespace rttr;
-    registration::class_<SimpleAnimationComponent>("SimpleAnimationComponent")
+    registration::class_<SimpleAnimationComponent>(SimpleAnimationComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Frames Per Second", &SimpleAnimationComponent::GetFramesPerSecond,

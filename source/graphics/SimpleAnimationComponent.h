@@ -11,6 +11,9 @@ class SpriteComponent;
 class SimpleAnimationComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<SimpleAnimationComponent>() finds it by it.
+    static inline const std::string ClassName = "SimpleAnimationComponent";
+
     explicit SimpleAnimationComponent(GameObject* parent);
     SimpleAnimationComponent(Component* prototype, GameObject* parent);
     ~SimpleAnimationComponent() override = default;

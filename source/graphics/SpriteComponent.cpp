@@ -25,7 +25,7 @@ bool LightBloom(GameObject* parent)
 }
 }
 
-SpriteComponent::SpriteComponent(GameObject* parent) : Component(parent, "SpriteComponent")
+SpriteComponent::SpriteComponent(GameObject* parent) : Component(parent, ClassName)
 {
     SetUV(glm::vec2(0.0f, 0.0f), glm::vec2(1.0f, 1.0f));
     shader = Shader("Source\\Shaders\\LightReceiver.vs", "Source\\Shaders\\LightReceiver.fs");
@@ -40,7 +40,7 @@ SpriteComponent::SpriteComponent(GameObject* parent) : Component(parent, "Sprite
 }
 
 SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* parent)
-    : Component(parent, "SpriteComponent")
+    : Component(parent, ClassName)
 {
     auto* prototype = static_cast<SpriteComponent*>(prototypeComponent);
     Component::operator=(*prototype);
@@ -89,6 +89,18 @@ void SpriteComponent::Queue()
     GameObjectFactory::QueueDeferredSprite(this);
 }
 
+void SpriteComponent::OnObjectActiveChanged(bool active)
+{
+    if (IsFirstOfItsClass())
+        active ? GraphicsEngine::AddSprite(parent) : GraphicsEngine::RemoveSprite(parent);
+}
+
+void SpriteComponent::OnObjectBecamePrototype()
+{
+    if (IsFirstOfItsClass())
+        GraphicsEngine::RemoveSprite(parent);
+}
+
 void SpriteComponent::AddDependencies()
 {
     AddDependency("TransformComponent");
@@ -130,7 +142,7 @@ void SpriteComponent::Reinit()
             animation->Init();
         if (Component* simple = parent->GetComponent("SimpleAnimationComponent"))
             simple->Init();
-        transform = parent->Get<TransformComponent>("TransformComponent");
+        transform = parent->Get<TransformComponent>();
     }
 }
 
@@ -187,7 +199,7 @@ void SpriteComponent::ShowTexturePreview()
 void RegisterSpriteComponent()
 {
     using namespace rttr;
-    registration::class_<SpriteComponent>("SpriteComponent")
+    registration::class_<SpriteComponent>(SpriteComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Current Sprite Path", &SpriteComponent::GetSpritePath, &SpriteComponent::SetSpritePath)

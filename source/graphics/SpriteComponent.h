@@ -17,6 +17,9 @@ class TransformComponent;
 class SpriteComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<SpriteComponent>() finds it by it.
+    static inline const std::string ClassName = "SpriteComponent";
+
     explicit SpriteComponent(GameObject* parent);
     SpriteComponent(Component* prototype, GameObject* parent);
     ~SpriteComponent() override;
@@ -24,6 +27,12 @@ public:
     void Update(float dt) override;
     void Init() override;
     void AddDependencies() override;
+    // The first SpriteComponent of an object joins the list when the object is switched on and
+    // leaves it when it is switched off or becomes a prototype.
+    void OnObjectActiveChanged(bool active) override;
+    void OnObjectBecamePrototype() override;
+    // A deferred sprite's set-up on the main thread: Reinit.
+    void FinishOnMainThread() override { Reinit(); }
     // Builds the mesh from the current path again, on the main thread (deferred sprites, and
     // code that changed the path at run time).
     void Reinit();

@@ -34,21 +34,9 @@ struct LoaderCancelled
 {
 };
 
-void PrintLine(const std::string& text)
-{
-    std::string line = text + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-}
-
-std::string Str(const Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
-
 std::string KeyOf(const Value::ConstMemberIterator& member)
 {
-    return Str(member->name);
+    return StringOf(member->name);
 }
 
 bool Number(const Value& value, float& out)
@@ -92,6 +80,138 @@ template <class T> bool GetReflected(Component* component, const char* propertyN
     return true;
 }
 
+// The settings a level file keeps per object for its transform and its light: one table that
+// the reader and the writer share, in the order written. The reader takes any order and, for
+// the number kinds, integers as well as reals.
+enum class KeyKind
+{
+    Number,  // a real
+    Pair,    // [x, y]
+    Quad,    // [r, g, b, a]
+    Integer, // an integer
+    Flag,    // true / false
+};
+
+struct KeyValue
+{
+    float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int n = 0;
+    bool flag = false;
+};
+
+struct InstanceKey
+{
+    const char* key;
+    KeyKind kind;
+    bool (*get)(Component* owner, KeyValue& out); // false: nothing to write
+    void (*set)(Component* owner, const KeyValue& in);
+};
+
+TransformComponent* AsTransform(Component* c)
+{
+    return static_cast<TransformComponent*>(c);
+}
+
+const InstanceKey TransformKeys[] = {
+    {"rotation", KeyKind::Number,
+     [](Component* c, KeyValue& v) { return v.f[0] = AsTransform(c)->GetRotation(), true; },
+     [](Component* c, const KeyValue& v) { AsTransform(c)->SetRotation(v.f[0]); }},
+    {"scale", KeyKind::Pair,
+     [](Component* c, KeyValue& v) {
+         const glm::vec2 s = AsTransform(c)->GetScale();
+         return v.f[0] = s.x, v.f[1] = s.y, true;
+     },
+     [](Component* c, const KeyValue& v) { AsTransform(c)->SetScale(glm::vec2(v.f[0], v.f[1])); }},
+    {"translation", KeyKind::Pair,
+     [](Component* c, KeyValue& v) {
+         const glm::vec2 t = AsTransform(c)->GetTranslation();
+         return v.f[0] = t.x, v.f[1] = t.y, true;
+     },
+     [](Component* c, const KeyValue& v) { AsTransform(c)->SetTranslation(glm::vec2(v.f[0], v.f[1])); }},
+    {"z", KeyKind::Integer, [](Component* c, KeyValue& v) { return v.n = AsTransform(c)->GetZ(), true; },
+     [](Component* c, const KeyValue& v) { AsTransform(c)->SetZ(v.n); }},
+    {"DynamicZ", KeyKind::Flag, [](Component* c, KeyValue& v) { return v.flag = AsTransform(c)->GetDynamicZ(), true; },
+     [](Component* c, const KeyValue& v) {
+         AsTransform(c)->SetDynamicZ(v.flag);
+         AsTransform(c)->SetDirty();
+     }},
+};
+
+template <const char* Name> bool GetLightNumber(Component* c, KeyValue& v)
+{
+    return GetReflected(c, Name, v.f[0]);
+}
+
+template <const char* Name> void SetLightNumber(Component* c, const KeyValue& v)
+{
+    SetReflected(c, Name, v.f[0]);
+}
+
+constexpr char Radius[] = "Radius";
+constexpr char Luminosity[] = "Luminosity";
+constexpr char Flicker[] = "Flicker";
+
+const InstanceKey LightKeys[] = {
+    {Radius, KeyKind::Number, &GetLightNumber<Radius>, &SetLightNumber<Radius>},
+    {Luminosity, KeyKind::Number, &GetLightNumber<Luminosity>, &SetLightNumber<Luminosity>},
+    {"Color", KeyKind::Quad,
+     [](Component* c, KeyValue& v) {
+         glm::vec4 color(0.0f);
+         if (!GetReflected(c, "Color", color))
+             return false;
+         for (int i = 0; i < 4; ++i)
+             v.f[i] = color[i];
+         return true;
+     },
+     [](Component* c, const KeyValue& v) { SetReflected(c, "Color", glm::vec4(v.f[0], v.f[1], v.f[2], v.f[3])); }},
+    {Flicker, KeyKind::Number, &GetLightNumber<Flicker>, &SetLightNumber<Flicker>},
+    {"On", KeyKind::Flag, [](Component* c, KeyValue& v) { return GetReflected(c, "On", v.flag); },
+     [](Component* c, const KeyValue& v) { SetReflected(c, "On", v.flag); }},
+};
+
+template <size_t N> const InstanceKey* FindKey(const InstanceKey (&keys)[N], const std::string& key)
+{
+    for (const InstanceKey& k : keys)
+    {
+        if (key == k.key)
+            return &k;
+    }
+    return nullptr;
+}
+
+// The object of one component's settings, every key of the table whose value the owner has.
+template <size_t N> Value WriteKeys(const InstanceKey (&keys)[N], Component* owner, Allocator& a)
+{
+    Value out(rapidjson::kObjectType);
+    for (const InstanceKey& k : keys)
+    {
+        KeyValue v;
+        if (!k.get(owner, v))
+            continue;
+        Value value;
+        switch (k.kind)
+        {
+        case KeyKind::Number:
+            value.SetDouble(static_cast<double>(v.f[0]));
+            break;
+        case KeyKind::Pair:
+        case KeyKind::Quad:
+            value.SetArray();
+            for (int i = 0; i < (k.kind == KeyKind::Pair ? 2 : 4); ++i)
+                value.PushBack(Value(static_cast<double>(v.f[i])), a);
+            break;
+        case KeyKind::Integer:
+            value.SetInt(v.n);
+            break;
+        case KeyKind::Flag:
+            value.SetBool(v.flag);
+            break;
+        }
+        out.AddMember(Value(rapidjson::StringRef(k.key)), value, a);
+    }
+    return out;
+}
+
 // A tile object built for a level that is read in the background: deferred and outside the
 // world list until its level is switched to, named like the tiles of the main thread.
 GameObject* NewDetachedTile(const std::string& name, bool uniqueName)
@@ -114,7 +234,7 @@ public:
     Level* Read()
     {
         // Taken once, before the file is opened.
-        isEditor = GameStateManager::GetCurrentStateName() == "GSCreateLevel";
+        isEditor = GameStateManager::InEditor();
         if (!IsValidLevelName(levelName))
         {
             ErrorTrace.Text(1, "The level name \"" + levelName +
@@ -198,7 +318,7 @@ private:
                     Malformed("\"name\" is not a string");
                     continue;
                 }
-                name = Str(value);
+                name = StringOf(value);
                 if (preload)
                     PrintLine("Started parsing level " + name);
             }
@@ -209,7 +329,7 @@ private:
                 else if (level)
                     Malformed("a second \"map\"");
                 else
-                    level = new Level(name, Str(value));
+                    level = new Level(name, StringOf(value));
             }
             else if (key == "mapWidth")
             {
@@ -290,7 +410,7 @@ private:
                     object = nullptr;
                     continue;
                 }
-                const std::string archetype = Str(value);
+                const std::string archetype = StringOf(value);
                 if (!IsValidArchetypeName(archetype) ||
                     !FileExists("GameObjectArchetypes/" + archetype + ".json"))
                 {
@@ -314,7 +434,7 @@ private:
             if (key == "objName")
             {
                 if (value.IsString())
-                    object->SetName(Str(value));
+                    object->SetName(StringOf(value));
                 else
                     Malformed("\"objName\" is not a string");
             }
@@ -346,9 +466,40 @@ private:
         }
     }
 
+    // One key of the table: the value read by its kind, or the reason it is malformed.
+    void ReadKey(const InstanceKey& k, Component* owner, const std::string& key, const Value& v)
+    {
+        KeyValue in;
+        switch (k.kind)
+        {
+        case KeyKind::Number:
+            if (!Number(v, in.f[0]))
+                return Malformed("\"" + key + "\" is not a number");
+            break;
+        case KeyKind::Pair:
+            if (!Numbers(v, in.f, 2))
+                return Malformed("\"" + key + "\" is not an array of two numbers");
+            break;
+        case KeyKind::Quad:
+            if (!Numbers(v, in.f, 4))
+                return Malformed("\"" + key + "\" is not an array of four numbers");
+            break;
+        case KeyKind::Integer:
+            if (!Int(v, key, in.n))
+                return;
+            break;
+        case KeyKind::Flag:
+            if (!v.IsBool())
+                return Malformed("\"" + key + "\" is not true or false");
+            in.flag = v.GetBool();
+            break;
+        }
+        k.set(owner, in);
+    }
+
     void ReadTransform(GameObject* object, const Value& value)
     {
-        auto* t = object->Get<TransformComponent>("TransformComponent");
+        auto* t = object->Get<TransformComponent>();
         if (!t)
             return;
         if (!value.IsObject())
@@ -359,47 +510,10 @@ private:
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
             const std::string key = KeyOf(m);
-            const Value& v = m->value;
-            float f[2] = {0.0f, 0.0f};
-            int n = 0;
-            if (key == "rotation")
-            {
-                if (Number(v, f[0]))
-                    t->SetRotation(f[0]);
-                else
-                    Malformed("\"rotation\" is not a number");
-            }
-            else if (key == "scale" || key == "translation")
-            {
-                if (!Numbers(v, f, 2))
-                    Malformed("\"" + key + "\" is not an array of two numbers");
-                else if (key == "scale")
-                    t->SetScale(glm::vec2(f[0], f[1]));
-                else
-                    t->SetTranslation(glm::vec2(f[0], f[1]));
-            }
-            else if (key == "name")
-            {
-                if (v.IsString())
-                    t->SetName(Str(v));
-            }
-            else if (key == "z")
-            {
-                if (Int(v, key, n))
-                    t->SetZ(n);
-            }
-            else if (key == "DynamicZ")
-            {
-                if (v.IsBool())
-                {
-                    t->SetDynamicZ(v.GetBool());
-                    t->SetDirty();
-                }
-                else
-                {
-                    Malformed("\"DynamicZ\" is not true or false");
-                }
-            }
+            if (const InstanceKey* k = FindKey(TransformKeys, key))
+                ReadKey(*k, t, key, m->value);
+            else if (key == "name" && m->value.IsString()) // read, never written
+                t->SetName(StringOf(m->value));
         }
     }
 
@@ -411,7 +525,7 @@ private:
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
             if (KeyOf(m) == "Level Name" && m->value.IsString())
-                SetReflected(exit, "Level Name", Str(m->value));
+                SetReflected(exit, "Level Name", StringOf(m->value));
         }
     }
 
@@ -423,29 +537,8 @@ private:
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
             const std::string key = KeyOf(m);
-            const Value& v = m->value;
-            float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            if (key == "Radius" || key == "Luminosity" || key == "Flicker")
-            {
-                if (Number(v, f[0]))
-                    SetReflected(light, key.c_str(), f[0]);
-                else
-                    Malformed("\"" + key + "\" is not a number");
-            }
-            else if (key == "Color")
-            {
-                if (Numbers(v, f, 4))
-                    SetReflected(light, "Color", glm::vec4(f[0], f[1], f[2], f[3]));
-                else
-                    Malformed("\"Color\" is not an array of four numbers");
-            }
-            else if (key == "On")
-            {
-                if (v.IsBool())
-                    SetReflected(light, "On", v.GetBool());
-                else
-                    Malformed("\"On\" is not true or false");
-            }
+            if (const InstanceKey* k = FindKey(LightKeys, key))
+                ReadKey(*k, light, key, m->value);
         }
     }
 
@@ -462,10 +555,11 @@ std::string Describe(const std::exception& error)
     return error.what();
 }
 
-// Everything a preloading thread does after the file was read: the emitters' particle objects
-// join the level, the levels behind its exits are preloaded.
-void FinishPreloadedLevel(Level* level)
+// What a preloading thread does after the file was read: the emitters' particle objects join
+// the level; the levels behind its exits ("SwitchLevelTile" objects) are noted, in object order.
+std::vector<std::string> FinishPreloadedLevel(Level* level)
 {
+    std::vector<std::string> exits;
     std::vector<GameObject*> objects = level->GetObjects();
     std::unordered_set<GameObject*> listed(objects.begin(), objects.end());
     for (GameObject* object : objects)
@@ -486,10 +580,13 @@ void FinishPreloadedLevel(Level* level)
             {
                 std::string next;
                 if (GetReflected(exit, "Level Name", next))
-                    PreloadLevel(next);
+                    exits.push_back(next);
             }
         }
     }
+    return exits;
+}
+
 }
 
 // The level is complete and this thread touches its objects no more: their sprites may now be
@@ -510,80 +607,36 @@ void HandOverSprites(Level* level)
     }
 }
 
-Value Text(const std::string& s, Allocator& a)
+namespace
 {
-    return Value(s.data(), static_cast<rapidjson::SizeType>(s.size()), a);
-}
-
-Value Pair(const glm::vec2& v, Allocator& a)
-{
-    Value array(rapidjson::kArrayType);
-    array.PushBack(Value(static_cast<double>(v.x)), a);
-    array.PushBack(Value(static_cast<double>(v.y)), a);
-    return array;
-}
-
-// The light settings of one object, under the keys the reader takes.
-void WriteLight(Value& element, Component* light, Allocator& a)
-{
-    Value out(rapidjson::kObjectType);
-    float f = 0.0f;
-    for (const char* key : {"Radius", "Luminosity"})
-    {
-        if (GetReflected(light, key, f))
-            out.AddMember(Text(key, a), Value(static_cast<double>(f)), a);
-    }
-    glm::vec4 color(0.0f);
-    if (GetReflected(light, "Color", color))
-    {
-        Value array(rapidjson::kArrayType);
-        for (int i = 0; i < 4; ++i)
-            array.PushBack(Value(static_cast<double>(color[i])), a);
-        out.AddMember("Color", array, a);
-    }
-    if (GetReflected(light, "Flicker", f))
-        out.AddMember("Flicker", Value(static_cast<double>(f)), a);
-    bool on = false;
-    if (GetReflected(light, "On", on))
-        out.AddMember("On", Value(on), a);
-    element.AddMember("LightSourceComponent", out, a);
-}
 
 void WriteObject(Value& objects, GameObject* object, Allocator& a)
 {
     Value element(rapidjson::kObjectType);
-    element.AddMember("object", Text(object->GetArchetypeName(), a), a);
-    element.AddMember("objName", Text(object->GetName(), a), a);
+    element.AddMember("object", MakeJsonString(object->GetArchetypeName(), a), a);
+    element.AddMember("objName", MakeJsonString(object->GetName(), a), a);
     element.AddMember("locked", Value(object->IsLocked()), a);
     element.AddMember("tile", Value(object->GetTile()), a);
     // An object without a transform keeps its archetype's: nothing is written for it.
-    if (auto* t = object->Get<TransformComponent>("TransformComponent"))
-    {
-        Value transform(rapidjson::kObjectType);
-        transform.AddMember("rotation", Value(static_cast<double>(t->GetRotation())), a);
-        transform.AddMember("scale", Pair(t->GetScale(), a), a);
-        transform.AddMember("translation", Pair(t->GetTranslation(), a), a);
-        transform.AddMember("z", Value(t->GetZ()), a);
-        transform.AddMember("DynamicZ", Value(t->GetDynamicZ()), a);
-        element.AddMember("TransformComponent", transform, a);
-    }
+    if (auto* t = object->Get<TransformComponent>())
+        element.AddMember("TransformComponent", WriteKeys(TransformKeys, t, a), a);
     if (Component* exit = object->GetComponent("TileLevelSwitchBehavior"))
     {
         std::string next;
         GetReflected(exit, "Level Name", next);
         Value out(rapidjson::kObjectType);
-        out.AddMember("Level Name", Text(next, a), a);
+        out.AddMember("Level Name", MakeJsonString(next, a), a);
         element.AddMember("TileLevelSwitchBehaviorComponent", out, a);
     }
     if (Component* light = object->GetComponent("LightSourceComponent"))
-        WriteLight(element, light, a);
+        element.AddMember("LightSourceComponent", WriteKeys(LightKeys, light, a), a);
     objects.PushBack(element, a);
 }
 
-LevelSaveResult Refused(const std::string& message)
+SaveResult Refused(const std::string& message)
 {
     ErrorTrace.Text(1, "Level not saved: " + message);
-    return LevelSaveResult{false, message};
+    return SaveResult{false, message};
 }
 }
 
@@ -603,7 +656,7 @@ Level* LoadLevelFromFile(std::string levelName)
     return reader.Read();
 }
 
-void PreloadLevelFromFile(std::string levelName)
+PreloadedLevel ReadLevelForPreload(std::string levelName)
 {
     Level* level = nullptr;
     try
@@ -611,30 +664,26 @@ void PreloadLevelFromFile(std::string levelName)
         LevelReader reader(levelName, true);
         level = reader.Read();
         if (!level)
-            return;
-        FinishPreloadedLevel(level);
-        HandOverSprites(level);
-        PrintLine("Successfully parsed " + level->GetName());
-        SpinLockGuard guard(LoadedLevelsLock);
-        LoadedLevels.push_back(level);
-        level = nullptr;
+            return {};
+        PreloadedLevel read;
+        read.exits = FinishPreloadedLevel(level);
+        read.level = level;
+        return read;
     }
     catch (const LoaderCancelled&)
     {
         // The program is ending: what was built goes with it.
-        return;
+        return {};
     }
     catch (const std::exception& error)
     {
         const std::string text = "Preloading level " + levelName + " failed: " + Describe(error);
-        PrintLine(text);
-        ErrorTrace.Text(1, text);
+        Report(text);
     }
     catch (...)
     {
         const std::string text = "Preloading level " + levelName + " failed: unknown error";
-        PrintLine(text);
-        ErrorTrace.Text(1, text);
+        Report(text);
     }
     if (level)
     {
@@ -646,6 +695,7 @@ void PreloadLevelFromFile(std::string levelName)
         {
         }
     }
+    return {};
 }
 
 GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached)
@@ -660,8 +710,8 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
         {
             if (value.IsString() && !object)
             {
-                object = detached ? NewDetachedTile(Str(value), uniqueName)
-                                  : GameObjectFactory::CreateTileObject(Str(value), uniqueName);
+                object = detached ? NewDetachedTile(StringOf(value), uniqueName)
+                                  : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
             }
             continue;
         }
@@ -678,7 +728,7 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
                 const std::string member = KeyOf(c);
                 if (member == "componentName" && c->value.IsString())
                 {
-                    className = Str(c->value);
+                    className = StringOf(c->value);
                     // The editor's tile behaviour exists only in the editor.
                     if (!isEditor && className == "MapEditorTileBehavior")
                     {
@@ -715,10 +765,10 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
     return object;
 }
 
-LevelSaveResult SaveLevel(Level* level)
+SaveResult SaveLevel(Level* level)
 {
     if (!level)
-        return LevelSaveResult{false, "no level to save"};
+        return SaveResult{false, "no level to save"};
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
         return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-' only)");
@@ -752,7 +802,7 @@ LevelSaveResult SaveLevel(Level* level)
         if (!IsValidArchetypeName(object->GetArchetypeName()))
             return Refused("the archetype name \"" + object->GetArchetypeName() + "\" of " + object->GetName() +
                            " is refused");
-        ArchetypeSaveResult saved = SaveArchetype(object);
+        SaveResult saved = SaveArchetype(object);
         if (!saved.saved)
             return Refused("the archetype " + object->GetArchetypeName() + " of " + object->GetName() +
                            " was not saved (" + saved.message + "); the level file is unchanged");
@@ -763,8 +813,8 @@ LevelSaveResult SaveLevel(Level* level)
     document.SetObject();
     TileMap* map = level->GetTileMap();
     Tileset* tileset = map->GetTileset();
-    document.AddMember("name", Text(level->GetName(), a), a);
-    document.AddMember("map", Text(tileset->GetName(), a), a);
+    document.AddMember("name", MakeJsonString(level->GetName(), a), a);
+    document.AddMember("map", MakeJsonString(tileset->GetName(), a), a);
     document.AddMember("mapWidth", Value(map->GetWidth()), a);
     document.AddMember("mapHeight", Value(map->GetHeight()), a);
     document.AddMember("tileWidth", Value(tileset->GetTileWidth()), a);
@@ -776,7 +826,7 @@ LevelSaveResult SaveLevel(Level* level)
         if (!tile)
             continue;
         Value element(rapidjson::kObjectType);
-        element.AddMember("name", Text(tile->GetArchetypeName(), a), a);
+        element.AddMember("name", MakeJsonString(tile->GetArchetypeName(), a), a);
         WriteComponents(element, a, tile);
         tiles.PushBack(element, a);
     }
@@ -798,5 +848,5 @@ LevelSaveResult SaveLevel(Level* level)
     JsonWriteResult written = WriteJsonFile(document, tempPath, target, true, problem);
     if (written != JsonWriteResult::Written)
         return Refused(problem);
-    return LevelSaveResult{true, ""};
+    return SaveResult{true, ""};
 }

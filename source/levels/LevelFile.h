@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
+
+#include "serialization/JsonFile.h"
 
 class GameObject;
 class Level;
@@ -42,30 +45,34 @@ std::string LevelFilePath(const std::string& levelName);
 // reading leaves nothing behind (the objects made so far are taken out of the world and freed).
 Level* LoadLevelFromFile(std::string levelName);
 
-// The body of a level-preloading thread: reads the level with its objects and tiles deferred and
-// outside the world list, adds the particle objects of its emitters to it, preloads the levels
-// its exits ("SwitchLevelTile" objects) lead to, clears the objects' deferred flags (from then on
-// the main thread sets up their sprites; it leaves those of deferred objects alone, as their
-// level is still being built), prints "Started parsing level " + name and
-// "Successfully parsed " + name, and appends the level to LoadedLevels. Never throws: an error
-// is reported on standard output and in the error trace with the level's name, whatever was
-// built is freed and the level is not loaded.
-void PreloadLevelFromFile(std::string levelName);
+// What a preloading thread read: the level (null when there is none) and the levels its exits
+// ("SwitchLevelTile" objects) lead to, in object order.
+struct PreloadedLevel
+{
+    Level* level = nullptr;
+    std::vector<std::string> exits;
+};
+
+// The reading half of a level-preloading thread: reads the level with its objects and tiles
+// deferred and outside the world list, prints "Started parsing level " + name, and adds the
+// particle objects of its emitters to it; the objects stay deferred. Never throws: an error is
+// reported on standard output and in the error trace with the level's name, whatever was built
+// is freed and no level is returned. The level manager does the rest (LoaderThread).
+PreloadedLevel ReadLevelForPreload(std::string levelName);
+
+// The preloaded level is complete and its thread touches its objects no more: the objects'
+// deferred flags are cleared (from then on the main thread sets up their sprites; it leaves
+// those of deferred objects alone, as their level is still being built).
+void HandOverSprites(Level* level);
 
 // One element of "tiles": a tile object named by "name" with the components of its arrays (the
 // editor's "MapEditorTileBehavior" only when isEditor). A detached tile is built deferred and
 // outside the world list (preloading); otherwise it joins the world list. Null without "name".
 GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached = false);
 
-struct LevelSaveResult
-{
-    bool saved = false;
-    std::string message; // why the level was not saved; empty when it was
-};
-
 // Saves the archetype of every object of the level, then writes the level to "Levels/" + the
 // name it was read under (its own name when it was not read from a file) + ".json" through
 // "Levels/test.temp", which replaces the old file in one step only once it is complete on disk.
 // Refuses (and writes no level text) when an object's archetype file cannot be read back: such
 // an object could not be restored. A failed save leaves the old level file as it was.
-LevelSaveResult SaveLevel(Level* level);
+SaveResult SaveLevel(Level* level);

@@ -8,10 +8,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "behaviors/GunGemBehaviorComponent.h"
-#include "behaviors/InventoryComponent.h"
-#include "behaviors/PlayerBehaviorComponent.h"
-#include "behaviors/PoolComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
@@ -20,11 +16,10 @@
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
-#include "core/TransformComponent.h"
 #include "core/Utilities.h"
+#include "physics/CollisionObjects.h"
 #include "physics/CollisionUpdate.h"
 #include "levels/LevelFile.h"
-#include "ui/FadeBehaviorComponent.h"
 
 Level* CurrentLevel = nullptr;
 std::vector<Level*> LoadedLevels;
@@ -42,75 +37,7 @@ std::atomic<bool> ShutdownRequested{false};
 void WaitAtExit()
 {
     if (!WaitForLoaderThreads(std::chrono::milliseconds(5000)))
-        std::fputs("Level preloading threads still running at exit\n", stdout);
-}
-
-void Report(const std::string& text)
-{
-    std::string line = text + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-    ErrorTrace.Text(1, text);
-}
-
-void LoaderThread(std::string levelName)
-{
-    struct Count
-    {
-        ~Count() { --LiveLoaders; }
-    } count;
-    // PreloadLevelFromFile catches everything itself; this is the last guard before the
-    // thread's end, which must never see an exception.
-    try
-    {
-        PreloadLevelFromFile(std::move(levelName));
-    }
-    catch (...)
-    {
-    }
-}
-
-bool InEditor()
-{
-    return GameStateManager::GetCurrentStateName() == "GSCreateLevel";
-}
-
-GameObject* CarriedPlayer()
-{
-    return GameObjectFactory::FindLastObject("Player");
-}
-
-// The carried state is copied out at once: the leaving level's objects may be released before
-// the state is given to the arriving player.
-struct CarriedState
-{
-    float health = -1.0f;
-    bool hasInventory = false;
-    InventoryComponent inventory{nullptr};
-    bool hasGun = false;
-    GunGemBehaviorComponent gun{nullptr};
-    std::string checkpoint;
-};
-
-CarriedState SaveCarriedState()
-{
-    CarriedState state;
-    state.health = GetPlayerHealth();
-    if (InventoryComponent* inventory = GetPlayerInventory())
-    {
-        state.hasInventory = true;
-        for (int i = 0; i < 4; ++i)
-            state.inventory.counts[i] = inventory->counts[i];
-    }
-    if (GunGemBehaviorComponent* gun = FindCarriedGunGem())
-    {
-        state.hasGun = true;
-        state.gun.currentGem = gun->currentGem;
-        state.gun.earthLocked = gun->earthLocked;
-        state.gun.fireLocked = gun->fireLocked;
-    }
-    state.checkpoint = GetPlayerCheckpoint();
-    return state;
+        PrintLine("Level preloading threads still running at exit");
 }
 
 bool ProtectedFromRelease(const std::string& name)
@@ -123,6 +50,30 @@ void AppendLoaded(Level* level)
 {
     SpinLockGuard guard(LoadedLevelsLock);
     LoadedLevels.push_back(level);
+}
+
+void LoaderThread(std::string levelName)
+{
+    struct Count
+    {
+        ~Count() { --LiveLoaders; }
+    } count;
+    // The reader catches everything itself; this is the last guard before the thread's end,
+    // which must never see an exception.
+    try
+    {
+        PreloadedLevel read = ReadLevelForPreload(std::move(levelName));
+        if (!read.level)
+            return;
+        for (const std::string& next : read.exits)
+            PreloadLevel(next);
+        HandOverSprites(read.level);
+        PrintLine("Successfully parsed " + read.level->GetName());
+        AppendLoaded(read.level);
+    }
+    catch (...)
+    {
+    }
 }
 
 void Unlist(Level* level)
@@ -185,7 +136,20 @@ void FollowReplacedObject(GameObject* old, GameObject* fresh)
     }
 }
 
-const bool FollowingReplacedObjects = (GameObjectFactory::ObjectReplaced = &FollowReplacedObject, true);
+// The collision systems test the current level's objects.
+std::vector<GameObject*>* CurrentLevelObjectList()
+{
+    return CurrentLevel ? &CurrentLevel->GetObjects() : nullptr;
+}
+}
+
+CarriedRestore (*CarryAcrossSwitch)() = nullptr;
+
+void RegisterLevelManager()
+{
+    GameObjectFactory::ObjectReplaced = &FollowReplacedObject;
+    CollisionObjectSource = &CurrentLevelObjectList;
+    SwitchPendingSource = []() { return LevelSwitchPending; };
 }
 
 Level* GetCurrentLevel()
@@ -216,15 +180,18 @@ void RequestLevelSwitch(const std::string& levelName, int entryDirection)
         return;
     PendingLevelName = levelName;
     LevelSwitchPending = true;
-    if (auto* fade = fadeObject->Get<FadeBehaviorComponent>("FadeBehaviorComponent"))
-        fade->StartFadeOut(0.05f);
+    if (Component* fade = fadeObject->GetComponent("FadeBehaviorComponent"))
+    {
+        if (LevelServices::StartFadeOut)
+            LevelServices::StartFadeOut(fade, 0.05f);
+    }
     PendingEntryDirection = entryDirection;
 }
 
 bool SwitchToPendingLevel()
 {
     const std::string target = PendingLevelName;
-    CarriedState state = SaveCarriedState();
+    CarriedRestore restore = CarryAcrossSwitch ? CarryAcrossSwitch() : CarriedRestore();
 
     Level* arriving = FindLoadedLevel(target);
     // A level that is neither loaded nor readable: nothing is touched.
@@ -266,12 +233,11 @@ bool SwitchToPendingLevel()
 
     CollisionUpdate::SetAbort(true);
     LevelSwitchPending = false;
-    if (state.health != -1.0f)
+    if (restore)
     {
         try
         {
-            RestorePlayerState(state.health, state.hasInventory ? &state.inventory : nullptr,
-                               state.hasGun ? &state.gun : nullptr, PendingEntryDirection, state.checkpoint);
+            restore(PendingEntryDirection);
         }
         catch (const std::exception& error)
         {
@@ -340,11 +306,11 @@ bool LoaderShutdownRequested()
 Level* LoadLevelNow(const std::string& levelName)
 {
     if (!LevelFileReadable(levelName))
-        throw std::runtime_error("Level not found");
+        throw LevelNotFound();
     DropCurrentLevel();
     Level* level = LoadLevelFromFile(levelName);
     if (!level)
-        throw std::runtime_error("Level not found");
+        throw LevelNotFound();
     CurrentLevel = level;
     // The particle objects of the level's emitters belong to it, as on every other load.
     AddSpawnedObjectsToCurrentLevel();
@@ -419,8 +385,7 @@ void RemoveFromCurrentLevel(GameObject* object)
     if (!level)
         return;
     std::vector<GameObject*>& objects = level->GetObjects();
-    std::printf("%zu\n", objects.size());
-    std::fflush(stdout);
+    PrintLine(std::to_string(objects.size()));
     for (size_t i = objects.size(); i-- > 0;)
     {
         if (objects[i] == object)
@@ -452,84 +417,6 @@ void SetCurrentLevelRunning(bool value)
     {
         if (object)
             object->SetRunning(value);
-    }
-}
-
-float GetPlayerHealth()
-{
-    if (InEditor())
-        return -1.0f;
-    GameObject* player = CarriedPlayer();
-    auto* health = player ? dynamic_cast<PoolComponent*>(player->GetComponentByName("Health")) : nullptr;
-    return health ? health->GetCurrent() : -1.0f;
-}
-
-InventoryComponent* GetPlayerInventory()
-{
-    if (InEditor())
-        return nullptr;
-    GameObject* player = CarriedPlayer();
-    return player ? player->Get<InventoryComponent>("InventoryComponent") : nullptr;
-}
-
-GunGemBehaviorComponent* FindCarriedGunGem()
-{
-    if (InEditor())
-        return nullptr;
-    GameObject* gun = GameObjectFactory::FindLastObject("GunGem");
-    return gun ? gun->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent") : nullptr;
-}
-
-std::string GetPlayerCheckpoint()
-{
-    if (InEditor())
-        return std::string();
-    GameObject* player = CarriedPlayer();
-    auto* behavior = player ? player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent") : nullptr;
-    return behavior ? behavior->checkpointLevel : std::string();
-}
-
-void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehaviorComponent* gunGem,
-                        int entryDirection, const std::string& checkpoint)
-{
-    static const glm::vec2 EntryPoints[4] = {{690.0f, 0.0f}, {-690.0f, 0.0f}, {0.0f, -370.0f}, {0.0f, 370.0f}};
-    if (GameObject* player = GameObjectFactory::FindObjectByArchetype("Player"))
-    {
-        if (auto* pool = dynamic_cast<PoolComponent*>(player->GetComponentByName("Health")))
-        {
-            // God Mode from the cheat window: the player's own maximum is at most 20.
-            if (health > 20.0f)
-                pool->SetMax(100000.0f);
-            pool->SetCurrent(health);
-        }
-        if (auto* behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent"))
-        {
-            behavior->SetEntryDirection(entryDirection);
-            behavior->checkpointLevel = checkpoint;
-        }
-        auto* own = player->Get<InventoryComponent>("InventoryComponent");
-        if (own && inventory && own != inventory)
-        {
-            for (int i = 0; i < 4; ++i)
-                own->counts[i] = inventory->counts[i];
-        }
-        if (auto* transform = player->Get<TransformComponent>("TransformComponent"))
-        {
-            if (entryDirection < 0 || entryDirection > 3)
-                throw std::runtime_error("What even happened, somehow direction is missing??");
-            transform->SetTranslation(EntryPoints[entryDirection]);
-        }
-    }
-    if (GameObject* gunObject = GameObjectFactory::FindLastObject("GunGem"))
-    {
-        auto* gun = gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
-        if (gun && gunGem)
-        {
-            const int gem = gunGem->currentGem;
-            gun->SetEarthLocked(gunGem->earthLocked);
-            gun->SetFireLocked(gunGem->fireLocked);
-            gun->SwitchGem(gem);
-        }
     }
 }
 
@@ -584,50 +471,4 @@ void ReleaseZoneLevels(const std::string& zone)
         if (deleted.insert(level).second)
             delete level;
     }
-}
-
-void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending)
-{
-    if (!fade)
-        return;
-    if (fade->IsIdle() && !deathFadeStarted)
-    {
-        fade->StartFadeOut(0.02f);
-        deathFadeStarted = true;
-    }
-    if (!fade->IsIdle())
-        return;
-    std::string checkpoint;
-    if (GameObject* player = GameObjectFactory::FindObjectByArchetype("Player"))
-    {
-        if (auto* behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent"))
-            checkpoint = behavior->checkpointLevel;
-    }
-    RespawnPlan plan = PlanRespawn(checkpoint);
-    ReleaseZoneLevels(plan.zone);
-    {
-        SpinLockGuard guard(LoadedLevelsLock);
-        AncientZoneH4Preloaded = false;
-    }
-    PreloadLevel(plan.preload);
-    RequestLevelSwitch(plan.switchTo, 2);
-    PlayerDied = false;
-    respawnPending = true;
-    deathFadeStarted = false;
-}
-
-void RunRespawnStep(bool& respawnPending)
-{
-    respawnPending = false;
-    GameObject* player = GameObjectFactory::FindObjectByArchetype("Player");
-    if (!player)
-        return;
-    if (auto* transform = player->Get<TransformComponent>("TransformComponent"))
-        transform->SetTranslation(glm::vec2(0.0f, -300.0f));
-    CollisionUpdate::SetEnabled(true);
-    if (auto* health = dynamic_cast<PoolComponent*>(player->GetComponentByName("Health")))
-        health->SetCurrent(health->GetMax());
-    // The checkpoint level's own player may be the one that died (a death in that level).
-    if (auto* behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent"))
-        behavior->Revive();
 }

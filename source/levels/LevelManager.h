@@ -1,19 +1,20 @@
 #pragma once
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-class FadeBehaviorComponent;
 class GameObject;
-class GunGemBehaviorComponent;
-class InventoryComponent;
 class Level;
 
 // The level manager: the current level, the loaded levels, background preloading, the two halves
 // of a level switch (the request, which starts the screen fade-out, and the switch, which the
-// main loop performs once the screen is covered) and the death-and-respawn flow that the main
-// loop drives. An object that the factory replaces by a fresh clone of its edited archetype
-// keeps its place in the current level (the factory's ObjectReplaced hook is set here).
+// main loop performs once the screen is covered) and the level side of death and respawn (the
+// plan and the zone release; the main loop's two steps are the program shell's, PlayerTravel).
+// An object that the factory replaces by a fresh clone of its edited archetype
+// keeps its place in the current level (RegisterLevelManager sets the factory's ObjectReplaced
+// hook and tells the collision systems to test the current level's objects).
 
 extern Level* CurrentLevel;               // null before the first switch
 extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them
@@ -22,6 +23,16 @@ extern bool LevelSwitchPending;           // a switch was requested and not yet 
 extern int PendingEntryDirection;         // side of the next room the player enters by, 0..3
 extern bool AncientZoneH4Preloaded;       // "AncientZone_H4" was asked for once already
 extern bool PlayerDied;                   // set by NotifyPlayerDeath, cleared by the death step
+
+// Run once at start-up.
+void RegisterLevelManager();
+
+// What a switch carries from the leaving level to the arriving one (the player's state): set by
+// the game. CarryAcrossSwitch runs before anything changes and copies the state out; the
+// function it returns gives it to the arrived level with the entry side (it may throw: the
+// switch reports it). Empty when there is nothing to carry; unset, a switch carries nothing.
+using CarriedRestore = std::function<void(int entryDirection)>;
+extern CarriedRestore (*CarryAcrossSwitch)();
 
 Level* GetCurrentLevel();
 // The current level's name, or the empty string when no level is current.
@@ -32,8 +43,8 @@ Level* FindLoadedLevel(const std::string& levelName);
 // Starts a switch behind the screen fade: needs a world object of archetype "Fade"; without one
 // the request is dropped. A second request while one is pending replaces it.
 void RequestLevelSwitch(const std::string& levelName, int entryDirection);
-// Performed by the main loop once the fade-out has finished: carries the player's health,
-// inventory, gun state and checkpoint from the leaving level to the arriving one, which is
+// Performed by the main loop once the fade-out has finished: carries the player's state
+// (CarryAcrossSwitch) from the leaving level to the arriving one, which is
 // taken from LoadedLevels or read now. Never throws. When the level cannot be had ("Level not
 // found": no such file, an unreadable one, an object that cannot be made) the switch is
 // cancelled: the reason is logged, the current level stays and LevelSwitchPending is cleared,
@@ -52,8 +63,15 @@ bool WaitForLoaderThreads(std::chrono::milliseconds limit);
 // Set once WaitForLoaderThreads has been called: preloading threads stop at their next object.
 bool LoaderShutdownRequested();
 
+// What the editor's loaders throw when a level cannot be had; its text is "Level not found".
+class LevelNotFound : public std::runtime_error
+{
+public:
+    LevelNotFound() : std::runtime_error("Level not found") {}
+};
+
 // The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
-// and the level is read now and made current (it is not listed). Both throw "Level not found"
+// and the level is read now and made current (it is not listed). Both throw LevelNotFound
 // when the level cannot be read; when its file does not exist, the current level stays.
 void LoadLevel(const std::string& levelName);
 Level* LoadLevelNow(const std::string& levelName);
@@ -71,18 +89,6 @@ void RemoveFromCurrentLevel(GameObject* object);
 void SetCurrentLevelActive(bool value);
 void SetCurrentLevelRunning(bool value);
 
-// The player's state as a switch carries it; every getter answers "none" inside the level editor.
-float GetPlayerHealth();                      // -1 when none
-InventoryComponent* GetPlayerInventory();     // null when none
-GunGemBehaviorComponent* FindCarriedGunGem(); // null when none
-std::string GetPlayerCheckpoint();            // empty when none
-// Gives the arriving player (the first world object of archetype "Player") the carried state and
-// puts it at the entry side: 0 (690, 0), 1 (-690, 0), 2 (0, -370), 3 (0, 370). A carried health
-// above 20 first raises the health maximum to 100000 (the cheat's God Mode travels along).
-// Throws "What even happened, somehow direction is missing??" for another side.
-void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehaviorComponent* gunGem,
-                        int entryDirection, const std::string& checkpoint);
-
 // The player's death animation has ended.
 void NotifyPlayerDeath();
 
@@ -98,8 +104,3 @@ RespawnPlan PlanRespawn(const std::string& checkpoint);
 // "MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL" and "OrganicZone_A1". No level is
 // current afterwards.
 void ReleaseZoneLevels(const std::string& zone);
-
-// The main loop's death step (while PlayerDied) and respawn step (the frame after the switch to
-// the checkpoint level); the two flags are the engine's.
-void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);
-void RunRespawnStep(bool& respawnPending);

@@ -13,6 +13,7 @@ void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;
 void (*LevelServices::ResetBrazier)(Component*) = nullptr;
 bool (*LevelServices::IsEnemyDead)(Component*) = nullptr;
 bool (*LevelServices::IsPooledObject)(const GameObject*) = nullptr;
+void (*LevelServices::StartFadeOut)(Component*, float) = nullptr;
 
 bool LevelServices::IsEmitter(const Component* component)
 {

@@ -25,6 +25,8 @@ struct LevelServices
     // The object belongs to one of the engine's effect pools (an explosion a level lists only
     // while it lasts): a level that is left or deleted hands it back to its pool, never frees it.
     static bool (*IsPooledObject)(const GameObject* object);
+    // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
+    static void (*StartFadeOut)(Component* fade, float step);
 
     // Whether the component is one of the two emitters whose particle objects a level holds.
     static bool IsEmitter(const Component* component);

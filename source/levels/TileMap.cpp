@@ -25,7 +25,7 @@ void GiveTilesetPath(GameObject* tile, const std::string& path)
 
 void Retexture(GameObject* tile, const std::string& path)
 {
-    if (auto* sprite = tile->Get<SpriteComponent>("SpriteComponent"))
+    if (auto* sprite = tile->Get<SpriteComponent>())
     {
         sprite->SetSpritePath(path);
         sprite->Init();
@@ -53,7 +53,7 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
                 continue;
             // Every tile of a grid carries the same name.
             tile->SetName("MapEditorTile");
-            if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+            if (auto* transform = tile->Get<TransformComponent>())
             {
                 transform->SetTranslation(glm::vec2(static_cast<float>(j * 106 - tileWidth * halfWidth),
                                                     static_cast<float>(i * 106 - tileHeight * halfHeight)));
@@ -61,7 +61,7 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
                 transform->SetDirty();
             }
             GiveTilesetPath(tile, tilesetPath);
-            if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+            if (auto* transform = tile->Get<TransformComponent>())
                 transform->SetZ(1000);
             Retexture(tile, tilesetPath);
             tiles.push_back(tile);
@@ -117,7 +117,7 @@ void TileMap::ResetTileDepth()
     {
         if (!tile)
             continue;
-        if (auto* transform = tile->Get<TransformComponent>("TransformComponent"))
+        if (auto* transform = tile->Get<TransformComponent>())
         {
             transform->SetDirty();
             transform->SetDynamicZ(false);

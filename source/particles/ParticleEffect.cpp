@@ -1,10 +1,130 @@
 #include "particles/ParticleEffect.h"
 
+#include <exception>
+#include <vector>
+
 #include <rttr/registration>
 
+#include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/TraceLog.h"
 #include "particles/EmitterComponent.h"
+#include "particles/EmitterType.h"
+#include "serialization/JsonFile.h"
+#include "serialization/PropertyValue.h"
+
+namespace
+{
+// An emitter's type is stored as its integer value (0 to 2).
+ValueForm WriteEmitterType(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    out.SetInt(static_cast<int>(var.get_value<EmitterType>()));
+    return ValueForm::Written;
+}
+
+bool ReadEmitterType(const rttr::property& property, const JsonValue& value, Component* component, std::string* problem)
+{
+    if (value.IsArray())
+        return true;
+    if (!value.IsInt() || value.GetInt() < 0 || value.GetInt() > 2)
+        return FormProblem(problem, PropertyKey(property) + " needs 0 (Continuous), 1 (Burst) or 2 (Control)");
+    property.set_value(rttr::instance(component), static_cast<EmitterType>(value.GetInt()));
+    return true;
+}
+
+// An effect list: [{"name": "GravityEffect", ...every property of the effect...}, ...].
+ValueForm WriteEffects(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    out.SetArray();
+    for (ParticleEffect* effect : var.get_value<std::vector<ParticleEffect*>>())
+    {
+        if (!effect)
+            continue;
+        JsonValue object;
+        WriteEffect(effect->name, effect, object, a);
+        out.PushBack(object, a);
+    }
+    return ValueForm::Written;
+}
+
+// Read through the component's reflected method "AddEffect" (effect class name) ->
+// ParticleEffect*, which returns the emitter's effect of that class, made and filed by the
+// emitter when it has none yet. A bad entry, or one whose AddEffect throws, skips that entry
+// only; what could be read is kept.
+bool ReadEffects(const rttr::property& property, const JsonValue& value, Component* component, std::string* problem)
+{
+    if (!value.IsArray())
+        return true;
+    const std::string key = PropertyKey(property);
+    rttr::method addEffect = rttr::type::get(*component).get_method("AddEffect");
+    if (!addEffect.is_valid())
+        return FormProblem(problem, key + ": this component files no effects (no method \"AddEffect\")");
+    std::string skipped;
+    rapidjson::SizeType index = 0;
+    for (const JsonValue& element : value.GetArray())
+    {
+        const std::string where = key + " entry " + std::to_string(index++);
+        if (!element.IsObject())
+        {
+            skipped += (skipped.empty() ? "" : "; ") + where + " is not an object";
+            continue;
+        }
+        ParticleEffect* effect = nullptr;
+        rttr::type effectType = rttr::type::get<void>();
+        std::string effectProblem;
+        for (const auto& member : element.GetObject())
+        {
+            const std::string memberKey = StringOf(member.name);
+            if (!effect)
+            {
+                // Members before "name" have no effect to go to.
+                if (memberKey != "name")
+                    continue;
+                if (!member.value.IsString())
+                {
+                    effectProblem = where + ": \"name\" is not a string";
+                    break;
+                }
+                const std::string effectName = StringOf(member.value);
+                bool ok = false;
+                try
+                {
+                    rttr::variant result = addEffect.invoke(component, effectName);
+                    effect = result.is_valid() ? result.convert<ParticleEffect*>(&ok) : nullptr;
+                }
+                catch (const std::exception& e)
+                {
+                    effectProblem = where + ": " + e.what();
+                    break;
+                }
+                if (!ok || !effect)
+                {
+                    effect = nullptr;
+                    effectProblem = where + ": no effect \"" + effectName + "\"";
+                    break;
+                }
+                effectType = rttr::type::get_by_name(effectName);
+                if (!effectType.is_valid())
+                    effectType = rttr::type::get(*effect);
+            }
+            rttr::property effectProperty =
+                effectType.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
+            if (!effectProperty.is_valid())
+                continue;
+            std::string memberProblem;
+            if (!ReadPropertyValue(effectProperty, member.value, effect, &memberProblem) && effectProblem.empty())
+                effectProblem = where + ": " + memberProblem;
+        }
+        if (!effect && effectProblem.empty())
+            effectProblem = where + " has no \"name\"";
+        if (!effectProblem.empty())
+            skipped += (skipped.empty() ? "" : "; ") + effectProblem;
+    }
+    if (!skipped.empty())
+        return FormProblem(problem, skipped);
+    return true;
+}
+}
 
 void ParticleEffect::ReportEmptyKeyframes(unsigned bit, const char* key)
 {
@@ -24,4 +144,7 @@ void RegisterParticleEffect()
         .constructor<EmitterComponent*, std::string, bool>()
         .property_readonly("name", &ParticleEffect::name)
         .method("GetComponentName", &ParticleEffect::GetComponentName);
+    // The forms of an emitter's properties: its type and its two effect lists.
+    RegisterPropertyForm(type::get<EmitterType>(), {&WriteEmitterType, &ReadEmitterType});
+    RegisterPropertyForm(type::get<std::vector<ParticleEffect*>>(), {&WriteEffects, &ReadEffects});
 }

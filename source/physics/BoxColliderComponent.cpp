@@ -1,6 +1,6 @@
 #include "physics/BoxColliderComponent.h"
 
-BoxColliderComponent::BoxColliderComponent(GameObject* parent) : ColliderComponent(parent, "BoxColliderComponent")
+BoxColliderComponent::BoxColliderComponent(GameObject* parent) : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Box);
     colliderType = ColliderType::Box;
@@ -9,7 +9,7 @@ BoxColliderComponent::BoxColliderComponent(GameObject* parent) : ColliderCompone
 // Objects made from an archetype are copies of its prototype; without this constructor they
 // would carry no box collider at all.
 BoxColliderComponent::BoxColliderComponent(Component* prototype, GameObject* parent)
-    : ColliderComponent(parent, "BoxColliderComponent")
+    : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Box);
     colliderType = ColliderType::Box;
@@ -25,7 +25,7 @@ BoxColliderComponent::BoxColliderComponent(Component* prototype, GameObject* par
 void RegisterBoxColliderComponent()
 {
     using namespace rttr;
-    registration::class_<BoxColliderComponent>("BoxColliderComponent")
+    registration::class_<BoxColliderComponent>(BoxColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("size", &BoxColliderComponent::GetSize, &BoxColliderComponent::SetSize)

@@ -7,6 +7,9 @@
 class BoxColliderComponent : public ColliderComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<BoxColliderComponent>() finds it by it.
+    static inline const std::string ClassName = "BoxColliderComponent";
+
     explicit BoxColliderComponent(GameObject* parent);
     BoxColliderComponent(Component* prototype, GameObject* parent);
     ~BoxColliderComponent() override = default;

@@ -9,14 +9,14 @@
 #include "physics/ClassNames.h"
 
 CircleColliderComponent::CircleColliderComponent(GameObject* parent)
-    : ColliderComponent(parent, "CircleColliderComponent")
+    : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Circle);
     colliderType = ColliderType::Circle;
 }
 
 CircleColliderComponent::CircleColliderComponent(Component* prototype, GameObject* parent)
-    : ColliderComponent(parent, "CircleColliderComponent")
+    : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Circle);
     Component::operator=(*prototype);
@@ -72,7 +72,7 @@ bool CircleColliderComponent::OverlapsCircle(CircleColliderComponent* other)
 void RegisterCircleColliderComponent()
 {
     using namespace rttr;
-    registration::class_<CircleColliderComponent>("CircleColliderComponent")
+    registration::class_<CircleColliderComponent>(CircleColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("radius", &CircleColliderComponent::GetRadius, &CircleColliderComponent::SetRadius)

@@ -12,6 +12,9 @@ class TransformComponent;
 class CircleColliderComponent : public ColliderComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<CircleColliderComponent>() finds it by it.
+    static inline const std::string ClassName = "CircleColliderComponent";
+
     explicit CircleColliderComponent(GameObject* parent);
     CircleColliderComponent(Component* prototype, GameObject* parent);
     ~CircleColliderComponent() override;

@@ -10,6 +10,7 @@
 #include "physics/LineColliderComponent.h"
 #include "physics/OverlapTests.h"
 #include "physics/PhysicsComponent.h"
+#include "serialization/PropertyValue.h"
 
 ColliderComponent::ColliderComponent(GameObject* parent, std::string className)
     : Component(parent, std::move(className))
@@ -185,6 +186,72 @@ void ColliderComponent::ResolveCollision(ColliderComponent* other)
     }
 }
 
+namespace
+{
+// "ColliderType" is written as its integer value; reading leaves it to the class.
+ValueForm WriteColliderType(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    out.SetInt(static_cast<int>(var.get_value<ColliderType>()));
+    return ValueForm::Written;
+}
+
+bool ReadColliderType(const rttr::property&, const JsonValue&, Component*, std::string*)
+{
+    return true;
+}
+
+// Line segments: [[x1, y1, x2, y2], ...].
+ValueForm WriteLineSegments(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    out.SetArray();
+    for (const lineSegment* s : var.get_value<std::vector<lineSegment*>>())
+    {
+        if (!s)
+            continue;
+        JsonValue inner;
+        if (!WriteVec4(glm::vec4(s->x1, s->y1, s->x2, s->y2), inner, a))
+            return ValueForm::NotFinite;
+        out.PushBack(inner, a);
+    }
+    return ValueForm::Written;
+}
+
+bool ReadLineSegments(const rttr::property& property, const JsonValue& value, Component* component, std::string* problem)
+{
+    if (!value.IsArray())
+        return true;
+    rttr::instance instance(component);
+    std::vector<lineSegment*> list;
+    auto discard = [&list]() {
+        for (lineSegment* s : list)
+            delete s;
+    };
+    for (const JsonValue& element : value.GetArray())
+    {
+        glm::vec4 v(0.0f);
+        if (!ReadVec4(element, v))
+        {
+            discard();
+            return FormProblem(problem, PropertyKey(property) + " needs a list of [x1, y1, x2, y2] of numbers");
+        }
+        list.push_back(new lineSegment{v.x, v.y, v.z, v.w});
+    }
+    // The collider owns its segments: the ones it held before are freed once the new list is in.
+    rttr::variant held = property.get_value(instance);
+    std::vector<lineSegment*> old;
+    if (held.is_type<std::vector<lineSegment*>>())
+        old = held.get_value<std::vector<lineSegment*>>();
+    if (!property.set_value(instance, list))
+    {
+        discard();
+        return true;
+    }
+    for (lineSegment* s : old)
+        delete s;
+    return true;
+}
+}
+
 void RegisterColliderComponent()
 {
     using namespace rttr;
@@ -195,4 +262,6 @@ void RegisterColliderComponent()
         .property("ColliderType", &ColliderComponent::GetColliderType, &ColliderComponent::SetColliderType)
         .property("isTrigger", &ColliderComponent::IsTrigger, &ColliderComponent::SetTrigger)
         .property("PlayerCanDodge", &ColliderComponent::GetPlayerCanDodge, &ColliderComponent::SetPlayerCanDodge);
+    RegisterPropertyForm(type::get<ColliderType>(), {&WriteColliderType, &ReadColliderType});
+    RegisterPropertyForm(type::get<std::vector<lineSegment*>>(), {&WriteLineSegments, &ReadLineSegments});
 }

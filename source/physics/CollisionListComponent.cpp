@@ -6,12 +6,12 @@
 
 #include "core/GameObject.h"
 
-CollisionListComponent::CollisionListComponent(GameObject* parent) : Component(parent, "CollisionListComponent")
+CollisionListComponent::CollisionListComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 CollisionListComponent::CollisionListComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "CollisionListComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<CollisionListComponent*>(prototype))
@@ -83,7 +83,7 @@ void CollisionListComponent::ShowEditor()
 void RegisterCollisionListComponent()
 {
     using namespace rttr;
-    registration::class_<CollisionListComponent>("CollisionListComponent")
+    registration::class_<CollisionListComponent>(CollisionListComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Not Collide List", &CollisionListComponent::GetNotCollide, &CollisionListComponent::SetNotCollide)

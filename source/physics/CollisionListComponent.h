@@ -16,6 +16,9 @@ enum class NameSearchType : unsigned int
 class CollisionListComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<CollisionListComponent>() finds it by it.
+    static inline const std::string ClassName = "CollisionListComponent";
+
     using Entry = std::pair<std::string, unsigned int>;
 
     explicit CollisionListComponent(GameObject* parent);

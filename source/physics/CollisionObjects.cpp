@@ -1,8 +1,6 @@
 #include "physics/CollisionObjects.h"
 
 #include "core/GameObject.h"
-#include "levels/Level.h"
-#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 
@@ -18,8 +16,15 @@ ColliderComponent* FindCollider(GameObject* object)
     return nullptr;
 }
 
+std::vector<GameObject*>* (*CollisionObjectSource)() = nullptr;
+bool (*SwitchPendingSource)() = nullptr;
+
+bool LevelSwitchInProgress()
+{
+    return SwitchPendingSource && SwitchPendingSource();
+}
+
 std::vector<GameObject*>* CurrentLevelObjects()
 {
-    Level* level = GetCurrentLevel();
-    return level ? &level->GetObjects() : nullptr;
+    return CollisionObjectSource ? CollisionObjectSource() : nullptr;
 }

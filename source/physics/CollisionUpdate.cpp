@@ -6,7 +6,6 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "levels/LevelManager.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
@@ -198,7 +197,7 @@ bool CollisionUpdate::LastPassCompleted()
 void CollisionUpdate::Update(float dt)
 {
     PassCompleted = false;
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
@@ -209,7 +208,7 @@ void CollisionUpdate::Update(float dt)
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 {
     PassCompleted = false;
-    if (LevelSwitchPending || !CollisionEnabled)
+    if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     RunPass(objects, [&objects]() { return &objects; }, dt);
 }

@@ -1,13 +1,12 @@
 #include "physics/CollisionVectorClear.h"
 
 #include "core/GameObject.h"
-#include "levels/LevelManager.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionObjects.h"
 
 void CollisionVectorClear::Update(float dt)
 {
-    if (LevelSwitchPending)
+    if (LevelSwitchInProgress())
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
@@ -17,7 +16,7 @@ void CollisionVectorClear::Update(float dt)
 
 void CollisionVectorClear::UpdateObjects(const std::vector<GameObject*>& objects, float dt)
 {
-    if (LevelSwitchPending)
+    if (LevelSwitchInProgress())
         return;
     const std::vector<GameObject*> copy = objects;
     for (GameObject* object : copy)

@@ -19,14 +19,14 @@ float Distance(const glm::vec2& a, const glm::vec2& b)
 }
 }
 
-LineColliderComponent::LineColliderComponent(GameObject* parent) : ColliderComponent(parent, "LineColliderComponent")
+LineColliderComponent::LineColliderComponent(GameObject* parent) : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Line);
     colliderType = ColliderType::Line;
 }
 
 LineColliderComponent::LineColliderComponent(Component* prototype, GameObject* parent)
-    : ColliderComponent(parent, "LineColliderComponent")
+    : ColliderComponent(parent, ClassName)
 {
     shape = static_cast<int>(ColliderType::Line);
     colliderType = ColliderType::Line;
@@ -131,7 +131,7 @@ bool LineColliderComponent::OverlapsCircle(CircleColliderComponent* circle, cons
 void RegisterLineColliderComponent()
 {
     using namespace rttr;
-    registration::class_<LineColliderComponent>("LineColliderComponent")
+    registration::class_<LineColliderComponent>(LineColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Line Segments", &LineColliderComponent::segments)

@@ -15,6 +15,9 @@ class TransformComponent;
 class LineColliderComponent : public ColliderComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<LineColliderComponent>() finds it by it.
+    static inline const std::string ClassName = "LineColliderComponent";
+
     explicit LineColliderComponent(GameObject* parent);
     LineColliderComponent(Component* prototype, GameObject* parent);
     ~LineColliderComponent() override;

@@ -5,11 +5,11 @@
 #include "graphics/DebugLines.h"
 #include "physics/ClassNames.h"
 
-PhysicsComponent::PhysicsComponent(GameObject* parent) : Component(parent, "PhysicsComponent")
+PhysicsComponent::PhysicsComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-PhysicsComponent::PhysicsComponent(Component* prototype, GameObject* parent) : Component(parent, "PhysicsComponent")
+PhysicsComponent::PhysicsComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<PhysicsComponent*>(prototype))
@@ -59,7 +59,7 @@ void PhysicsComponent::Update(float dt)
 void RegisterPhysicsComponent()
 {
     using namespace rttr;
-    registration::class_<PhysicsComponent>("PhysicsComponent")
+    registration::class_<PhysicsComponent>(PhysicsComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("acceleration", &PhysicsComponent::GetAcceleration, &PhysicsComponent::SetAcceleration)

@@ -14,6 +14,9 @@ class DebugLines;
 class PhysicsComponent : public Component
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<PhysicsComponent>() finds it by it.
+    static inline const std::string ClassName = "PhysicsComponent";
+
     explicit PhysicsComponent(GameObject* parent);
     PhysicsComponent(Component* prototype, GameObject* parent);
     ~PhysicsComponent() override;

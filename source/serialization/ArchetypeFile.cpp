@@ -23,11 +23,6 @@ std::string PathOf(const std::string& name)
     return Folder + name + ".json";
 }
 
-std::string Text(const JsonValue& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
-
 std::string Quoted(const std::string& s)
 {
     return "\"" + s + "\"";
@@ -61,7 +56,7 @@ public:
         }
         for (const auto& member : document.GetObject())
         {
-            if (!ReadRootMember(Text(member.name), member.value))
+            if (!ReadRootMember(StringOf(member.name), member.value))
                 break;
         }
         if (!object && !refused)
@@ -87,7 +82,7 @@ private:
                 Report("a second \"name\" is skipped");
                 return true;
             }
-            const std::string name = Text(value);
+            const std::string name = StringOf(value);
             if (!IsValidArchetypeName(name))
             {
                 Report("the archetype name " + Quoted(name) +
@@ -156,7 +151,7 @@ private:
         rttr::type type = rttr::type::get<void>();
         for (const auto& member : element.GetObject())
         {
-            const std::string key = Text(member.name);
+            const std::string key = StringOf(member.name);
             if (key == "componentName")
             {
                 if (sawClass)
@@ -170,7 +165,7 @@ private:
                     Report(where + ": \"componentName\" is not a string; the component is skipped");
                     continue;
                 }
-                className = Text(member.value);
+                className = StringOf(member.value);
                 holder = MakeComponent(where, className, made);
                 if (holder)
                     type = rttr::type::get_by_name(className);
@@ -257,9 +252,9 @@ private:
     std::set<std::string> unknownClasses;
 };
 
-ArchetypeSaveResult Save(const GameObject* object, const std::string& name, bool replace)
+SaveResult Save(const GameObject* object, const std::string& name, bool replace)
 {
-    ArchetypeSaveResult result;
+    SaveResult result;
     if (!object)
     {
         result.message = "no object to save";
@@ -353,14 +348,19 @@ void BuildArchetype(rapidjson::Document& document, const GameObject* object, con
     WriteComponents(document, a, object);
 }
 
-ArchetypeSaveResult SaveArchetype(const GameObject* object)
+SaveResult SaveArchetype(const GameObject* object)
 {
     if (!object)
-        return ArchetypeSaveResult{false, "no object to save"};
+        return SaveResult{false, "no object to save"};
     return Save(object, object->GetArchetypeName(), true);
 }
 
-ArchetypeSaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
+SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
 {
     return Save(object, name, false);
+}
+
+void RegisterArchetypeFile()
+{
+    GameObjectFactory::ArchetypeReader = &LoadArchetypeFile;
 }

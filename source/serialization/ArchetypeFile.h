@@ -3,6 +3,8 @@
 
 #include <rapidjson/document.h>
 
+#include "serialization/JsonFile.h"
+
 class GameObject;
 
 // Archetype files: "GameObjectArchetypes/" + name + ".json", relative to the working folder.
@@ -35,6 +37,9 @@ bool IsValidArchetypeName(const std::string& name);
 // reported then), the name is refused, or the file cannot be read.
 GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool deferred);
 
+// Makes LoadArchetypeFile the factory's archetype reader. Run once at start-up.
+void RegisterArchetypeFile();
+
 // Adds the key "Components" and the array of the object's component objects to root (an object).
 // Level files write their tile objects with it as well.
 void WriteComponents(rapidjson::Value& root, rapidjson::Document::AllocatorType& allocator, const GameObject* object);
@@ -42,17 +47,11 @@ void WriteComponents(rapidjson::Value& root, rapidjson::Document::AllocatorType&
 // The whole archetype document of an object under an archetype name.
 void BuildArchetype(rapidjson::Document& document, const GameObject* object, const std::string& archetypeName);
 
-struct ArchetypeSaveResult
-{
-    bool saved = false;
-    std::string message; // why nothing was saved; empty when saved
-};
-
 // Rewrites "GameObjectArchetypes/" + the object's archetype name + ".json" through
 // "GameObjectArchetypes/temp.test": the old file is replaced in one step, only after the new one
 // is complete on disk. A failed save leaves the old file as it was.
-ArchetypeSaveResult SaveArchetype(const GameObject* object);
+SaveResult SaveArchetype(const GameObject* object);
 
 // Writes the object as the archetype name; an existing archetype of that name is never touched
 // (nothing is written, and the result says so).
-ArchetypeSaveResult SaveArchetypeAs(const GameObject* object, const std::string& name);
+SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name);

@@ -207,3 +207,15 @@ std::string JsonText(const rapidjson::Value& root)
     root.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
+
+std::string StringOf(const rapidjson::Value& value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+rapidjson::Value MakeJsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator)
+{
+    rapidjson::Value value;
+    value.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+    return value;
+}

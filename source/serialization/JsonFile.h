@@ -31,5 +31,17 @@ enum class JsonWriteResult
 JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
                               bool replace, std::string& problem);
 
+// What a save of a data file (an archetype, a level) came to.
+struct SaveResult
+{
+    bool saved = false;
+    std::string message; // why nothing was saved; empty when saved
+};
+
 // The text the writer produces for root, as a string (the same bytes as a file).
 std::string JsonText(const rapidjson::Value& root);
+
+// The text of a JSON string value (it may hold zero bytes).
+std::string StringOf(const rapidjson::Value& value);
+// A JSON string value holding a copy of text.
+rapidjson::Value MakeJsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator);

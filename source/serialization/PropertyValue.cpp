@@ -11,10 +11,7 @@
 
 #include "core/Component.h"
 #include "core/TraceLog.h"
-#include "particles/EmitterType.h"
-#include "particles/ParticleEffect.h"
-#include "physics/ColliderComponent.h"
-#include "ui/MenuAction.h"
+#include "serialization/JsonFile.h"
 
 namespace
 {
@@ -26,21 +23,22 @@ template <class T> bool Is(const rttr::type& type)
     return type == rttr::type::get<T>();
 }
 
-std::string Text(const JsonValue& value)
+// The forms of the types that other parts of the game own, by reflected type. Filled at
+// start-up on the main thread, read-only afterwards (the loading threads only read it).
+std::vector<std::pair<rttr::type, PropertyForm>>& Forms()
 {
-    return std::string(value.GetString(), value.GetStringLength());
+    static std::vector<std::pair<rttr::type, PropertyForm>> forms;
+    return forms;
 }
 
-std::string Key(const rttr::property& property)
+const PropertyForm* FormOf(const rttr::type& type)
 {
-    return "\"" + property.get_name().to_string() + "\"";
-}
-
-bool Fail(std::string* problem, const std::string& text)
-{
-    if (problem)
-        *problem = text;
-    return false;
+    for (const auto& entry : Forms())
+    {
+        if (entry.first == type)
+            return &entry.second;
+    }
+    return nullptr;
 }
 
 // ---- writing --------------------------------------------------------------------------------
@@ -59,9 +57,7 @@ JsonValue Real(float f)
 
 JsonValue String(const std::string& s, JsonAllocator& a)
 {
-    JsonValue v;
-    v.SetString(s.data(), static_cast<rapidjson::SizeType>(s.size()), a);
-    return v;
+    return MakeJsonString(s, a);
 }
 
 template <int N> bool VectorToJson(const glm::vec<N, float, glm::defaultp>& vec, JsonValue& out, JsonAllocator& a)
@@ -176,12 +172,11 @@ void ReportUnwritable(ValueForm form, const rttr::property& property, const std:
 {
     if (form == ValueForm::NoForm)
     {
-        std::printf("Cannot serialize type of %s\n", PropertyTypeName(property).c_str());
-        std::fflush(stdout);
+        PrintLine("Cannot serialize type of " + PropertyTypeName(property));
     }
     else if (form == ValueForm::NotFinite)
     {
-        ErrorTrace.Text(1, "Not saved: " + Key(property) + " of " + owner +
+        ErrorTrace.Text(1, "Not saved: " + PropertyKey(property) + " of " + owner +
                                " is not a finite number; the key is left out and reads back as the default");
     }
 }
@@ -216,13 +211,13 @@ template <class T> bool Set(const rttr::property& property, rttr::instance& inst
 bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::instance& instance, std::string* problem)
 {
     const rttr::type type = property.get_type();
-    const std::string key = Key(property);
+    const std::string key = PropertyKey(property);
 
     if (Is<glm::vec2>(type))
     {
         glm::vec2 v(0.0f);
         if (!JsonToVector<2>(value, v))
-            return Fail(problem, key + " needs " + VectorShape<2>() + " of numbers");
+            return FormProblem(problem, key + " needs " + VectorShape<2>() + " of numbers");
         Set(property, instance, v);
         return true;
     }
@@ -230,7 +225,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
     {
         glm::vec3 v(0.0f);
         if (!JsonToVector<3>(value, v))
-            return Fail(problem, key + " needs " + VectorShape<3>() + " of numbers");
+            return FormProblem(problem, key + " needs " + VectorShape<3>() + " of numbers");
         Set(property, instance, v);
         return true;
     }
@@ -238,7 +233,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
     {
         glm::vec4 v(0.0f);
         if (!JsonToVector<4>(value, v))
-            return Fail(problem, key + " needs " + VectorShape<4>() + " of numbers");
+            return FormProblem(problem, key + " needs " + VectorShape<4>() + " of numbers");
         Set(property, instance, v);
         return true;
     }
@@ -252,7 +247,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
             glm::vec4 v4(0.0f);
             glm::vec2 v2(0.0f);
             if (four ? !JsonToVector<4>(element, v4) : !JsonToVector<2>(element, v2))
-                return Fail(problem, key + " needs a list of " + (four ? VectorShape<4>() : VectorShape<2>()) +
+                return FormProblem(problem, key + " needs a list of " + (four ? VectorShape<4>() : VectorShape<2>()) +
                                          " of numbers");
             if (four)
                 list4.push_back(v4);
@@ -271,8 +266,8 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
         for (const JsonValue& element : value.GetArray())
         {
             if (!element.IsString())
-                return Fail(problem, key + " needs a list of strings");
-            list.push_back(Text(element));
+                return FormProblem(problem, key + " needs a list of strings");
+            list.push_back(StringOf(element));
         }
         Set(property, instance, list);
         return true;
@@ -283,16 +278,16 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
         for (const JsonValue& element : value.GetArray())
         {
             if (!element.IsArray())
-                return Fail(problem, key + " needs a list of [name, count] pairs");
+                return FormProblem(problem, key + " needs a list of [name, count] pairs");
             NameAndCount pair{"", 0u};
             for (const JsonValue& part : element.GetArray())
             {
                 if (part.IsString())
-                    pair.first = Text(part);
+                    pair.first = StringOf(part);
                 else if (part.IsUint())
                     pair.second = part.GetUint();
                 else
-                    return Fail(problem, key + ": a pair holds a name and a count from 0 to 4294967295");
+                    return FormProblem(problem, key + ": a pair holds a name and a count from 0 to 4294967295");
             }
             list.push_back(pair);
         }
@@ -305,7 +300,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
         for (const JsonValue& element : value.GetArray())
         {
             if (!element.IsNumber())
-                return Fail(problem, key + " needs a list of numbers");
+                return FormProblem(problem, key + " needs a list of numbers");
             list.push_back(static_cast<float>(element.GetDouble()));
         }
         Set(property, instance, list);
@@ -317,7 +312,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
         for (const JsonValue& element : value.GetArray())
         {
             if (!element.IsInt())
-                return Fail(problem, key + " needs a list of integers");
+                return FormProblem(problem, key + " needs a list of integers");
             list.push_back(element.GetInt());
         }
         Set(property, instance, list);
@@ -329,7 +324,7 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
         for (const JsonValue& element : value.GetArray())
         {
             if (!element.IsBool())
-                return Fail(problem, key + " needs a list of true/false");
+                return FormProblem(problem, key + " needs a list of true/false");
             list.push_back(element.GetBool());
         }
         Set(property, instance, list);
@@ -341,154 +336,23 @@ bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::ins
 
 // ---- component forms ------------------------------------------------------------------------
 
-bool ReadMenuAction(const rttr::property& property, const std::string& actionName, rttr::instance& instance,
-                    std::string* problem)
-{
-    if (actionName.empty())
-        return true; // the button keeps its action (a placeholder is given at Init)
-    const std::string key = Key(property);
-    const rttr::type type = rttr::type::get_by_name(actionName);
-    if (!type.is_valid() || type == rttr::type::get<MenuAction>() || !type.is_derived_from<MenuAction>())
-        return Fail(problem, key + ": no menu action class named \"" + actionName + "\"");
-    rttr::variant made = type.create();
-    if (!made.is_valid())
-        return Fail(problem, key + ": the menu action \"" + actionName + "\" has no default constructor");
-    if (!made.get_type().is_pointer())
-        return Fail(problem, key + ": the menu action \"" + actionName +
-                                 "\" must be registered with a raw-pointer constructor");
-    bool ok = false;
-    MenuAction* action = made.convert<MenuAction*>(&ok);
-    if (!ok || !action)
-        return Fail(problem, key + ": \"" + actionName + "\" is not a menu action");
-    if (!property.set_value(instance, action))
-    {
-        delete action;
-        return Fail(problem, key + " does not take a menu action");
-    }
-    return true;
-}
-
-bool ReadLineSegments(const rttr::property& property, const JsonValue& value, rttr::instance& instance,
-                      std::string* problem)
-{
-    std::vector<lineSegment*> list;
-    auto discard = [&list]() {
-        for (lineSegment* s : list)
-            delete s;
-    };
-    for (const JsonValue& element : value.GetArray())
-    {
-        glm::vec4 v(0.0f);
-        if (!JsonToVector<4>(element, v))
-        {
-            discard();
-            return Fail(problem, Key(property) + " needs a list of [x1, y1, x2, y2] of numbers");
-        }
-        list.push_back(new lineSegment{v.x, v.y, v.z, v.w});
-    }
-    // The collider owns its segments: the ones it held before are freed once the new list is in.
-    rttr::variant held = property.get_value(instance);
-    std::vector<lineSegment*> old;
-    if (held.is_type<std::vector<lineSegment*>>())
-        old = held.get_value<std::vector<lineSegment*>>();
-    if (!property.set_value(instance, list))
-    {
-        discard();
-        return true;
-    }
-    for (lineSegment* s : old)
-        delete s;
-    return true;
-}
-
 bool ReadStringMap(const rttr::property& property, const JsonValue& value, rttr::instance& instance,
                    std::string* problem)
 {
-    const std::string key = Key(property);
+    const std::string key = PropertyKey(property);
     if (value.Size() % 2 != 0)
-        return Fail(problem, key + " needs an even number of strings (key, value, ...)");
+        return FormProblem(problem, key + " needs an even number of strings (key, value, ...)");
     StringMap map;
     for (rapidjson::SizeType i = 0; i < value.Size(); i += 2)
     {
         if (!value[i].IsString() || !value[i + 1].IsString())
-            return Fail(problem, key + " needs strings only (key, value, ...)");
-        map.insert({Text(value[i]), Text(value[i + 1])}); // a key met twice keeps its first value
+            return FormProblem(problem, key + " needs strings only (key, value, ...)");
+        map.insert({StringOf(value[i]), StringOf(value[i + 1])}); // a key met twice keeps its first value
     }
     property.set_value(instance, map);
     return true;
 }
 
-bool ReadEffects(const rttr::property& property, const JsonValue& value, Component* component, std::string* problem)
-{
-    const std::string key = Key(property);
-    rttr::method addEffect = rttr::type::get(*component).get_method("AddEffect");
-    if (!addEffect.is_valid())
-        return Fail(problem, key + ": this component files no effects (no method \"AddEffect\")");
-    std::string skipped;
-    rapidjson::SizeType index = 0;
-    for (const JsonValue& element : value.GetArray())
-    {
-        const std::string where = key + " entry " + std::to_string(index++);
-        if (!element.IsObject())
-        {
-            skipped += (skipped.empty() ? "" : "; ") + where + " is not an object";
-            continue;
-        }
-        ParticleEffect* effect = nullptr;
-        rttr::type effectType = rttr::type::get<void>();
-        std::string effectProblem;
-        for (const auto& member : element.GetObject())
-        {
-            const std::string memberKey = Text(member.name);
-            if (!effect)
-            {
-                // Members before "name" have no effect to go to.
-                if (memberKey != "name")
-                    continue;
-                if (!member.value.IsString())
-                {
-                    effectProblem = where + ": \"name\" is not a string";
-                    break;
-                }
-                const std::string effectName = Text(member.value);
-                bool ok = false;
-                try
-                {
-                    rttr::variant result = addEffect.invoke(component, effectName);
-                    effect = result.is_valid() ? result.convert<ParticleEffect*>(&ok) : nullptr;
-                }
-                catch (const std::exception& e)
-                {
-                    effectProblem = where + ": " + e.what();
-                    break;
-                }
-                if (!ok || !effect)
-                {
-                    effect = nullptr;
-                    effectProblem = where + ": no effect \"" + effectName + "\"";
-                    break;
-                }
-                effectType = rttr::type::get_by_name(effectName);
-                if (!effectType.is_valid())
-                    effectType = rttr::type::get(*effect);
-            }
-            rttr::property effectProperty =
-                effectType.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
-            if (!effectProperty.is_valid())
-                continue;
-            std::string memberProblem;
-            if (!ReadPropertyValue(effectProperty, member.value, effect, &memberProblem) && effectProblem.empty())
-                effectProblem = where + ": " + memberProblem;
-        }
-        if (!effect && effectProblem.empty())
-            effectProblem = where + " has no \"name\"";
-        if (!effectProblem.empty())
-            skipped += (skipped.empty() ? "" : "; ") + effectProblem;
-    }
-    if (!skipped.empty())
-        return Fail(problem, skipped);
-    return true;
-}
 }
 
 void RegisterPropertyForms()
@@ -501,11 +365,63 @@ void RegisterPropertyForms()
         rttr::type::get<std::vector<glm::vec4>>(), rttr::type::get<std::vector<glm::vec2>>(),
         rttr::type::get<std::vector<float>>(), rttr::type::get<std::vector<int>>(), rttr::type::get<std::vector<bool>>(),
         rttr::type::get<std::vector<std::string>>(), rttr::type::get<std::vector<NameAndCount>>(),
-        rttr::type::get<MenuAction*>(), rttr::type::get<ColliderType>(), rttr::type::get<EmitterType>(),
-        rttr::type::get<std::vector<lineSegment*>>(), rttr::type::get<StringMap>(),
-        rttr::type::get<std::vector<ParticleEffect*>>(), rttr::type::get<MenuAction>(), rttr::type::get<Component>(),
+        rttr::type::get<Component>(),
     };
     (void)types;
+
+    // The string map (a sound component's sounds): a flat array of key, value, ... in key order.
+    RegisterPropertyForm(rttr::type::get<StringMap>(),
+                         {[](const rttr::variant& var, JsonValue& out, JsonAllocator& a) {
+                              out.SetArray();
+                              for (const auto& entry : var.get_value<StringMap>())
+                              {
+                                  out.PushBack(String(entry.first, a), a);
+                                  out.PushBack(String(entry.second, a), a);
+                              }
+                              return ValueForm::Written;
+                          },
+                          [](const rttr::property& property, const JsonValue& value, Component* component,
+                             std::string* problem) {
+                              if (!value.IsArray())
+                                  return true;
+                              rttr::instance instance(component);
+                              return ReadStringMap(property, value, instance, problem);
+                          }});
+}
+
+void RegisterPropertyForm(const rttr::type& type, PropertyForm form)
+{
+    for (auto& entry : Forms())
+    {
+        if (entry.first == type)
+        {
+            entry.second = form;
+            return;
+        }
+    }
+    Forms().emplace_back(type, form);
+}
+
+std::string PropertyKey(const rttr::property& property)
+{
+    return "\"" + property.get_name().to_string() + "\"";
+}
+
+bool FormProblem(std::string* problem, const std::string& text)
+{
+    if (problem)
+        *problem = text;
+    return false;
+}
+
+bool ReadVec4(const JsonValue& value, glm::vec4& out)
+{
+    return JsonToVector<4>(value, out);
+}
+
+bool WriteVec4(const glm::vec4& value, JsonValue& out, JsonAllocator& allocator)
+{
+    return VectorToJson<4>(value, out, allocator);
 }
 
 std::string PropertyTypeName(const rttr::property& property)
@@ -550,60 +466,8 @@ ValueForm WriteComponentProperty(const rttr::property& property, Component* comp
     if (plain != ValueForm::NoForm)
         return plain;
 
-    const rttr::type type = var.get_type();
-    if (Is<MenuAction*>(type))
-    {
-        MenuAction* action = var.get_value<MenuAction*>();
-        out = String(action ? action->name : std::string(), a);
-        return ValueForm::Written;
-    }
-    if (Is<ColliderType>(type))
-    {
-        out.SetInt(static_cast<int>(var.get_value<ColliderType>()));
-        return ValueForm::Written;
-    }
-    if (Is<EmitterType>(type))
-    {
-        out.SetInt(static_cast<int>(var.get_value<EmitterType>()));
-        return ValueForm::Written;
-    }
-    if (Is<std::vector<lineSegment*>>(type))
-    {
-        out.SetArray();
-        for (const lineSegment* s : var.get_value<std::vector<lineSegment*>>())
-        {
-            if (!s)
-                continue;
-            JsonValue inner;
-            if (!VectorToJson<4>(glm::vec4(s->x1, s->y1, s->x2, s->y2), inner, a))
-                return ValueForm::NotFinite;
-            out.PushBack(inner, a);
-        }
-        return ValueForm::Written;
-    }
-    if (Is<StringMap>(type))
-    {
-        out.SetArray();
-        for (const auto& entry : var.get_value<StringMap>())
-        {
-            out.PushBack(String(entry.first, a), a);
-            out.PushBack(String(entry.second, a), a);
-        }
-        return ValueForm::Written;
-    }
-    if (Is<std::vector<ParticleEffect*>>(type))
-    {
-        out.SetArray();
-        for (ParticleEffect* effect : var.get_value<std::vector<ParticleEffect*>>())
-        {
-            if (!effect)
-                continue;
-            JsonValue object;
-            WriteEffect(effect->name, effect, object, a);
-            out.PushBack(object, a);
-        }
-        return ValueForm::Written;
-    }
+    if (const PropertyForm* form = FormOf(var.get_type()))
+        return form->write(var, out, a);
     return ValueForm::NoForm;
 }
 
@@ -616,42 +480,25 @@ bool ReadComponentProperty(const std::string& className, const rttr::property& p
     if (!ReadPropertyValue(property, value, instance, problem))
         return false;
 
-    const rttr::type type = property.get_type();
-    if (!value.IsArray())
-    {
-        if (Is<EmitterType>(type))
-        {
-            if (!value.IsInt() || value.GetInt() < 0 || value.GetInt() > 2)
-                return Fail(problem, Key(property) + " needs 0 (Continuous), 1 (Burst) or 2 (Control)");
-            property.set_value(instance, static_cast<EmitterType>(value.GetInt()));
-            return true;
-        }
-        if (!value.IsString())
-            return true;
-        if (Is<MenuAction*>(type))
-            return ReadMenuAction(property, Text(value), instance, problem);
-        // In a button every text is an action name: its other strings are not set from files.
-        if (className == "MenuComponent")
-            return true;
-        property.set_value(instance, Text(value));
+    // A type that another part of the game owns reads through its own form.
+    if (const PropertyForm* form = FormOf(property.get_type()))
+        return form->read(property, value, component, problem);
+    if (value.IsArray() || !value.IsString())
         return true;
-    }
-    if (Is<std::vector<lineSegment*>>(type))
-        return ReadLineSegments(property, value, instance, problem);
-    if (Is<StringMap>(type))
-        return ReadStringMap(property, value, instance, problem);
-    if (Is<std::vector<ParticleEffect*>>(type))
-        return ReadEffects(property, value, component, problem);
+    // In a button every text is an action name: its other strings are not set from files.
+    if (className == "MenuComponent")
+        return true;
+    property.set_value(instance, StringOf(value));
     return true;
 }
 
-void WriteEffect(const std::string& name, ParticleEffect* effect, JsonValue& out, JsonAllocator& a)
+void WriteEffect(const std::string& name, rttr::instance effect, JsonValue& out, JsonAllocator& a)
 {
     out.SetObject();
     const rttr::type type = rttr::type::get_by_name(name);
-    if (!type.is_valid() || !effect)
+    if (!type.is_valid() || !effect.is_valid())
         return;
-    rttr::instance instance(effect);
+    rttr::instance& instance = effect;
     for (const rttr::property& property : type.get_properties())
     {
         JsonValue value;

@@ -4,14 +4,15 @@
 
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/LevelServices.h"
 
 FadeBehaviorComponent::FadeBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "FadeBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 FadeBehaviorComponent::FadeBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "FadeBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<FadeBehaviorComponent*>(prototype))
@@ -94,7 +95,11 @@ void FadeBehaviorComponent::Update(float dt)
 void RegisterFadeBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<FadeBehaviorComponent>("FadeBehaviorComponent")
+    registration::class_<FadeBehaviorComponent>(FadeBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
+    LevelServices::StartFadeOut = [](Component* fade, float step) {
+        if (auto* behavior = dynamic_cast<FadeBehaviorComponent*>(fade))
+            behavior->StartFadeOut(step);
+    };
 }

@@ -11,6 +11,9 @@ class TransformComponent;
 class FadeBehaviorComponent : public BehaviorComponent
 {
 public:
+    // The class name it is registered and stored under; GameObject::Get<FadeBehaviorComponent>() finds it by it.
+    static inline const std::string ClassName = "FadeBehaviorComponent";
+
     explicit FadeBehaviorComponent(GameObject* parent);
     FadeBehaviorComponent(Component* prototype, GameObject* parent);
     ~FadeBehaviorComponent() override = default;

@@ -20,7 +20,7 @@ void PauseMenu::SpawnObjects()
             continue;
         if (name == "Pause_yes")
         {
-            if (auto* transform = object->Get<TransformComponent>("TransformComponent"))
+            if (auto* transform = object->Get<TransformComponent>())
                 transform->SetZ(-2300);
         }
         object->SetActive(false);

@@ -230,7 +230,7 @@ TEST_F(SoundComponentProtocol, WorksFromAnArchetypeFile)
     GameObject* object = LoadArchetypeFile("SoundTestBeeper", true, false);
     ASSERT_NE(object, nullptr);
     Keep(object);
-    auto* sounds = object->Get<SoundComponent>("SoundComponent");
+    auto* sounds = object->Get<SoundComponent>();
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->soundMap, (SoundMap{{"BeepSFX", beep}, {"ExtraSFX", extra}}));
     object->InitComponents();

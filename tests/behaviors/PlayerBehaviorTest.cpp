@@ -16,6 +16,7 @@
 #include "behaviors/PoolComponent.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationManagerComponent.h"

@@ -50,7 +50,7 @@ protected:
     }
     void PlaceTile(float x, float y)
     {
-        tile->Get<TransformComponent>("TransformComponent")->SetTranslationXY(x, y);
+        tile->Get<TransformComponent>()->SetTranslationXY(x, y);
     }
 
     GameObject* fadeObject = nullptr;

@@ -24,7 +24,7 @@ TEST(WorldArchetypes, DISABLED_RewriteWorldArchetypes)
         GameObject* object = LoadArchetypeFile(name, false, true);
         ASSERT_NE(object, nullptr) << name;
         object->SetLocked(false);
-        ArchetypeSaveResult saved = SaveArchetype(object);
+        SaveResult saved = SaveArchetype(object);
         EXPECT_TRUE(saved.saved) << name << ": " << saved.message;
         delete object;
     }

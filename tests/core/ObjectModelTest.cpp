@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/WorldUpdate.h"
 #include "core/Component.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
@@ -436,7 +437,7 @@ TEST_F(ObjectModel, FactoryUpdatesFadeLastAndFollowsChangesDuringTheWalk)
     GameObjectFactory::AddObject(a);
     AddWorldObject("B");
 
-    GameObjectFactory factory;
+    WorldUpdate factory;  // the factory's update as the game's frame runs it
     factory.Update(0.1f);
     EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A:TestBody", "A:TestBehavior", "B:TestBody", "Fade:TestBody"}));
 
@@ -469,7 +470,7 @@ TEST_F(ObjectModel, PausedFactoryStepsWorldWithZeroTimeAndRunsTheCursorAgain)
     add("Thing");
     GameObject* cursor = add("Cursor");
     GamePaused = true;
-    GameObjectFactory factory;
+    WorldUpdate factory;  // the factory's update as the game's frame runs it
     factory.Update(0.5f);
     EXPECT_EQ(UpdateLog, (std::vector<std::string>{"Thing@0.000000", "Cursor@0.000000", "Cursor@0.500000"}));
     EXPECT_TRUE(cursor->IsRunning());

@@ -260,7 +260,7 @@ TEST_F(AtlasAnimation, ManagerSwitchesByNameAndAppliesScale)
     EXPECT_EQ(thing.manager->GetCurrent(), death) << "the first registered of that name";
     EXPECT_FALSE(idle->IsPlaying());
 
-    auto* transform = thing.object->Get<TransformComponent>("TransformComponent");
+    auto* transform = thing.object->Get<TransformComponent>();
     struct Case
     {
         glm::vec2 animationScale, objectScale;

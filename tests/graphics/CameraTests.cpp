@@ -37,8 +37,8 @@ struct CameraObject
         object = new GameObject("CameraMain", "", false);
         behaviour = static_cast<CameraBehaviorComponent*>(
             object->AddComponent(CreateComponentByName("CameraBehaviorComponent", object)));
-        transform = object->Get<TransformComponent>("TransformComponent");
-        physics = object->Get<PhysicsComponent>("PhysicsComponent");
+        transform = object->Get<TransformComponent>();
+        physics = object->Get<PhysicsComponent>();
         object->BuildUpdateList();
         object->InitComponents();
         GameObjectFactory::AddObject(object);

@@ -128,12 +128,12 @@ void GraphicsTest::RenderFrame()
 
 SpriteComponent* GraphicsTest::SpriteOf(GameObject* object)
 {
-    return object->Get<SpriteComponent>("SpriteComponent");
+    return object->Get<SpriteComponent>();
 }
 
 TransformComponent* GraphicsTest::TransformOf(GameObject* object)
 {
-    return object->Get<TransformComponent>("TransformComponent");
+    return object->Get<TransformComponent>();
 }
 
 std::array<uint8_t, 4> GraphicsTest::WorldPixel(float x, float y)

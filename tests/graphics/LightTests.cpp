@@ -102,11 +102,11 @@ TEST_F(Lights, EveryRegisteredLightHasItsOwnId)
     LightSourceComponent* la = AddLight(a, 100.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     GameObject* clone = GameObject::CloneUnique(a);
     made.push_back(clone);
-    auto* cloned = clone->Get<LightSourceComponent>("LightSourceComponent");
+    auto* cloned = clone->Get<LightSourceComponent>();
     EXPECT_NE(cloned->GetLightId(), la->GetLightId());
     GameObject* deferred = GameObject::CloneUniqueDeferred(a);
     made.push_back(deferred);
-    auto* waiting = deferred->Get<LightSourceComponent>("LightSourceComponent");
+    auto* waiting = deferred->Get<LightSourceComponent>();
     // Not listed yet: removing by its id leaves the others alone.
     LightManager::RemoveLightById(waiting->GetLightId());
     EXPECT_EQ(std::count(LightManager::LightList.begin(), LightManager::LightList.end(), la), 1);

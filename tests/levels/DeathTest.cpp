@@ -8,6 +8,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "levels/Level.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "core/Locks.h"
 #include "core/TransformComponent.h"
@@ -101,7 +102,7 @@ TEST_F(DeathTest, DeathFlowReturnsThePlayerToItsCheckpointLevel)
     EXPECT_EQ(GetCurrentLevelName(), "OrganicZone_A1");
     // The level that was left is back, with its own player.
     ASSERT_EQ(GameObjectFactory::FindObjectByArchetype("Player"), player);
-    EXPECT_EQ(player->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(0.0f, -300.0f));
+    EXPECT_EQ(player->Get<TransformComponent>()->GetTranslation(), glm::vec2(0.0f, -300.0f));
     EXPECT_EQ(health->GetCurrent(), health->GetMax());
     EXPECT_GT(switching, 1);
     // The level after the checkpoint was preloaded.

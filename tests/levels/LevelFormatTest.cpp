@@ -62,7 +62,7 @@ TEST_F(LevelFormatTest, ReadAndWrittenBackByteForByte)
         const std::string before = ReadFile(path);
         Level* level = LoadLevelFromFile(c.level);
         ASSERT_NE(level, nullptr);
-        LevelSaveResult saved = SaveLevel(level);
+        SaveResult saved = SaveLevel(level);
         EXPECT_TRUE(saved.saved) << saved.message;
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_FALSE(Exists("Levels/test.temp"));
@@ -80,7 +80,7 @@ TEST_F(LevelFormatTest, ObjectElementValuesOverrideTheArchetype)
     // Names repeat: the value read is used unchanged.
     EXPECT_EQ(first->GetName(), "Crate");
     EXPECT_EQ(second->GetName(), "Crate");
-    auto* t = first->Get<TransformComponent>("TransformComponent");
+    auto* t = first->Get<TransformComponent>();
     EXPECT_EQ(t->GetRotation(), 0.1f);
     EXPECT_EQ(t->GetScale(), glm::vec2(2.0f, 0.5f));
     EXPECT_EQ(t->GetTranslation(), glm::vec2(-120.5f, 64.0f));

@@ -148,7 +148,7 @@ TEST_F(LevelObjectsTest, AnObjectRefreshedFromItsEditedArchetypeKeepsItsPlace)
     EXPECT_NE(fresh, old);
     EXPECT_TRUE(InWorld(fresh));
     EXPECT_FALSE(CurrentLevel->Contains(old));
-    EXPECT_EQ(fresh->Get<TransformComponent>("TransformComponent")->GetZ(), -3);
+    EXPECT_EQ(fresh->Get<TransformComponent>()->GetZ(), -3);
 }
 
 TEST_F(LevelObjectsTest, EditorTileGrid)
@@ -173,7 +173,7 @@ TEST_F(LevelObjectsTest, EditorTileGrid)
         for (GameObject* tile : map->GetTiles())
         {
             EXPECT_EQ(tile->GetName(), "MapEditorTile");
-            auto* t = tile->Get<TransformComponent>("TransformComponent");
+            auto* t = tile->Get<TransformComponent>();
             xs.insert(t->GetTranslation().x);
             ys.insert(t->GetTranslation().y);
             EXPECT_EQ(t->GetZ(), 1000);

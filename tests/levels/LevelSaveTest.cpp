@@ -42,7 +42,7 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
 {
     Level* level = LoadLevelFromFile("RT_Objects");
     ASSERT_NE(level, nullptr);
-    level->GetObjects()[0]->Get<TransformComponent>("TransformComponent")->SetTranslation(glm::vec2(5.0f, 6.0f));
+    level->GetObjects()[0]->Get<TransformComponent>()->SetTranslation(glm::vec2(5.0f, 6.0f));
     const std::string path = LevelFilePath("RT_Objects");
     const std::string old = ReadFile(path);
 
@@ -67,7 +67,7 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
         for (size_t limit = 0; limit < size; ++limit)
         {
             LimitFileSize(limit);
-            LevelSaveResult result = SaveLevel(level);
+            SaveResult result = SaveLevel(level);
             LimitFileSize(RLIM_INFINITY);
             const bool intact = ReadFile(path) == old;
             bool archetypesReadable = IsJson(ReadFile("GameObjectArchetypes/Crate.json"));
@@ -91,7 +91,7 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
     EXPECT_EQ(ReadFile(path), old);
 
     // Without the limit the same save goes through.
-    LevelSaveResult result = SaveLevel(level);
+    SaveResult result = SaveLevel(level);
     EXPECT_TRUE(result.saved) << result.message;
     EXPECT_NE(ReadFile(path), old);
     delete level;
@@ -104,13 +104,13 @@ TEST_F(LevelSaveTest, RefusedSavesChangeNoFile)
     const std::string path = LevelFilePath("RT_Exit");
     const std::string old = ReadFile(path);
     const std::string archetype = ReadFile("GameObjectArchetypes/SwitchLevelTile.json");
-    level->GetObjects()[0]->Get<TransformComponent>("TransformComponent")->SetZ(99);
+    level->GetObjects()[0]->Get<TransformComponent>()->SetZ(99);
 
     EXPECT_FALSE(SaveLevel(nullptr).saved);
 
     // The temporary file cannot be made: no archetype is saved either.
     std::filesystem::create_directory("Levels/test.temp");
-    LevelSaveResult result = SaveLevel(level);
+    SaveResult result = SaveLevel(level);
     EXPECT_FALSE(result.saved);
     EXPECT_NE(result.message.find("Levels/test.temp"), std::string::npos) << result.message;
     std::filesystem::remove("Levels/test.temp");
@@ -143,7 +143,7 @@ TEST_F(LevelSaveTest, DepthIsSavedTruncatedAndFloatsExact)
     Level* level = LoadLevelFromFile("RT_Objects");
     ASSERT_NE(level, nullptr);
     GameObject* crate = level->GetObjects()[0];
-    auto* t = crate->Get<TransformComponent>("TransformComponent");
+    auto* t = crate->Get<TransformComponent>();
     t->z = 12.7f;
     t->SetTranslation(glm::vec2(0.1f, -1.0e-3f));
     t->SetRotation(3.14159274f);
@@ -153,7 +153,7 @@ TEST_F(LevelSaveTest, DepthIsSavedTruncatedAndFloatsExact)
 
     Level* again = LoadLevelFromFile("RT_Objects");
     ASSERT_NE(again, nullptr);
-    auto* back = again->GetObjects()[0]->Get<TransformComponent>("TransformComponent");
+    auto* back = again->GetObjects()[0]->Get<TransformComponent>();
     EXPECT_EQ(back->GetRawZ(), 12.0f);
     EXPECT_EQ(back->GetTranslation(), glm::vec2(0.1f, -1.0e-3f));
     EXPECT_EQ(back->GetRotation(), 3.14159274f);

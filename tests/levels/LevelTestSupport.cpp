@@ -20,6 +20,7 @@
 #include "core/GameState.h"
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
+#include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
@@ -260,6 +261,6 @@ void LevelTest::MakeFade()
 {
     GameObject* object = GameObjectFactory::CreateObject("Fade", false, false);
     ASSERT_NE(object, nullptr);
-    fade = object->Get<FadeBehaviorComponent>("FadeBehaviorComponent");
+    fade = object->Get<FadeBehaviorComponent>();
     ASSERT_NE(fade, nullptr);
 }

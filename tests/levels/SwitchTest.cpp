@@ -57,7 +57,7 @@ protected:
     GunGemBehaviorComponent* Gun()
     {
         GameObject* gun = GameObjectFactory::FindLastObject("GunGem");
-        return gun ? gun->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent") : nullptr;
+        return gun ? gun->Get<GunGemBehaviorComponent>() : nullptr;
     }
 };
 
@@ -73,11 +73,11 @@ TEST_F(SwitchTest, PlayerStateIsCarriedThroughTheFadeToTheEntrySide)
     GameObject* leaving = Player();
     ASSERT_NE(leaving, nullptr);
     Health(leaving)->SetCurrent(13.0f);
-    auto* inventory = leaving->Get<InventoryComponent>("InventoryComponent");
+    auto* inventory = leaving->Get<InventoryComponent>();
     inventory->SetCount(2, InventoryComponent::StandardKey);
     inventory->SetCount(1, InventoryComponent::EarthFragment);
     inventory->SetCount(3, InventoryComponent::NormalFragment);
-    leaving->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent")->checkpointLevel = "OrganicZone_F2_WELL";
+    leaving->Get<PlayerBehaviorComponent>()->checkpointLevel = "OrganicZone_F2_WELL";
     Gun()->SetEarthLocked(false);
     Gun()->SwitchGem(1);
     GameObject* leavingGun = GameObjectFactory::FindLastObject("GunGem");
@@ -90,15 +90,15 @@ TEST_F(SwitchTest, PlayerStateIsCarriedThroughTheFadeToTheEntrySide)
     EXPECT_FALSE(InWorld(leaving));
     EXPECT_EQ(Health(arriving)->GetCurrent(), 13.0f);
     EXPECT_EQ(Health(arriving)->GetMax(), 20.0f);
-    auto* carried = arriving->Get<InventoryComponent>("InventoryComponent");
+    auto* carried = arriving->Get<InventoryComponent>();
     EXPECT_EQ(carried->GetCount(0), 2);
     EXPECT_EQ(carried->GetCount(1), 1);
     EXPECT_EQ(carried->GetCount(2), 0);
     EXPECT_EQ(carried->GetCount(3), 3);
-    auto* behavior = arriving->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent");
+    auto* behavior = arriving->Get<PlayerBehaviorComponent>();
     EXPECT_EQ(behavior->checkpointLevel, "OrganicZone_F2_WELL");
     EXPECT_EQ(behavior->GetEntryDirection(), 1);
-    EXPECT_EQ(arriving->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(-690.0f, 0.0f));
+    EXPECT_EQ(arriving->Get<TransformComponent>()->GetTranslation(), glm::vec2(-690.0f, 0.0f));
     ASSERT_NE(GameObjectFactory::FindLastObject("GunGem"), leavingGun);
     EXPECT_EQ(Gun()->GetCurrentGem(), 1);
     EXPECT_FALSE(Gun()->IsEarthLocked());
@@ -108,7 +108,7 @@ TEST_F(SwitchTest, PlayerStateIsCarriedThroughTheFadeToTheEntrySide)
     const std::vector<GameObject*> roomB = GetCurrentLevel()->GetObjects();
     SwitchTo("RoomA", 0);
     EXPECT_EQ(Player(), leaving);
-    EXPECT_EQ(leaving->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(690.0f, 0.0f));
+    EXPECT_EQ(leaving->Get<TransformComponent>()->GetTranslation(), glm::vec2(690.0f, 0.0f));
     SwitchTo("RoomB", 2);
     EXPECT_EQ(GetCurrentLevel()->GetObjects(), roomB);
 }
@@ -121,7 +121,7 @@ TEST_F(SwitchTest, EntrySides)
     {
         SCOPED_TRACE(side);
         SwitchTo(side % 2 ? "RoomA" : "RoomB", side);
-        EXPECT_EQ(Player()->Get<TransformComponent>("TransformComponent")->GetTranslation(), entry[side]);
+        EXPECT_EQ(Player()->Get<TransformComponent>()->GetTranslation(), entry[side]);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(SwitchTest, InsideTheEditorNothingIsCarried)
     }
     SwitchTo("RoomB", 0);
     EXPECT_EQ(Health(Player())->GetCurrent(), 20.0f);
-    EXPECT_EQ(Player()->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(Player()->Get<TransformComponent>()->GetTranslation(), glm::vec2(0.0f, 0.0f));
 }
 
 TEST_F(SwitchTest, ALevelThatCannotBeHadCancelsTheSwitch)
@@ -195,7 +195,7 @@ TEST_F(SwitchTest, ALevelComesBackAsItWasLeft)
     Level* room = GetCurrentLevel();
     GameObject* crate = room->FindObject("Crate");
     ASSERT_NE(crate, nullptr);
-    auto* sprite = crate->Get<SpriteComponent>("SpriteComponent");
+    auto* sprite = crate->Get<SpriteComponent>();
     // A collected or broken object is hidden; an enemy dies; another one lives.
     GameObject* hidden = GameObjectFactory::NewObject("Collected", false);
     hidden->AddComponent(new SpriteComponent(hidden));
@@ -215,7 +215,7 @@ TEST_F(SwitchTest, ALevelComesBackAsItWasLeft)
     EXPECT_TRUE(InWorld(alive));
     EXPECT_TRUE(InWorld(hidden));
     EXPECT_FALSE(hidden->IsActive());
-    EXPECT_FALSE(hidden->Get<SpriteComponent>("SpriteComponent")->listed);
+    EXPECT_FALSE(hidden->Get<SpriteComponent>()->listed);
     EXPECT_TRUE(crate->IsActive());
     const auto& list = GraphicsEngine::SpriteList;
     EXPECT_EQ(std::count(list.begin(), list.end(), sprite), 1);

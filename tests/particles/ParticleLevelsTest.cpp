@@ -129,7 +129,7 @@ TEST_F(ParticleLevels, SavingTheLevelWritesNoParticleObject)
         p->SetName(p->GetName()); // they stay in the level's list
     EmitterOf(level->FindObject("TwoEmitters"))->EmitAll();
     Particles(level)[0]->Get<TransformComponent>("TransformComponent");
-    LevelSaveResult saved = SaveLevel(level);
+    SaveResult saved = SaveLevel(level);
     ASSERT_TRUE(saved.saved) << saved.message;
     const std::string text = ReadFile("Levels/PoolLevel.json");
     EXPECT_EQ(text.find("TestParticle"), std::string::npos) << text;

@@ -19,7 +19,7 @@ TEST(Colliders, EveryKindSurvivesCloningFromAPrototype)
     line->SetPlayerCanDodge(true);
 
     std::unique_ptr<GameObject> boxCopy(GameObject::CloneSameName(box->GetParent()));
-    auto* b = boxCopy->Get<BoxColliderComponent>("BoxColliderComponent");
+    auto* b = boxCopy->Get<BoxColliderComponent>();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetColliderType(), ColliderType::Box);
     EXPECT_EQ(b->GetSize(), glm::vec2(30, 40));
@@ -30,7 +30,7 @@ TEST(Colliders, EveryKindSurvivesCloningFromAPrototype)
 
     std::unique_ptr<GameObject> circleCopy(GameObject::CloneSameName(circle->GetParent()));
     circleCopy->InitComponents();
-    auto* c = circleCopy->Get<CircleColliderComponent>("CircleColliderComponent");
+    auto* c = circleCopy->Get<CircleColliderComponent>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetRadius(), 12.0f);
     EXPECT_EQ(c->GetOffset(), glm::vec2(3, 4));
@@ -39,7 +39,7 @@ TEST(Colliders, EveryKindSurvivesCloningFromAPrototype)
 
     {
         std::unique_ptr<GameObject> lineCopy(GameObject::CloneSameName(line->GetParent()));
-        auto* l = lineCopy->Get<LineColliderComponent>("LineColliderComponent");
+        auto* l = lineCopy->Get<LineColliderComponent>();
         ASSERT_NE(l, nullptr);
         ASSERT_EQ(l->segments.size(), 2u);
         EXPECT_NE(l->segments[0], line->segments[0]);  // its own copies

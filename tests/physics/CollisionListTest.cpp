@@ -87,13 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"unknown search type never matches", "A", {true, false, true, {{"B", 2u}}}, "B", None, false},
         FilterCase{"empty contains matches all", "A", {true, false, true, {{"", ContainsMatch}}}, "Anything", None,
                    true}),
-    [](const testing::TestParamInfo<FilterCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(Filter, ObjectNameIsNotTheArchetypeName)
 {
@@ -113,7 +107,7 @@ TEST(Filter, CloneCopiesEveryEntry)
         Attach(scene, a, {true, true, true, {{"Player", ExactMatch}, {"Enemy", ContainsMatch}}});
     list->SetCollisionObjects(2);
     std::unique_ptr<GameObject> copy(GameObject::CloneSameName(a));
-    auto* cloned = copy->Get<CollisionListComponent>("CollisionListComponent");
+    auto* cloned = copy->Get<CollisionListComponent>();
     ASSERT_NE(cloned, nullptr);
     EXPECT_TRUE(cloned->GetNotCollide());
     EXPECT_TRUE(cloned->GetCanCollide());

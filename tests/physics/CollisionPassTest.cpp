@@ -101,13 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CircleResponse{"both static", "Rock", 1, "Well", 1, {0, 0}, {15, 0}},
                     CircleResponse{"enemy and well", "Enemy_Dash", 0, "Well", 0, {-5, 0}, {15, 0}},
                     CircleResponse{"two enemies pass", "Enemy_Dash", 0, "Enemy_Dummy", 0, {0, 0}, {15, 0}}),
-    [](const testing::TestParamInfo<CircleResponse>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST_F(CollisionPass, CircleAndBoxAreReportedNotMoved)
 {
@@ -478,13 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxBounce{"from below", {5, -25}, {5, -15}, {0, 600}, {0, -600}},
                     BoxBounce{"sliding along the top", {-2, 15}, {2, 15}, {240, 0}, {240, 0}},
                     BoxBounce{"already inside", {3, 3}, {4, 4}, {60, 60}, {60, 60}}),
-    [](const testing::TestParamInfo<BoxBounce>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST_F(CollisionPass, BoxBouncesOffABoxInsteadOfJittering)
 {

@@ -101,13 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Walls never meet walls.
         PairCase{"wall on wall", {'l', {0, 0}, {}, {}, {Floor}}, {'l', {0, 0}, {}, {}, {lineSegment{0, -5, 0, 5}}},
                  false}),
-    [](const testing::TestParamInfo<PairCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(SegmentsIntersect, EndsIncludedParallelNever)
 {
@@ -156,13 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PushCase{"centre on the wall stays", {50, 0}, {0, 0}, Floor, {50, 0}},
                     PushCase{"zero-length wall pushes from its point", {0, 6}, {0, 0}, lineSegment{0, 0, 0, 0}, {0, 10}},
                     PushCase{"zero-length wall under the centre", {3, 4}, {0, 0}, lineSegment{3, 4, 3, 4}, {3, 4}}),
-    [](const testing::TestParamInfo<PushCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(WallPush, StaticCircleStaysButIsReported)
 {

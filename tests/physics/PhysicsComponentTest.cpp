@@ -53,13 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"just above the limit", 0.1000001f, {0, 0}, {50, 0}, 0, 0, {10, 20}, {50, 0}, 0},
         StepCase{"zero step", 0.0f, {5, 5}, {50, 0}, 1, 0, {10, 20}, {50, 0}, 0},
         StepCase{"static still moves", 0.05f, {0, 0}, {50, 0}, 0, 1, {12.5f, 20}, {50, 0}, 0}),
-    [](const testing::TestParamInfo<StepCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(PhysicsComponent, FixedStepsAddUp)
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -16,6 +18,21 @@
 #include "physics/CollisionListComponent.h"
 #include "physics/LineColliderComponent.h"
 #include "physics/PhysicsComponent.h"
+
+// Names a case of a table test after its "what": letters and digits stay, the rest becomes '_'.
+struct CaseName
+{
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        std::string name = info.param.what;
+        for (char& ch : name)
+        {
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return name;
+    }
+};
 
 // A behaviour whose reaction to a contact is whatever the test gives it; every contact is noted.
 class ProbeBehaviorComponent : public BehaviorComponent
@@ -103,8 +120,8 @@ public:
     // The object is freed elsewhere (the factory's end-of-frame deletion).
     void Release(GameObject* o) { owned.erase(std::remove(owned.begin(), owned.end(), o), owned.end()); }
 
-    static TransformComponent* Transform(GameObject* o) { return o->Get<TransformComponent>("TransformComponent"); }
-    static PhysicsComponent* Physics(GameObject* o) { return o->Get<PhysicsComponent>("PhysicsComponent"); }
+    static TransformComponent* Transform(GameObject* o) { return o->Get<TransformComponent>(); }
+    static PhysicsComponent* Physics(GameObject* o) { return o->Get<PhysicsComponent>(); }
     static glm::vec2 Position(Component* c) { return Transform(c->GetParent())->GetTranslation(); }
 
     std::vector<GameObject*> list;  // stands in for the current level's object list

@@ -48,7 +48,7 @@ TEST(ArchetypeRead, RoundTripIsByteForByte)
     EXPECT_EQ(ClassNames(*object), (std::vector<std::string>{"TransformComponent", "FormsTestComponent",
                                                               "TestButtonComponent", "TestEmitterComponent",
                                                               "TestFollowerComponent"}));
-    auto* transform = object->Get<TransformComponent>("TransformComponent");
+    auto* transform = object->Get<TransformComponent>();
     EXPECT_EQ(transform->GetTranslation(), glm::vec2(-690.0f, 370.5f));
     auto* button = object->Get<TestButtonComponent>("TestButtonComponent");
     ASSERT_NE(button->left, nullptr);
@@ -231,7 +231,7 @@ TEST(ArchetypeRead, FactoryCreatesObjectsFromFiles)
         {"componentName": "TransformComponent", "name": "Transform", "translation": [10.0, 20.0]}]})");
     GameObject* crate = GameObjectFactory::CreateObject("Crate");
     ASSERT_NE(crate, nullptr);
-    EXPECT_EQ(crate->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(10.0f, 20.0f));
+    EXPECT_EQ(crate->Get<TransformComponent>()->GetTranslation(), glm::vec2(10.0f, 20.0f));
     GameObject* prototype = GameObjectFactory::FindPrototype("Crate");
     ASSERT_NE(prototype, nullptr);
     EXPECT_NE(prototype, crate);

@@ -97,7 +97,7 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
 
     // Every write fails (the temporary file is the full device).
     fs::create_symlink("/dev/full", Temp);
-    ArchetypeSaveResult full = SaveArchetype(object.get());
+    SaveResult full = SaveArchetype(object.get());
     EXPECT_FALSE(full.saved);
     EXPECT_NE(full.message.find("writing GameObjectArchetypes/temp.test failed"), std::string::npos) << full.message;
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("Kept")), old);
@@ -106,7 +106,7 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
     // The move fails (the target is a folder).
     fs::create_directories(scratch::ArchetypePath("Folder"));
     auto folder = MakeObject("Folder");
-    ArchetypeSaveResult moved = SaveArchetype(folder.get());
+    SaveResult moved = SaveArchetype(folder.get());
     EXPECT_FALSE(moved.saved);
     EXPECT_NE(moved.message.find("moving GameObjectArchetypes/temp.test to GameObjectArchetypes/Folder.json failed"),
               std::string::npos)
@@ -116,7 +116,7 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
 
     // No archetype folder: the temporary file cannot be created.
     InEmptyFolder([&]() {
-        ArchetypeSaveResult missing = SaveArchetype(object.get());
+        SaveResult missing = SaveArchetype(object.get());
         EXPECT_FALSE(missing.saved);
         EXPECT_NE(missing.message.find("cannot create GameObjectArchetypes/temp.test"), std::string::npos);
         EXPECT_TRUE(fs::is_empty("."));
@@ -133,13 +133,13 @@ TEST(ArchetypeSave, SaveAsNeverReplacesAnExistingArchetype)
 
     auto other = MakeObject("Other");
     Forms(*other)->count = 42;
-    ArchetypeSaveResult onto = SaveArchetypeAs(other.get(), "Original");
+    SaveResult onto = SaveArchetypeAs(other.get(), "Original");
     EXPECT_FALSE(onto.saved);
     EXPECT_EQ(onto.message, "GameObjectArchetypes/Original.json exists already; nothing was written");
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("Original")), original);
     EXPECT_FALSE(scratch::Exists(Temp));
 
-    ArchetypeSaveResult fresh = SaveArchetypeAs(other.get(), "Copy");
+    SaveResult fresh = SaveArchetypeAs(other.get(), "Copy");
     EXPECT_TRUE(fresh.saved) << fresh.message;
     std::unique_ptr<GameObject> copy(LoadArchetypeFile("Copy", false, false));
     ASSERT_NE(copy, nullptr);
@@ -162,7 +162,7 @@ TEST(ArchetypeSave, NamesThatAreNoPlainNamesAreRefused)
     };
     const auto files = before();
     auto escaping = MakeObject("../Escaped");
-    ArchetypeSaveResult saved = SaveArchetype(escaping.get());
+    SaveResult saved = SaveArchetype(escaping.get());
     EXPECT_FALSE(saved.saved);
     EXPECT_NE(saved.message.find("the archetype name \"../Escaped\" is refused"), std::string::npos);
     auto object = MakeObject("Fine");

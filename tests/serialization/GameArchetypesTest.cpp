@@ -114,7 +114,7 @@ TEST(GameArchetypes, DISABLED_WriteStartUpArchetypes)
         }
         if (fs::exists(scratch::ArchetypePath(a.name)))
             fs::remove(scratch::ArchetypePath(a.name));
-        ArchetypeSaveResult saved = SaveArchetype(&object);
+        SaveResult saved = SaveArchetype(&object);
         EXPECT_TRUE(saved.saved) << a.name << ": " << saved.message;
     }
     ASSERT_EQ(chdir(home.c_str()), 0);

@@ -24,7 +24,7 @@ protected:
         fade = static_cast<FadeBehaviorComponent*>(object->AddComponent(new FadeBehaviorComponent(object)));
         object->BuildUpdateList();
         object->InitComponents();
-        sprite = object->Get<SpriteComponent>("SpriteComponent");
+        sprite = object->Get<SpriteComponent>();
         ASSERT_NE(sprite, nullptr);
         ASSERT_NE(object->GetComponent("TransformComponent"), nullptr);
     }

@@ -12,8 +12,10 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "particles/ParticleEffect.h"
+#include "physics/ColliderComponent.h"
 #include "serialization/ArchetypeFile.h"
 #include "serialization/JsonFile.h"
+#include "serialization/PropertyValue.h"
 #include "serialization/TestTypes.h"
 #include "ui/MenuAction.h"
 
@@ -27,8 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Only the classes without OpenGL or sound: the object model, and one class per file form.
     RegisterComponent();
     RegisterTransformComponent();
-    RegisterParticleEffect();
-    RegisterMenuActions();
+    RegisterPropertyForms();
+    RegisterColliderComponent(); // with the forms of the collider type and the line segments
+    RegisterParticleEffect();    // with the forms of the emitter type and the effect lists
+    RegisterMenuActions();       // with the form of the button actions
     RegisterSerializationTestTypes();
     return 0;
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+class FadeBehaviorComponent;
+class GunGemBehaviorComponent;
+class InventoryComponent;
+
+// The player's side of a level switch and of death and respawn: what a switch carries from the
+// leaving level to the arriving one, and the main loop's two death steps.
+
+// Makes the player's state travel with every level switch (the level manager's
+// CarryAcrossSwitch): health, inventory, gun state and checkpoint. Run once at start-up.
+void RegisterPlayerTravel();
+
+// The player's state as a switch carries it; every getter answers "none" inside the level editor.
+float GetPlayerHealth();                      // -1 when none
+InventoryComponent* GetPlayerInventory();     // null when none
+GunGemBehaviorComponent* FindCarriedGunGem(); // null when none
+std::string GetPlayerCheckpoint();            // empty when none
+// Gives the arriving player (the first world object of archetype "Player") the carried state and
+// puts it at the entry side: 0 (690, 0), 1 (-690, 0), 2 (0, -370), 3 (0, 370). A carried health
+// above 20 first raises the health maximum to 100000 (the cheat's God Mode travels along).
+// Throws "What even happened, somehow direction is missing??" for another side.
+void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehaviorComponent* gunGem,
+                        int entryDirection, const std::string& checkpoint);
+
+// The main loop's death step (while PlayerDied) and respawn step (the frame after the switch to
+// the checkpoint level); the two flags are the engine's.
+void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);
+void RunRespawnStep(bool& respawnPending);
