@@ -85,7 +85,7 @@ void BehaviorTest::TearDown()
         delete CurrentLevel;
         CurrentLevel = nullptr;
     }
-    FreeWorldObjectsAndPrototypes();
+    FreeLevelsWorldAndPrototypes();
     SetKeyStateSource(nullptr);
     PlayerDied = false;
 }

@@ -18,6 +18,7 @@
 #include "core/GameObjectFactory.h"
 #include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
+#include "app/PlayerTravel.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/SpriteComponent.h"

@@ -1,5 +1,4 @@
 #include "LevelTestSupport.h"
-#include "support/WorldReset.h"
 
 #include <chrono>
 #include <cstdlib>
