@@ -15,7 +15,7 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "physics/PhysicsComponent.h"
-#include "ui/FadeBehaviorComponent.h"
+#include "levels/LevelServices.h"
 
 namespace
 {
@@ -206,7 +206,8 @@ void WellBehaviorComponent::Update(float dt)
         PrepareOrbs();
     if (running)
         UpdateSequence(dt);
-    if (portalShown && (!portalFade || portalFade->IsIdle()))
+    const bool portalIdle = !portalFade || !LevelServices::IsFadeIdle || LevelServices::IsFadeIdle(portalFade);
+    if (portalShown && portalIdle)
     {
         winCountdown -= dt;
         if (winCountdown < 0.0f)
@@ -311,9 +312,9 @@ void WellBehaviorComponent::UpdateSequence(float dt)
                 }
                 if (TransformComponent* t = TransformOf(portal))
                     t->SetTranslation(centre);
-                portalFade = Find<FadeBehaviorComponent>(portal, "FadeBehaviorComponent");
-                if (portalFade)
-                    portalFade->StartFadeOut(0.05f);
+                portalFade = portal->GetComponent("FadeBehaviorComponent");
+                if (portalFade && LevelServices::StartFadeOut)
+                    LevelServices::StartFadeOut(portalFade, 0.05f);
                 return;
             }
             if (gunDummyAnimation)

@@ -4,7 +4,6 @@
 #include "core/Component.h"
 
 class DodgeRollComponent;
-class FadeBehaviorComponent;
 class GunGemBehaviorComponent;
 class InventoryComponent;
 class PhysicsComponent;
@@ -75,7 +74,8 @@ public:
     float returnTimer = 0.0f;
     float orbitFactor = 0.0f;
     bool portalShown = false;
-    FadeBehaviorComponent* portalFade = nullptr;
+    // The portal's "FadeBehaviorComponent", reached through the level services.
+    Component* portalFade = nullptr;
     float winCountdown = 0.0f;
     // An archetype the well needs cannot be made: it stops trying.
     bool givenUp = false;

@@ -13,6 +13,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
@@ -249,6 +250,8 @@ TEST_F(WellTest, ThreeNormalFragmentsOpenThePortalToTheWinScreen)
     EXPECT_TRUE(LevelSwitchPending);
     EXPECT_EQ(PendingLevelName, "WinScreen");
     EXPECT_LT(well->GetWinCountdown(), 0.0f);
+    // The switch waited for the portal to be wholly visible.
+    EXPECT_GE(portal->Get<SpriteComponent>("SpriteComponent")->GetTint().a, 0.99f);
     EXPECT_TRUE(behaviour->isFrozen);
 }
 
