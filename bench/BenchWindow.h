@@ -1,5 +1,7 @@
 #pragma once
 // The OpenGL 4.4 core window the benchmarks draw into (run them under xvfb-run).
+#include <fstream>
+
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -27,6 +29,17 @@ inline GLFWwindow* OpenBenchWindow(int width, int height, bool visible)
         return nullptr;
     MainThread::MarkCurrent();
     return window;
+}
+
+// Writes "Sheet.atlas" into the working folder: one animation "run" of 8 regions of 128 x 128
+// side by side on a 1024 x 128 sheet "Sheet.png".
+inline void WriteRunAtlas()
+{
+    std::ofstream atlas("Sheet.atlas");
+    atlas << "\nSheet.png\nsize: 1024,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    for (int i = 0; i < 8; ++i)
+        atlas << "run\n  rotate: false\n  xy: " << i * 128 << ", 0\n  size: 128, 128\n  orig: 128, 128\n"
+              << "  offset: 0, 0\n  index: " << i << "\n";
 }
 
 // A 1920 x 1080 window drawn as the game draws: run from the data folder, without vertical sync,

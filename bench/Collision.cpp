@@ -220,6 +220,35 @@ void PrintGrowth(const Collect& collect, const char* family)
         std::printf("\n");
     }
 }
+
+// The collision frame against Box2D's step on the same bodies, from the same run.
+void PrintRatios(const Collect& collect, const char* family)
+{
+    std::printf("\n%s / Box2DStep (goal: at most 1x up to 400 circles, 2x at 800)\n", family);
+    std::printf("%8s", "circles");
+    for (int pool : Pools)
+        std::printf("   pooled %-5d", pool);
+    std::printf("\n");
+    for (int n : Counts)
+    {
+        std::printf("%8d", n);
+        for (int pool : Pools)
+        {
+            const std::string suffix = "/" + std::to_string(n) + "/" + std::to_string(pool);
+            auto ours = collect.times.find(std::string(family) + suffix);
+            auto box2d = collect.times.find("Box2DStep" + suffix);
+            if (ours == collect.times.end() || box2d == collect.times.end() || box2d->second <= 0)
+            {
+                std::printf("   %12s", "-");
+                continue;
+            }
+            const double ratio = ours->second / box2d->second;
+            const double goal = n <= 400 ? 1.0 : 2.0;
+            std::printf("   %10.2fx%s", ratio, ratio <= goal ? " " : "!");
+        }
+        std::printf("\n");
+    }
+}
 }
 
 int main(int argc, char** argv)
@@ -247,6 +276,8 @@ int main(int argc, char** argv)
     PrintGrowth(collect, "VorineNoBehaviours");
 #ifdef VORINE_HAVE_BOX2D
     PrintGrowth(collect, "Box2DStep");
+    PrintRatios(collect, "VorineCollisionFrame");
+    PrintRatios(collect, "VorineNoBehaviours");
 #else
     std::printf("\nBox2D reference not built (libbox2d-dev not found).\n");
 #endif

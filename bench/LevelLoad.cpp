@@ -1,4 +1,6 @@
-// Loading a 2,000-object level (half with a sprite): read on the main thread, and preloaded on a
+// Loading a 2,000-object level (half with a sprite): read on the main thread against a bare
+// RapidJSON parse of the same file (also for 1,000 and 4,000 objects, with the ratios and the
+// growth printed at the end), and preloaded on a
 // background thread while the main thread keeps running frames over a 2,000-object world.
 // Reports the time per object and the main thread's frame times during the preload: the whole
 // frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -21,6 +24,8 @@
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <rapidjson/document.h>
+#include <rapidjson/filereadstream.h>
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
@@ -37,11 +42,19 @@ namespace
 {
 constexpr int ObjectCount = 2000;
 const char* const LevelName = "Bench2000";
+const int Sizes[] = {1000, 2000, 4000};
+
+std::string SizedLevel(int objects)
+{
+    return "Bench" + std::to_string(objects);
+}
 
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+void WriteLevel(int objects);
 
 // A scratch data folder with two archetypes (one with a sprite) and the 2,000-object level.
 void MakeData()
@@ -60,9 +73,16 @@ void MakeData()
         {"componentName": "TransformComponent", "name": "Transform"},
         {"componentName": "InventoryComponent", "name": "Inventory"},
         {"componentName": "PoolComponent", "name": "Health", "max": 5.0, "min": 0.0, "curr": 5.0}]})");
-    std::string text = std::string("{\n    \"name\": \"") + LevelName +
+    for (int objects : Sizes)
+        WriteLevel(objects);
+}
+
+void WriteLevel(int objects)
+{
+    const std::string name = SizedLevel(objects);
+    std::string text = std::string("{\n    \"name\": \"") + name +
                        "\",\n    \"map\": \"ArtAssets/Tiles.png\",\n    \"tiles\": [],\n    \"objects\": [\n";
-    for (int i = 0; i < ObjectCount; ++i)
+    for (int i = 0; i < objects; ++i)
     {
         char element[400];
         std::snprintf(element, sizeof element,
@@ -70,11 +90,11 @@ void MakeData()
                       "\"TransformComponent\": {\"rotation\": 0.0, \"scale\": [1.0, 1.0], \"translation\": "
                       "[%d.5, %d.25], \"z\": %d, \"DynamicZ\": false}}%s\n",
                       i % 2 ? "Marker" : "Crate", i, (i % 40) * 48 - 960, (i / 40) * 20 - 500, i % 7,
-                      i + 1 < ObjectCount ? "," : "");
+                      i + 1 < objects ? "," : "");
         text += element;
     }
     text += "    ]\n}";
-    WriteText(LevelFilePath(LevelName), text);
+    WriteText(LevelFilePath(name), text);
 }
 
 // A hidden window with the OpenGL context, so that the sprites are real.
@@ -122,11 +142,13 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 void BM_LoadSynchronously(benchmark::State& state)
 {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string name = SizedLevel(objects);
     for (auto _ : state)
     {
-        Level* level = LoadLevelFromFile(LevelName);
+        Level* level = LoadLevelFromFile(name);
         state.PauseTiming();
-        if (!level || level->GetObjects().size() != static_cast<size_t>(ObjectCount))
+        if (!level || level->GetObjects().size() != static_cast<size_t>(objects))
             state.SkipWithError("level not read");
         if (level)
             Free(level);
@@ -134,7 +156,68 @@ void BM_LoadSynchronously(benchmark::State& state)
     }
     // Seconds per object (printed with an SI prefix: "u" is microseconds).
     state.counters["per_object"] =
-        benchmark::Counter(ObjectCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The reference: RapidJSON alone parsing the same file the way the level reader does (a file
+// read stream with a 1000-byte buffer, the default flags), into a document that is then freed.
+void BM_BareParse(benchmark::State& state)
+{
+    const std::string path = LevelFilePath(SizedLevel(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+        {
+            state.SkipWithError("no level file");
+            break;
+        }
+        char buffer[1000];
+        rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+        rapidjson::Document document;
+        document.ParseStream(stream);
+        std::fclose(file);
+        if (document.HasParseError() || !document.IsObject())
+            state.SkipWithError("not parsed");
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+}
+
+// Keeps each run's time for the table of ratios printed after the console output.
+class Collect : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;  // milliseconds
+};
+
+void PrintRatios(const Collect& collect)
+{
+    std::printf("\nLevel load against a bare parse of the same file (goal: 2,000 objects within 3x; doubling the\n"
+                "objects at most doubles the load)\n");
+    std::printf("%8s %12s %12s %8s %8s\n", "objects", "load ms", "parse ms", "ratio", "growth");
+    double before = 0.0;
+    for (int objects : Sizes)
+    {
+        const std::string n = "/" + std::to_string(objects);
+        auto load = collect.times.find("BM_LoadSynchronously" + n);
+        auto parse = collect.times.find("BM_BareParse" + n);
+        if (load == collect.times.end() || parse == collect.times.end() || parse->second <= 0)
+            continue;
+        std::printf("%8d %12.2f %12.2f %7.2fx", objects, load->second, parse->second, load->second / parse->second);
+        if (before > 0)
+            std::printf(" %7.2fx", load->second / before);
+        std::printf("\n");
+        before = load->second;
+    }
 }
 
 // One frame's work on the main thread over the 2,000-object world, with no preload running.
@@ -195,7 +278,8 @@ void BM_Preload(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_LoadSynchronously)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSynchronously)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -215,7 +299,9 @@ int main(int argc, char** argv)
     if (!CurrentLevel)
         return 1;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Collect collect;
+    benchmark::RunSpecifiedBenchmarks(&collect);
+    PrintRatios(collect);
     WaitForLoaderThreads(std::chrono::seconds(10));
     return 0;
 }

@@ -49,12 +49,7 @@ bool Open()
     std::atexit(RemoveFolder);
     if (symlink(VORINE_DATA_DIR "/Source", "Source") != 0)
         return false;
-    std::ofstream atlas("Sheet.atlas");
-    atlas << "\nSheet.png\nsize: 1024,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
-    for (int i = 0; i < 8; ++i)
-        atlas << "run\n  rotate: false\n  xy: " << i * 128 << ", 0\n  size: 128, 128\n  orig: 128, 128\n"
-              << "  offset: 0, 0\n  index: " << i << "\n";
-    atlas.close();
+    WriteRunAtlas();
     if (!OpenBenchWindow(1920, 1080, false))
         return false;
     ScreenWidth = 1920.0f;

@@ -76,7 +76,23 @@
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
+#include "ui/MenuComponent.h"
+#include "ui/HoverComponent.h"
+#include "ui/LogoScreenComponent.h"
+#include "ui/CursorComponent.h"
+#include "ui/DisplayBarComponent.h"
+#include "ui/DisplayBarBackgroundComponent.h"
+#include "ui/HeartComponent.h"
+#include "ui/KeyDisplayComponent.h"
+#include "ui/GemDisplayComponent.h"
+#include "ui/GunGemUIComponent.h"
+#include "ui/UIPopComponent.h"
+#include "ui/UIPosLockComponent.h"
+#include "ui/MenuServices.h"
 // -- includes: editor
+#include "editor/GSCreateLevel.h"
+// -- includes: shell
+#include "app/Pause.h"
 
 void RegisterAllTypes()
 {
@@ -161,6 +177,20 @@ void RegisterAllTypes()
     // -- calls: ui
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
+    RegisterMenuComponent();
+    RegisterHoverComponent();
+    RegisterLogoScreenComponent();
+    RegisterCursorComponent();
+    RegisterDisplayBarComponent();
+    RegisterDisplayBarBackgroundComponent();
+    RegisterHeartComponent();
+    RegisterKeyDisplayComponent();
+    RegisterGemDisplayComponent();
+    RegisterGunGemUIComponent();
+    RegisterUIPopComponent();
+    RegisterUIPosLockComponent();
+    MenuServices::TogglePause = &TogglePause;
+    MenuServices::MakeLevelEditor = [] { return static_cast<GameState*>(new GSCreateLevel()); };
     // -- calls: editor
 
     // Levels and the program shell

@@ -4,15 +4,11 @@
 
 #include "core/Component.h"
 #include "core/GameObjectFactory.h"
+#include "core/ObjectWatch.h"
 #include "core/TraceLog.h"
 
 namespace
 {
-bool NameTaken(const std::string& name)
-{
-    return GameObjectFactory::FindObject(name) != nullptr;
-}
-
 // The component classes that still update while their object is paused.
 bool UpdatesWhilePaused(const std::string& className)
 {
@@ -26,14 +22,14 @@ GameObject::GameObject(std::string name, std::string state, bool uniqueName)
     : objName(name), archetypeName(std::move(name)), stateName(std::move(state))
 {
     if (uniqueName)
-        objName = UniqueNameByFirstDigit(objName, NameTaken);
+        objName = GameObjectFactory::UniqueName(objName, false);
 }
 
 GameObject::GameObject(const GameObject* prototype, CloneKind kind)
 {
     objName = prototype->objName;
     if (kind == CloneKind::Unique || kind == CloneKind::UniqueDeferred)
-        objName = UniqueNameByWholeNumber(objName, NameTaken);
+        objName = GameObjectFactory::UniqueName(objName, true);
     archetypeName = prototype->archetypeName;
     stateName = prototype->stateName;
     running = prototype->running;
@@ -91,6 +87,7 @@ Component* GameObject::AddComponent(Component* component)
     component->AddDependencies();
     ResolveDependencies(component);
     components.push_back(component);
+    ObjectWatch::Changed(this);
     return component;
 }
 
@@ -150,6 +147,7 @@ void GameObject::RemoveFirst(const std::string& key, bool byClass)
         return;
     Component* component = *found;
     components.erase(found);
+    ObjectWatch::Changed(this);
     // The freed memory is handed back at the end of the frame, so a collision pass or an update
     // that still holds the pointer never reads freed memory.
     GameObjectFactory::DeferDelete(component);
@@ -201,9 +199,23 @@ void GameObject::Update(float dt)
     updateCursor = saved;
 }
 
+void GameObject::SetName(std::string value)
+{
+    std::string old = std::move(objName);
+    objName = std::move(value);
+    GameObjectFactory::NoteRenamed(this, old);
+}
+
+void GameObject::SetHasCollider(bool value)
+{
+    hasCollider = value;
+    ObjectWatch::Changed(this);
+}
+
 void GameObject::SetActive(bool value)
 {
     active = value;
+    ObjectWatch::Changed(this);
     for (Component* c : components)
     {
         if (c)

@@ -50,7 +50,7 @@ public:
     bool IsActive() const { return active; }
     void SetRunning(bool value) { running = value; }
     bool IsRunning() const { return running; }
-    void SetHasCollider(bool value) { hasCollider = value; }
+    void SetHasCollider(bool value);
     bool HasCollider() const { return hasCollider; }
     void MarkForDestroy() { destroyRequested = true; }
     bool IsMarkedForDestroy() const { return destroyRequested; }
@@ -62,7 +62,7 @@ public:
     int GetTile() const { return tile; }
 
     const std::string& GetName() const { return objName; }
-    void SetName(std::string value) { objName = std::move(value); }
+    void SetName(std::string value);
     const std::string& GetArchetypeName() const { return archetypeName; }
     void SetArchetypeName(std::string value) { archetypeName = std::move(value); }
     const std::string& GetStateName() const { return stateName; }

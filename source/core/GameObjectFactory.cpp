@@ -1,6 +1,7 @@
 #include "core/GameObjectFactory.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/Component.h"
 #include "core/EngineGlobals.h"
@@ -10,6 +11,7 @@
 #include "core/GameStateManager.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
+#include "core/WorldNames.h"
 
 std::vector<GameObject*> GameObjectFactory::Prototypes;
 std::vector<GameObject*> GameObjectFactory::WorldObjects;
@@ -34,7 +36,9 @@ int WalkCursor = -1;
 
 void EraseWorldAt(size_t index)
 {
+    GameObject* leaving = GameObjectFactory::WorldObjects[index];
     GameObjectFactory::WorldObjects.erase(GameObjectFactory::WorldObjects.begin() + static_cast<long>(index));
+    WorldNames::Removed(leaving);
     if (WalkCursor >= 0 && static_cast<int>(index) <= WalkCursor)
         --WalkCursor;
 }
@@ -171,6 +175,7 @@ GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueNa
     {
         SpinLockGuard guard(WorldObjectsLock);
         WorldObjects.push_back(clone);
+        WorldNames::Added(clone);
     }
     return clone;
 }
@@ -191,6 +196,7 @@ GameObject* GameObjectFactory::CreateNumberedObject(const std::string& archetype
     clone->SetName(clone->GetArchetypeName() + std::to_string(ObjectCounter++));
     SpinLockGuard guard(WorldObjectsLock);
     WorldObjects.push_back(clone);
+    WorldNames::Added(clone);
     return clone;
 }
 
@@ -217,6 +223,7 @@ GameObject* GameObjectFactory::CreateTileObject(std::string name, bool uniqueNam
     GameObject* clone = GameObject::CloneUnique(prototype);
     SpinLockGuard guard(WorldObjectsLock);
     WorldObjects.push_back(clone);
+    WorldNames::Added(clone);
     return clone;
 }
 
@@ -229,14 +236,35 @@ GameObject* GameObjectFactory::AddObject(GameObject* object)
 {
     SpinLockGuard guard(WorldObjectsLock);
     WorldObjects.push_back(object);
+    WorldNames::Added(object);
     return object;
 }
 
 GameObject* GameObjectFactory::FindObject(const std::string& objName)
 {
     SpinLockGuard guard(WorldObjectsLock);
+    if (!WorldNames::Taken(objName))
+        return nullptr;
     int i = FirstIndexNamed(objName);
     return i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
+}
+
+bool GameObjectFactory::NameTaken(const std::string& objName)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    return WorldNames::Taken(objName);
+}
+
+std::string GameObjectFactory::UniqueName(const std::string& base, bool wholeNumber)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    return WorldNames::Unique(base, wholeNumber ? WorldNames::Rule::WholeNumber : WorldNames::Rule::FirstDigit);
+}
+
+void GameObjectFactory::NoteRenamed(GameObject* object, const std::string& old)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    WorldNames::Renamed(object, old);
 }
 
 GameObject* GameObjectFactory::FindLastObject(const std::string& objName)
@@ -261,13 +289,54 @@ GameObject* GameObjectFactory::FindObjectByArchetype(const std::string& archetyp
     return nullptr;
 }
 
+namespace
+{
+// Where the first prototype of each archetype stands, so that a level with thousands of tile
+// objects (each an entry of the list) does not walk them for every object it makes. The list
+// only grows at its end, so entries are taken in as they come; a hit is checked against the
+// list, and a miss is confirmed by a walk, so a list changed behind the index stays right.
+// Guarded by PrototypesLock.
+std::unordered_map<std::string, size_t> PrototypeIndex;
+size_t PrototypesIndexed = 0;
+
+void IndexPrototypes(size_t from)
+{
+    auto& list = GameObjectFactory::Prototypes;
+    for (size_t k = from; k < list.size(); ++k)
+    {
+        if (list[k])
+            PrototypeIndex.emplace(list[k]->GetArchetypeName(), k);
+    }
+    PrototypesIndexed = list.size();
+}
+}
+
 GameObject* GameObjectFactory::FindPrototype(const std::string& archetype)
 {
     SpinLockGuard guard(PrototypesLock);
-    for (GameObject* prototype : Prototypes)
+    if (Prototypes.size() < PrototypesIndexed)
     {
+        PrototypeIndex.clear();
+        PrototypesIndexed = 0;
+    }
+    IndexPrototypes(PrototypesIndexed);
+    auto known = PrototypeIndex.find(archetype);
+    if (known != PrototypeIndex.end() && known->second < Prototypes.size())
+    {
+        GameObject* prototype = Prototypes[known->second];
         if (prototype && prototype->GetArchetypeName() == archetype)
             return prototype;
+    }
+    for (size_t k = 0; k < Prototypes.size(); ++k)
+    {
+        GameObject* prototype = Prototypes[k];
+        if (prototype && prototype->GetArchetypeName() == archetype)
+        {
+            // The index was out of step with the list: it is made again.
+            PrototypeIndex.clear();
+            IndexPrototypes(0);
+            return prototype;
+        }
     }
     return nullptr;
 }
@@ -378,6 +447,32 @@ void GameObjectFactory::FlushDeferredDeletes()
     }
 }
 
+void GameObjectFactory::ReleaseAll()
+{
+    std::vector<GameObject*> world;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        world.swap(WorldObjects);
+    }
+    for (GameObject* object : world)
+        DeferDelete(object);
+    FlushDeferredDeletes();
+    std::vector<GameObject*> prototypes;
+    {
+        SpinLockGuard guard(PrototypesLock);
+        prototypes.swap(Prototypes);
+        prototypes.insert(prototypes.end(), RetiredPrototypes.begin(), RetiredPrototypes.end());
+        RetiredPrototypes.clear();
+    }
+    for (GameObject* prototype : prototypes)
+        delete prototype;
+    FlushDeferredDeletes();
+    SingleObjectMode = false;
+    SingleObject = nullptr;
+    SpinLockGuard guard(DeferredSpritesLock);
+    DeferredSprites.clear();
+}
+
 void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
     SpinLockGuard guard(DeferredSpritesLock);
@@ -440,6 +535,9 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
             {
                 old = slot;
                 slot = fresh;
+                // The fresh prototype may carry another name: the index is made again.
+                PrototypeIndex.clear();
+                PrototypesIndexed = 0;
                 break;
             }
         }
@@ -488,7 +586,10 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
         {
             SpinLockGuard guard(WorldObjectsLock);
             if (i < WorldObjects.size() && WorldObjects[i] == object)
+            {
                 WorldObjects[i] = fresh;
+                WorldNames::Replaced(object, fresh);
+            }
         }
         if (ObjectReplaced)
             ObjectReplaced(object, fresh);

@@ -38,6 +38,13 @@ public:
     static GameObject* AddObject(GameObject* object);
 
     static GameObject* FindObject(const std::string& objName);
+    // Whether a world object has that name, without a walk over the list.
+    static bool NameTaken(const std::string& objName);
+    // The unique name for a new object called base against the world list: by the clone rule
+    // (wholeNumber) or by the named-constructor rule.
+    static std::string UniqueName(const std::string& base, bool wholeNumber);
+    // Keeps the name count right when a world object is renamed (GameObject::SetName).
+    static void NoteRenamed(GameObject* object, const std::string& old);
     static GameObject* FindLastObject(const std::string& objName);
     static GameObject* FindObjectByArchetype(const std::string& archetype);
     static GameObject* FindPrototype(const std::string& archetype);
@@ -69,6 +76,11 @@ public:
     static void QueueDeferredSprite(Component* sprite);
     // A sprite destroyed before the main thread set it up leaves the queue.
     static void ForgetDeferredSprite(Component* sprite);
+
+    // Frees every world object, prototype (retired ones too) and pending deletion and empties
+    // the deferred-sprite queue: the end of the program, and a clean start in tests. No
+    // loading thread may be running.
+    static void ReleaseAll();
 
     static void EnterSingleObjectMode(GameObject* object);
     static bool ReloadPrototype(std::string archetype);

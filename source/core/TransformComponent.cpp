@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/ObjectWatch.h"
+
 TransformComponent::TransformComponent(GameObject* parent) : Component(parent, ClassName)
 {
     Reset();
@@ -34,6 +36,7 @@ void TransformComponent::CopyFrom(const TransformComponent& other)
     scale = other.scale;
     translation = other.translation;
     model = other.model;
+    ObjectWatch::Changed(parent);
 }
 
 const glm::mat4& TransformComponent::GetModelMatrix()
@@ -67,12 +70,14 @@ void TransformComponent::SetTranslation(const glm::vec2& value)
 {
     dirty = true;
     translation = value;
+    ObjectWatch::Changed(parent);
 }
 
 void TransformComponent::SetTranslationXY(float x, float y)
 {
     dirty = true;
     translation = glm::vec2(x, y);
+    ObjectWatch::Changed(parent);
 }
 
 void TransformComponent::SetScale(const glm::vec2& value)
@@ -99,6 +104,7 @@ void TransformComponent::Reset()
     scale = glm::vec2(1.0f, 1.0f);
     translation = glm::vec2(0.0f, 0.0f);
     z = 0.0f;
+    ObjectWatch::Changed(parent);
 }
 
 void RegisterTransformComponent()

@@ -380,7 +380,10 @@ void GraphicsEngine::DrawSprites()
     unsigned plainProgram = 0;
     {
         SpinLockGuard shaders(ShaderCacheLock);
-        plainProgram = FindShaderProgram("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
+        // Made once: paths of this length allocate each time they are built.
+        static const std::string plainVertex = "Source\\Shaders\\Texture.vs";
+        static const std::string plainFragment = "Source\\Shaders\\Texture.fs";
+        plainProgram = FindShaderProgram(plainVertex, plainFragment);
     }
     const glm::mat4 toClip = Projection * FrameView;
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);

@@ -63,7 +63,7 @@ unsigned Lookup(const std::string& vertexPath, const std::string& fragmentPath)
 }
 }
 
-unsigned FindShaderProgram(std::string vertexPath, std::string fragmentPath)
+unsigned FindShaderProgram(const std::string& vertexPath, const std::string& fragmentPath)
 {
     for (const ShaderCacheEntry& entry : ShaderCache)
     {

@@ -54,5 +54,5 @@ struct ShaderCacheEntry
 extern std::vector<ShaderCacheEntry> ShaderCache;
 extern std::vector<Shader> ShaderList;
 
-unsigned FindShaderProgram(std::string vertexPath, std::string fragmentPath);
+unsigned FindShaderProgram(const std::string& vertexPath, const std::string& fragmentPath);
 void AddShaderProgram(std::string vertexPath, std::string fragmentPath, unsigned program);

@@ -1,5 +1,7 @@
 #include "levels/Level.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -120,21 +122,40 @@ void LeaveWorld(GameObject* object)
 }
 }
 
+namespace
+{
+unsigned NextLevelSerial()
+{
+    static std::atomic<unsigned> next{1};
+    return next++;
+}
+}
+
 Level::Level(const std::string& levelName, const std::string& tilesetPath)
-    : tileMap(new TileMap(tilesetPath)), name(levelName)
+    : tileMap(new TileMap(tilesetPath)), name(levelName), serial(NextLevelSerial())
 {
     tileMap->SetTilesRunning(false);
 }
 
 Level::Level(const std::string& levelName, const std::string& tilesetPath, int mapWidth, int mapHeight,
              int tileWidth, int tileHeight)
-    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName)
+    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName),
+      serial(NextLevelSerial())
 {
 }
 
 Level::~Level()
 {
     ReleaseObjects(objects);
+    if (!tileMap)
+        return;
+    // The tiles go like the objects (out of the world list when the level is still active),
+    // then the map with its tileset.
+    std::vector<GameObject*> tiles;
+    tiles.swap(tileMap->GetTiles());
+    ReleaseObjects(tiles);
+    delete tileMap;
+    tileMap = nullptr;
 }
 
 GameObject* Level::CreateObject(const std::string& archetype)
@@ -295,15 +316,7 @@ void Level::Deactivate()
 
 void Level::DiscardUnfinished(Level* level)
 {
-    if (!level)
-        return;
-    ReleaseObjects(level->objects);
-    TileMap* map = level->tileMap;
-    std::vector<GameObject*> tiles;
-    tiles.swap(map->GetTiles());
-    ReleaseObjects(tiles);
-    delete map->GetTileset();
-    delete map;
-    level->tileMap = nullptr;
+    // Nothing of it is drawn or listed by the main thread yet: deleting it hands everything to
+    // the factory's end-of-frame deletion.
     delete level;
 }

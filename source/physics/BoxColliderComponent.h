@@ -17,7 +17,11 @@ public:
     void Update(float dt) override {}
 
     const glm::vec2& GetSize() const { return size; }
-    void SetSize(const glm::vec2& value) { size = value; }
+    void SetSize(const glm::vec2& value)
+    {
+        size = value;
+        ObjectWatch::Changed(parent);
+    }
     bool GetReflect() const { return reflect; }
     void SetReflect(bool value) { reflect = value; }
 

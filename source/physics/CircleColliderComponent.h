@@ -27,9 +27,17 @@ public:
     bool OverlapsCircle(CircleColliderComponent* other);
 
     float GetRadius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ObjectWatch::Changed(parent);
+    }
     glm::vec2 GetOffset() const { return offset; }
-    void SetOffset(glm::vec2 value) { offset = value; }
+    void SetOffset(glm::vec2 value)
+    {
+        offset = value;
+        ObjectWatch::Changed(parent);
+    }
     bool GetReflect() const { return reflect; }
     void SetReflect(bool value) { reflect = value; }
     // The object's transform (cached by Init, else its linked sibling), or null.

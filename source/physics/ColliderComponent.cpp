@@ -1,5 +1,6 @@
 #include "physics/ColliderComponent.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameObject.h"
@@ -7,6 +8,7 @@
 #include "physics/ClassNames.h"
 #include "physics/BoxColliderComponent.h"
 #include "physics/CircleColliderComponent.h"
+#include "physics/CollisionObjects.h"
 #include "physics/LineColliderComponent.h"
 #include "physics/OverlapTests.h"
 #include "physics/PhysicsComponent.h"
@@ -19,9 +21,46 @@ ColliderComponent::ColliderComponent(GameObject* parent, std::string className)
         parent->SetHasCollider(true);
 }
 
+namespace
+{
+// Colliders that the collision pass gave contacts since the last clear.
+std::vector<ColliderComponent*> Holders;
+}
+
 ColliderComponent::~ColliderComponent()
 {
+    if (holdsRecorded)
+    {
+        auto it = std::find(Holders.begin(), Holders.end(), this);
+        if (it != Holders.end())
+        {
+            *it = Holders.back();
+            Holders.pop_back();
+        }
+    }
     contacts.clear();
+}
+
+void ColliderComponent::NoteHolder()
+{
+    holdsRecorded = true;
+    Holders.push_back(this);
+}
+
+void ColliderComponent::ClearSwitchedOffContacts(const std::vector<GameObject*>& objects, float dt)
+{
+    for (ColliderComponent* c : Holders)
+    {
+        c->holdsRecorded = false;
+        GameObject* o = c->GetParent();
+        if (!o || o->IsActive() || !o->HasCollider() || c->contacts.empty() || o->GetName() == "Tracker")
+            continue;
+        if (FindCollider(o) != c || std::find(objects.begin(), objects.end(), o) == objects.end())
+            continue;
+        c->Update(dt);
+        c->contacts.clear();
+    }
+    Holders.clear();
 }
 
 void ColliderComponent::AddDependencies()
@@ -33,6 +72,8 @@ void ColliderComponent::AddDependencies()
 void ColliderComponent::CopyColliderFields(const ColliderComponent& source)
 {
     contacts = source.contacts;
+    if (!contacts.empty())
+        NoteHolder();
     colliderType = source.colliderType;
     isTrigger = source.isTrigger;
     dodged = source.dodged;

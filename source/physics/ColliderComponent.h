@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ObjectWatch.h"
 
 class GameObject;
 
@@ -34,7 +35,11 @@ public:
     void AddDependencies() override;
 
     ColliderType GetColliderType() const { return colliderType; }
-    void SetColliderType(ColliderType value) { colliderType = value; }
+    void SetColliderType(ColliderType value)
+    {
+        colliderType = value;
+        ObjectWatch::Changed(parent);
+    }
     bool IsTrigger() const { return isTrigger; }
     void SetTrigger(bool value) { isTrigger = value; }
     bool IsDodged() const { return dodged; }
@@ -52,6 +57,20 @@ public:
     // This collider (a circle) against a line collider; pushes the circle out of every wall hit.
     bool OverlapsCircleLine(ColliderComponent* line);
 
+    // Appends a contact found by the collision pass and remembers that this collider holds some.
+    void RecordContact(GameObject* other)
+    {
+        contacts.push_back(other);
+        if (!holdsRecorded)
+            NoteHolder();
+    }
+    // Empties the contacts that the last passes gave to colliders of switched-off objects of the
+    // list (the clear's walk skips those objects), then forgets every holder.
+    static void ClearSwitchedOffContacts(const std::vector<GameObject*>& objects, float dt);
+
+    // The shape this object's class really is; no shape for the base class.
+    ColliderType GetShape() const { return static_cast<ColliderType>(shape); }
+
     std::vector<GameObject*> contacts;
     ColliderType colliderType = ColliderType::Circle;
     bool isTrigger = false;
@@ -64,6 +83,9 @@ protected:
     // The kind this object's class really is, set by each shape's constructor; the base class
     // alone is no shape. The tests trust colliderType only when it agrees.
     int shape = -1;
+
+    bool holdsRecorded = false;
+    void NoteHolder();
 
     // Copies the collider settings (contacts, kind, trigger, dodge marks) of a prototype.
     void CopyColliderFields(const ColliderComponent& source);

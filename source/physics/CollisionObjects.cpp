@@ -3,17 +3,58 @@
 #include "core/GameObject.h"
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
+#include "physics/CollisionListComponent.h"
+
+namespace
+{
+// Class names of one length often differ in their first letter; that test comes first.
+bool Same(const std::string& name, const std::string& className)
+{
+    return name.size() == className.size() && !name.empty() && name[0] == className[0] && name == className;
+}
+}
+
+CollisionParts FindCollisionParts(GameObject* object)
+{
+    CollisionParts parts;
+    if (!object)
+        return parts;
+    // The first component of each class, as a lookup by class name would find it.
+    Component* circle = nullptr;
+    Component* line = nullptr;
+    Component* box = nullptr;
+    Component* list = nullptr;
+    for (Component* c : object->GetComponents())
+    {
+        if (!c)
+            continue;
+        const std::string& name = c->GetComponentName();
+        if (!circle && Same(name, ClassNames::CircleCollider))
+            circle = c;
+        else if (!line && Same(name, ClassNames::LineCollider))
+            line = c;
+        else if (!box && Same(name, ClassNames::BoxCollider))
+            box = c;
+        else if (!list && Same(name, ClassNames::CollisionList))
+            list = c;
+        else if (!parts.player && Same(name, ClassNames::PlayerBehavior))
+            parts.player = true;
+    }
+    for (Component* c : {circle, line, box})
+    {
+        if (auto* collider = dynamic_cast<ColliderComponent*>(c))
+        {
+            parts.collider = collider;
+            break;
+        }
+    }
+    parts.list = list ? dynamic_cast<CollisionListComponent*>(list) : nullptr;
+    return parts;
+}
 
 ColliderComponent* FindCollider(GameObject* object)
 {
-    if (!object)
-        return nullptr;
-    for (const std::string* className : {&ClassNames::CircleCollider, &ClassNames::LineCollider, &ClassNames::BoxCollider})
-    {
-        if (auto* collider = dynamic_cast<ColliderComponent*>(object->GetComponent(*className)))
-            return collider;
-    }
-    return nullptr;
+    return FindCollisionParts(object).collider;
 }
 
 std::vector<GameObject*>* (*CollisionObjectSource)() = nullptr;

@@ -9,25 +9,15 @@
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
+#include "physics/BroadPhasePass.h"
 #include "physics/CollisionObjects.h"
+#include "physics/CollisionPair.h"
 
 namespace
 {
 bool CollisionEnabled = false;
 bool CollisionAbort = false;
 bool PassCompleted = false;
-
-// The object's first component whose class name contains "Behavior", if that one can hear of
-// contacts. Some editor components carry the word without being behaviours; then nobody hears.
-BehaviorComponent* FirstBehavior(GameObject* object)
-{
-    for (Component* c : object->GetComponents())
-    {
-        if (c && c->GetComponentName().find("Behavior") != std::string::npos)
-            return dynamic_cast<BehaviorComponent*>(c);
-    }
-    return nullptr;
-}
 
 // Keeps track of which objects have left the live list during a pass. The list is looked at
 // again only after behaviour callbacks ran, the only code that can change it mid-pass. It is
@@ -109,9 +99,10 @@ public:
             return e;
         e.filled = true;
         e.components = now;
-        e.collider = FindCollider(object);
-        e.list = dynamic_cast<CollisionListComponent*>(object->GetComponent(ClassNames::CollisionList));
-        e.player = object->GetComponent(ClassNames::PlayerBehavior) != nullptr;
+        const CollisionParts parts = FindCollisionParts(object);
+        e.collider = parts.collider;
+        e.list = parts.list;
+        e.player = parts.player;
         return e;
     }
 
@@ -147,22 +138,6 @@ private:
 
 bool (*CollisionUpdate::DodgeQuery)(Component* dodgeRoll) = nullptr;
 
-namespace
-{
-bool IsDodging(GameObject* object)
-{
-    Component* roll = object->GetComponent(ClassNames::DodgeRoll);
-    return roll && CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll);
-}
-
-// The dodge roll exists and is not dodging.
-bool HasIdleDodgeRoll(GameObject* object)
-{
-    Component* roll = object->GetComponent(ClassNames::DodgeRoll);
-    return roll && !(CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll));
-}
-}
-
 CollisionUpdate::CollisionUpdate()
 {
     CollisionEnabled = false;
@@ -194,6 +169,25 @@ bool CollisionUpdate::LastPassCompleted()
     return PassCompleted;
 }
 
+namespace
+{
+std::vector<GameObject*>* CurrentLevelSource(void*)
+{
+    return CurrentLevelObjects();
+}
+
+std::vector<GameObject*>* SameListSource(void* list)
+{
+    return static_cast<std::vector<GameObject*>*>(list);
+}
+
+BroadPhasePass& Pass()
+{
+    static BroadPhasePass pass;
+    return pass;
+}
+}
+
 void CollisionUpdate::Update(float dt)
 {
     PassCompleted = false;
@@ -202,10 +196,22 @@ void CollisionUpdate::Update(float dt)
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
         return;
-    RunPass(*objects, CurrentLevelObjects, dt);
+    CollisionAbort = false;
+    PassCompleted = Pass().Run(*objects, &CurrentLevelSource, nullptr, dt);
+    CollisionAbort = false;
 }
 
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
+{
+    PassCompleted = false;
+    if (LevelSwitchInProgress() || !CollisionEnabled)
+        return;
+    CollisionAbort = false;
+    PassCompleted = Pass().Run(objects, &SameListSource, &objects, dt);
+    CollisionAbort = false;
+}
+
+void CollisionUpdate::UpdateObjectsAllPairs(std::vector<GameObject*>& objects, float dt)
 {
     PassCompleted = false;
     if (LevelSwitchInProgress() || !CollisionEnabled)
@@ -245,87 +251,18 @@ void CollisionUpdate::RunPass(const std::vector<GameObject*>& live,
                 A = lookupI.collider;
                 A->Update(dt);
             }
-            const bool playerI = lookupI.player;
-            CollisionListComponent* listI = lookupI.list;
-
             GameObject* J = objects[j];
             const Lookup& lookupJ = lookups.Get(j);
             ColliderComponent* B = lookupJ.collider;
             if (!B)
                 continue;
             B->Update(dt);
-            const bool playerJ = lookupJ.player;
-            CollisionListComponent* listJ = lookupJ.list;
-
-            // Dodge pre-check: a dodging player passes through colliders it may dodge.
-            if (playerI && B->GetPlayerCanDodge())
-            {
-                if (IsDodging(I) && A->GetPlayerCanDodge())
-                {
-                    B->SetDodged(true);
-                    continue;
-                }
-            }
-            else if (playerJ && A->GetPlayerCanDodge() && IsDodging(J) && B->GetPlayerCanDodge())
-            {
-                A->SetDodged(true);
-                continue;
-            }
-
-            // Filter.
-            if ((listI || listJ) && !CollisionListComponent::MayCollide(I, J, listI, listJ))
-                continue;
-
-            // Test (against walls this also pushes the body out).
-            if (!A->TestOverlap(B))
-                continue;
-
-            // Callbacks: the earlier object of the list hears first.
-            if (I->GetName() != "Tracker" && J->GetName() != "Tracker")
-            {
-                BehaviorComponent* hearerI = FirstBehavior(I);
-                if (hearerI)
-                    hearerI->OnCollision(J);
-                BehaviorComponent* hearerJ = FirstBehavior(J);
-                if (hearerJ)
-                    hearerJ->OnCollision(I);
-
-                // A level switch or load made by a callback asks for the abort; the old
-                // level's list may be gone already, so nothing else is looked at.
-                if (CollisionAbort)
-                {
-                    CollisionAbort = false;
-                    return;
-                }
-                if (hearerI || hearerJ)
-                    membership.AfterCallbacks();
-            }
-
-            if (I->IsMarkedForDestroy() || J->IsMarkedForDestroy())
-                continue;
-
-            // Both colliders stay valid here even when a callback removed them: freeing is
-            // deferred to the end of the frame.
-            A->contacts.push_back(J);
-            B->contacts.push_back(I);
-
-            // Dodge post-check: the player and what it may dodge are never pushed apart.
-            if (playerI && B->GetPlayerCanDodge())
-            {
-                if (HasIdleDodgeRoll(I) && A->GetPlayerCanDodge())
-                {
-                    B->SetDodged(false);
-                    continue;
-                }
-            }
-            else if (playerJ && A->GetPlayerCanDodge() && HasIdleDodgeRoll(J) && B->GetPlayerCanDodge())
-            {
-                A->SetDodged(false);
-                continue;
-            }
-
-            if (A->GetColliderType() != ColliderType::Line && B->GetColliderType() != ColliderType::Line)
-                A->ResolveCollision(B);
+            const PairOutcome outcome = HandleCollisionPair(CollisionSide{I, A, lookupI.list, lookupI.player},
+                                                            CollisionSide{J, B, lookupJ.list, lookupJ.player});
+            if (outcome == PairOutcome::Abort)
+                return;
+            if (outcome == PairOutcome::Heard)
+                membership.AfterCallbacks();
         }
     }
     CollisionAbort = false;

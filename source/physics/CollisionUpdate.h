@@ -21,8 +21,11 @@ public:
     void Update(float dt) override;
     // The same pass over the given objects (the current level's list, or any other), under the
     // same switches. The list is read through a copy; objects that leave it during the pass take
-    // part in no further pair.
+    // part in no further pair. Candidate pairs come from a grid of the active colliders.
     static void UpdateObjects(std::vector<GameObject*>& objects, float dt);
+    // The same pass testing every pair of the list one by one: the plain form the grid must
+    // agree with, contact for contact.
+    static void UpdateObjectsAllPairs(std::vector<GameObject*>& objects, float dt);
 
     static void SetEnabled(bool value);
     static bool IsEnabled();
@@ -39,7 +42,7 @@ public:
     static bool (*DodgeQuery)(Component* dodgeRoll);
 
 private:
-    // The pass over a copy of live; source gives the list as it stands after a callback (null
+    // The all-pairs pass over a copy of live; source gives the list as it stands after a callback (null
     // when there is none any more).
     static void RunPass(const std::vector<GameObject*>& live, const std::function<std::vector<GameObject*>*()>& source,
                         float dt);

@@ -18,10 +18,14 @@ void CollisionVectorClear::UpdateObjects(const std::vector<GameObject*>& objects
 {
     if (LevelSwitchInProgress())
         return;
-    const std::vector<GameObject*> copy = objects;
+    // Kept between frames, so that the copy allocates nothing once it has grown.
+    static std::vector<GameObject*> copy;
+    copy.assign(objects.begin(), objects.end());
     for (GameObject* object : copy)
     {
-        if (!object || !object->HasCollider())
+        // A switched-off object (a pool's idle bullet) costs this one test: the pass gives it
+        // no contacts, and those it got before it was switched off are emptied below.
+        if (!object || !object->HasCollider() || !object->IsActive())
             continue;
         ColliderComponent* collider = FindCollider(object);
         if (!collider)
@@ -32,4 +36,5 @@ void CollisionVectorClear::UpdateObjects(const std::vector<GameObject*>& objects
         collider->Update(dt);
         collider->contacts.clear();
     }
+    ColliderComponent::ClearSwitchedOffContacts(copy, dt);
 }

@@ -5,7 +5,9 @@
 
 class GameObject;
 
-// The fifth system: empties every collider's contact list before the collision pass.
+// The fifth system: empties every collider's contact list before the collision pass. Colliders
+// of switched-off objects are not visited one by one: only those the last pass gave contacts
+// can hold any, and those are emptied from the colliders' own record.
 class CollisionVectorClear : public System
 {
 public:

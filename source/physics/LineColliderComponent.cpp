@@ -99,6 +99,7 @@ void LineColliderComponent::AddSegment()
         *segment = *segments[static_cast<size_t>(addCount)];
     segments.push_back(segment);
     ++addCount;
+    ObjectWatch::Changed(parent);
 }
 
 bool LineColliderComponent::OverlapsCircle(CircleColliderComponent* circle, const lineSegment& segment)

@@ -1,0 +1,149 @@
+#include "core/WorldNames.h"
+
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+
+std::unordered_map<std::string, int> WorldNames::counts;
+std::unordered_map<const GameObject*, int> WorldNames::members;
+std::unordered_map<std::string, WorldNames::Search> WorldNames::searches[2];
+unsigned long WorldNames::freed = 0;
+const void* WorldNames::seenData = nullptr;
+size_t WorldNames::seenSize = 0;
+
+void WorldNames::Sync()
+{
+    const std::vector<GameObject*>& world = GameObjectFactory::WorldObjects;
+    if (world.data() == seenData && world.size() == seenSize)
+        return;
+    counts.clear();
+    members.clear();
+    for (GameObject* object : world)
+    {
+        if (!object)
+            continue;
+        ++counts[object->GetName()];
+        ++members[object];
+    }
+    ++freed;
+    seenData = world.data();
+    seenSize = world.size();
+}
+
+void WorldNames::Count(const std::string& name, int by)
+{
+    auto it = counts.find(name);
+    if (it == counts.end())
+    {
+        if (by > 0)
+            counts.emplace(name, by);
+        return;
+    }
+    it->second += by;
+    if (it->second <= 0)
+    {
+        counts.erase(it);
+        ++freed;
+    }
+}
+
+void WorldNames::Added(GameObject* object)
+{
+    const std::vector<GameObject*>& world = GameObjectFactory::WorldObjects;
+    // In step when the list grew by this one entry; otherwise it is counted again whole.
+    if (world.size() == seenSize + 1 && !world.empty() && world.back() == object)
+    {
+        if (object)
+        {
+            Count(object->GetName(), 1);
+            ++members[object];
+        }
+        seenData = world.data();
+        seenSize = world.size();
+        return;
+    }
+    seenData = nullptr;
+    Sync();
+}
+
+void WorldNames::Removed(GameObject* object)
+{
+    const std::vector<GameObject*>& world = GameObjectFactory::WorldObjects;
+    if (world.size() + 1 == seenSize && world.data() == seenData && object)
+    {
+        Count(object->GetName(), -1);
+        auto it = members.find(object);
+        if (it != members.end() && --it->second <= 0)
+            members.erase(it);
+        seenSize = world.size();
+        return;
+    }
+    seenData = nullptr;
+    Sync();
+}
+
+void WorldNames::Replaced(GameObject* old, GameObject* fresh)
+{
+    const std::vector<GameObject*>& world = GameObjectFactory::WorldObjects;
+    if (world.data() != seenData || world.size() != seenSize || !old || !fresh)
+    {
+        seenData = nullptr;
+        Sync();
+        return;
+    }
+    Count(old->GetName(), -1);
+    auto it = members.find(old);
+    if (it != members.end() && --it->second <= 0)
+        members.erase(it);
+    Count(fresh->GetName(), 1);
+    ++members[fresh];
+}
+
+void WorldNames::Renamed(GameObject* object, const std::string& old)
+{
+    Sync();
+    auto it = members.find(object);
+    if (it == members.end())
+        return;
+    Count(old, -it->second);
+    Count(object->GetName(), it->second);
+}
+
+bool WorldNames::Taken(const std::string& name)
+{
+    Sync();
+    return counts.count(name) != 0;
+}
+
+std::string WorldNames::Unique(const std::string& base, Rule rule)
+{
+    Sync();
+    // The rule walks base, base0, base1, ... (each rule its own way) up to the first free name.
+    // Every name before the one the last search stopped at was taken then; while no name has
+    // been freed since, they all still are.
+    Search state{freed, base, 0, false};
+    auto& cache = searches[rule == Rule::WholeNumber ? 0 : 1];
+    auto found = cache.find(base);
+    if (found != cache.end() && found->second.freed == freed)
+        state = found->second;
+    if (!state.appended)
+    {
+        if (!Taken(state.name))
+            return state.name;
+        state.name += "0";
+        state.n = 0;
+        state.appended = true;
+    }
+    while (Taken(state.name))
+    {
+        const size_t digits = std::to_string(state.n).size();
+        if (rule == Rule::WholeNumber)
+            state.name.erase(state.name.size() - digits);
+        else
+            state.name.erase(state.name.size() - digits, 1);
+        ++state.n;
+        state.name += std::to_string(state.n);
+    }
+    state.freed = freed;
+    cache[base] = state;
+    return state.name;
+}

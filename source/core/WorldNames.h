@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GameObject;
+
+// The object names of the factory's world list, counted, so that telling whether a name is
+// taken needs no walk over the list; and, per base name and naming rule, where the last
+// search for a free name stopped, so that the k-th copy of one archetype does not try the k
+// names before it again. A search resumes there only while no name has been freed since.
+//
+// Every operation expects WorldObjectsLock to be held. The factory reports each change it makes
+// to the list; a list changed behind its back (a different length or storage) is counted again.
+class WorldNames
+{
+public:
+    enum class Rule
+    {
+        WholeNumber,  // the clone rule: the whole number appended last makes way for the next
+        FirstDigit,   // the named-constructor rule: only its first digit does
+    };
+
+    static void Added(GameObject* object);
+    static void Removed(GameObject* object);
+    // The entry that held old holds fresh now.
+    static void Replaced(GameObject* old, GameObject* fresh);
+    // An object of the list was renamed from old (to its present name).
+    static void Renamed(GameObject* object, const std::string& old);
+    static bool Taken(const std::string& name);
+    // The name the rule gives to a new object called base.
+    static std::string Unique(const std::string& base, Rule rule);
+
+private:
+    struct Search
+    {
+        unsigned long freed;  // the count of freed names when the search stopped
+        std::string name;     // the name it stopped at (free then), and the number in it
+        int n;
+        bool appended;        // false: still the base name itself
+    };
+    static void Sync();
+    static void Count(const std::string& name, int by);
+
+    static std::unordered_map<std::string, int> counts;
+    static std::unordered_map<const GameObject*, int> members;
+    static std::unordered_map<std::string, Search> searches[2];
+    static unsigned long freed;
+    static const void* seenData;
+    static size_t seenSize;
+};
