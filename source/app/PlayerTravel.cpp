@@ -195,6 +195,6 @@ void RunRespawnStep(bool& respawnPending)
     if (auto* health = dynamic_cast<PoolComponent*>(player->GetComponentByName("Health")))
         health->SetCurrent(health->GetMax());
     // The checkpoint level's own player may be the one that died (a death in that level).
-    if (auto* behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent"))
+    if (auto* behavior = player->Get<PlayerBehaviorComponent>())
         behavior->Revive();
 }

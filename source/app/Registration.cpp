@@ -69,6 +69,19 @@
 #include "behaviors/ScoreComponent.h"
 #include "behaviors/TileLevelSwitchBehavior.h"
 #include "behaviors/TimedDestructionComponent.h"
+#include "behaviors/ActiveAssetTrackerComponent.h"
+#include "behaviors/MainDoorBehaviorComponent.h"
+#include "behaviors/PosClampComponent.h"
+#include "behaviors/KeyBehaviorComponent.h"
+#include "behaviors/HealthPackBehaviorComponent.h"
+#include "behaviors/PickUpComponent.h"
+#include "behaviors/DropOnDeathComponent.h"
+#include "behaviors/ShieldBehaviorComponent.h"
+#include "behaviors/BreakableBehaviorComponent.h"
+#include "behaviors/RockBehaviorComponent.h"
+#include "behaviors/BraiserBehaviorComponent.h"
+#include "behaviors/GemSpawnerComponent.h"
+#include "behaviors/WellBehaviorComponent.h"
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
@@ -166,6 +179,19 @@ void RegisterAllTypes()
     RegisterGunBotBehaviorComponent();
     RegisterFireballBehaviorComponent();
     RegisterEnergyOrbBehaviorComponent();
+    RegisterActiveAssetTrackerComponent();
+    RegisterMainDoorBehaviorComponent();
+    RegisterPosClampComponent();
+    RegisterKeyBehaviorComponent();
+    RegisterHealthPackBehaviorComponent();
+    RegisterPickUpComponent();
+    RegisterDropOnDeathComponent();
+    RegisterShieldBehaviorComponent();
+    RegisterBreakableBehaviorComponent();
+    RegisterRockBehaviorComponent();
+    RegisterBraiserBehaviorComponent();
+    RegisterGemSpawnerComponent();
+    RegisterWellBehaviorComponent();
     // -- calls: ui
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();

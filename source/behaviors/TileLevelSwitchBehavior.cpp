@@ -52,6 +52,12 @@ void TileLevelSwitchBehavior::OnCollision(GameObject* other)
     }
     if (LevelSwitchPending)
         return;
+    if (levelName.empty())
+    {
+        // A level-design error too: an exit that leads nowhere asks for no switch.
+        ReportErrorOnce("The exit " + (parent ? parent->GetName() : std::string("?")) + " has an empty \"Level Name\"");
+        return;
+    }
     auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
     if (!transform)
         return;

@@ -14,6 +14,7 @@ void (*LevelServices::ResetBrazier)(Component*) = nullptr;
 bool (*LevelServices::IsEnemyDead)(Component*) = nullptr;
 bool (*LevelServices::IsPooledObject)(const GameObject*) = nullptr;
 void (*LevelServices::StartFadeOut)(Component*, float) = nullptr;
+bool (*LevelServices::IsFadeIdle)(Component*) = nullptr;
 
 bool LevelServices::IsEmitter(const Component* component)
 {

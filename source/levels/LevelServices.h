@@ -27,6 +27,8 @@ struct LevelServices
     static bool (*IsPooledObject)(const GameObject* object);
     // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
     static void (*StartFadeOut)(Component* fade, float step);
+    // The same class: the fade has finished (neither raising nor lowering its alpha).
+    static bool (*IsFadeIdle)(Component* fade);
 
     // Whether the component is one of the two emitters whose particle objects a level holds.
     static bool IsEmitter(const Component* component);

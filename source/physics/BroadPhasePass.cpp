@@ -392,7 +392,7 @@ void BroadPhasePass::ApplyChanges()
     touchedBodies.clear();
 }
 
-void BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSource, void* context, float dt)
+bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSource, void* context, float dt)
 {
     source = listSource;
     sourceContext = context;
@@ -464,7 +464,7 @@ void BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
                     HandleCollisionPair(CollisionSide{I.object, A, I.parts.list, I.parts.player},
                                         CollisionSide{J.object, B, J.parts.list, J.parts.player});
                 if (outcome == PairOutcome::Abort)
-                    return;
+                    return false;
                 if (outcome == PairOutcome::Heard)
                     ++callbackRounds;
                 if (!changed.empty())
@@ -478,4 +478,5 @@ void BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
             }
         }
     }
+    return true;
 }

@@ -22,7 +22,8 @@ public:
     // The live list as it stands now (null when it is gone), for the objects that leave it.
     using ListSource = std::vector<GameObject*>* (*)(void* context);
 
-    void Run(const std::vector<GameObject*>& live, ListSource source, void* context, float dt);
+    // False when a callback's abort cut the pass short.
+    bool Run(const std::vector<GameObject*>& live, ListSource source, void* context, float dt);
 
 private:
     struct Bounds

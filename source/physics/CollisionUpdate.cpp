@@ -17,6 +17,7 @@ namespace
 {
 bool CollisionEnabled = false;
 bool CollisionAbort = false;
+bool PassCompleted = false;
 
 // Keeps track of which objects have left the live list during a pass. The list is looked at
 // again only after behaviour callbacks ran, the only code that can change it mid-pass. It is
@@ -163,6 +164,11 @@ bool CollisionUpdate::IsAbortRequested()
     return CollisionAbort;
 }
 
+bool CollisionUpdate::LastPassCompleted()
+{
+    return PassCompleted;
+}
+
 namespace
 {
 std::vector<GameObject*>* CurrentLevelSource(void*)
@@ -184,27 +190,30 @@ BroadPhasePass& Pass()
 
 void CollisionUpdate::Update(float dt)
 {
+    PassCompleted = false;
     if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     std::vector<GameObject*>* objects = CurrentLevelObjects();
     if (!objects)
         return;
     CollisionAbort = false;
-    Pass().Run(*objects, &CurrentLevelSource, nullptr, dt);
+    PassCompleted = Pass().Run(*objects, &CurrentLevelSource, nullptr, dt);
     CollisionAbort = false;
 }
 
 void CollisionUpdate::UpdateObjects(std::vector<GameObject*>& objects, float dt)
 {
+    PassCompleted = false;
     if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     CollisionAbort = false;
-    Pass().Run(objects, &SameListSource, &objects, dt);
+    PassCompleted = Pass().Run(objects, &SameListSource, &objects, dt);
     CollisionAbort = false;
 }
 
 void CollisionUpdate::UpdateObjectsAllPairs(std::vector<GameObject*>& objects, float dt)
 {
+    PassCompleted = false;
     if (LevelSwitchInProgress() || !CollisionEnabled)
         return;
     RunPass(objects, [&objects]() { return &objects; }, dt);
@@ -257,4 +266,5 @@ void CollisionUpdate::RunPass(const std::vector<GameObject*>& live,
         }
     }
     CollisionAbort = false;
+    PassCompleted = true;
 }

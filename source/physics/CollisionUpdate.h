@@ -33,6 +33,9 @@ public:
     // request made while no pass runs is dropped when the next pass starts.
     static void SetAbort(bool value);
     static bool IsAbortRequested();
+    // Whether the latest pass asked for (by Update or UpdateObjects) ran to its end: false after
+    // one that was switched off, held by a pending level switch, had no level, or was aborted.
+    static bool LastPassCompleted();
 
     // Answers whether a "DodgeRollComponent" is dodging; set by the dodge roll's own code.
     // Until it is set, nobody dodges.

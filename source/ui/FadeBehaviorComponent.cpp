@@ -102,4 +102,8 @@ void RegisterFadeBehaviorComponent()
         if (auto* behavior = dynamic_cast<FadeBehaviorComponent*>(fade))
             behavior->StartFadeOut(step);
     };
+    LevelServices::IsFadeIdle = [](Component* fade) {
+        auto* behavior = dynamic_cast<FadeBehaviorComponent*>(fade);
+        return !behavior || behavior->IsIdle();
+    };
 }

@@ -2,6 +2,12 @@
 // named exactly "Player" sets the switch off, once per switch; an exit inside the room is a
 // design error that is reported, not the end of the game.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "BehaviorTestSupport.h"
+#include "core/GameState.h"
+#include "core/GameStateManager.h"
 
 #include "behaviors/TileLevelSwitchBehavior.h"
 #include "core/GameObjectFactory.h"
@@ -18,6 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(GLTestContext::Get(), nullptr);
+        ScratchFolder();
         // The switch request needs the world's "Fade" object.
         fadeObject = GameObjectFactory::NewObject("Fade", true);
         fade = static_cast<FadeBehaviorComponent*>(fadeObject->AddComponent(new FadeBehaviorComponent(fadeObject)));
@@ -114,4 +121,56 @@ TEST_F(ExitTileTest, AnExitInsideTheRoomIsReportedAndIgnored)
     GameObject player("Player", "", false);
     EXPECT_NO_THROW(exit->OnCollision(&player));
     EXPECT_FALSE(LevelSwitchPending);
+}
+
+TEST_F(ExitTileTest, AnExitWithoutALevelNameIsReportedByNameAndLeadsNowhere)
+{
+    PlaceTile(400, 0);
+    exit->levelName.clear();
+    tile->SetName("NextLevelTrigger7");
+    NewErrors();
+    GameObject player("Player", "", false);
+    exit->OnCollision(&player);
+    EXPECT_FALSE(LevelSwitchPending);
+    EXPECT_NE(NewErrors().find("NextLevelTrigger7"), std::string::npos);
+}
+
+namespace
+{
+struct EditorState : GameState
+{
+    EditorState() { name = "GSCreateLevel"; }
+};
+}
+
+TEST_F(ExitTileTest, InTheEditorATouchOnlyShowsWhereTheExitLeads)
+{
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1920, 1080);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    EditorState editor;
+    StateStack.push_back(&editor);
+
+    PlaceTile(400, 0);
+    exit->levelName = "OrganicZone_A1";
+    GameObject player("Player", "", false);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        exit->OnCollision(&player);
+        ImGuiWindow* window = ImGui::FindWindowByName("Level Switch Message");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->Active) << frame;
+        ImGui::EndFrame();
+    }
+    EXPECT_FALSE(LevelSwitchPending);
+    EXPECT_EQ(exit->levelName, "OrganicZone_A1");
+
+    StateStack.pop_back();
+    ImGui::DestroyContext(context);
 }

@@ -1,7 +1,9 @@
-// Rewrites the gameplay archetypes of the data folder in the game's own writer form (every
-// property of every component, in registration order), reading each as the game reads it:
-//   tests_behaviors --gtest_also_run_disabled_tests --gtest_filter='*RewriteGameplayArchetypes'
+// Rewrites the gameplay and world-object archetypes of the data folder in the game's own writer
+// form (every property of every component, in registration order), reading each as the game
+// reads it:
+//   tests_behaviors --gtest_also_run_disabled_tests --gtest_filter='*Rewrite*Archetypes'
 #include <filesystem>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,14 +11,13 @@
 #include "core/GameObject.h"
 #include "serialization/ArchetypeFile.h"
 
-TEST(GameplayArchetypes, DISABLED_RewriteGameplayArchetypes)
+namespace
+{
+void RewriteArchetypes(std::initializer_list<const char*> names)
 {
     const std::filesystem::path home = std::filesystem::current_path();
     ASSERT_EQ(chdir(VORINE_DATA_DIR), 0);
-    for (const char* name : {"Player", "GunGem", "Player_Bullet", "Player_Bullet_Earth", "Player_Bullet_Fire", "ImpactFX",
-                             "ImpactFireFX", "Explosion", "Player_Bullet_Explosion", "Enemy_Spitter", "Enemy_Spitter_Burst", "DesTesting_BigBossEnemy",
-                             "Bullet_Enemy_Normal", "Bullet_Enemy_Boss", "Bullet_Enemy_Dash", "Enemy_Dash", "Boss_Module",
-                             "Swirl_Turret", "GunBot", "GunBot_Shot", "Fireball", "PlacedFire", "EnergyOrb"})
+    for (const char* name : names)
     {
         GameObject* object = LoadArchetypeFile(name, false, true);
         ASSERT_NE(object, nullptr) << name;
@@ -26,4 +27,29 @@ TEST(GameplayArchetypes, DISABLED_RewriteGameplayArchetypes)
         delete object;
     }
     ASSERT_EQ(chdir(home.c_str()), 0);
+}
+}
+
+TEST(GameplayArchetypes, DISABLED_RewriteGameplayArchetypes)
+{
+    RewriteArchetypes({"Player", "GunGem", "Player_Bullet", "Player_Bullet_Earth", "Player_Bullet_Fire", "ImpactFX",
+                       "ImpactFireFX", "Explosion", "Player_Bullet_Explosion"});
+}
+
+TEST(GameplayArchetypes, DISABLED_RewriteEnemyArchetypes)
+{
+    RewriteArchetypes({"Enemy_Spitter", "Enemy_Spitter_Burst", "DesTesting_BigBossEnemy", "Bullet_Enemy_Normal",
+                       "Bullet_Enemy_Boss", "Bullet_Enemy_Dash", "Enemy_Dash", "Boss_Module", "Swirl_Turret", "GunBot",
+                       "GunBot_Shot", "Fireball", "PlacedFire", "EnergyOrb"});
+}
+
+TEST(GameplayArchetypes, DISABLED_RewriteWorldArchetypes)
+{
+    RewriteArchetypes({"SwitchLevelTile", "Pit", "Tracker", "DoorLeft", "DoorRight", "DoorUp", "DoorDown",
+                       "DoorLeft_Key", "DoorRight_Key", "DoorUp_Key", "DoorDown_Key", "Key_Standard",
+                       "Key_EarthFragment", "Key_FireFragment", "Key_NormalFragment", "HealthPack", "Pot", "Rock",
+                       "Brazier", "Brasier_FX_Fire", "Braiser_Lights_FlameLight", "GemSpawner", "Enemy_Dummy", "Well",
+                       "GunGem_Dummy", "Earth_Orb_Dummy", "Earth_Orb_Dummy1", "Earth_Orb_Dummy2", "Fire_Orb_Dummy",
+                       "Fire_Orb_Dummy1", "Fire_Orb_Dummy2", "Normal_Orb_Dummy", "Normal_Orb_Dummy1",
+                       "Normal_Orb_Dummy2", "FinalPortal"});
 }

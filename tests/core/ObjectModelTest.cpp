@@ -199,7 +199,9 @@ TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
         GameObject owner("Owner", "", false);
         owner.SetDeferred(true);
         Component* c = CreateComponentByName(name, &owner);
-        if (!c || c->GetComponentName() != name)
+        // The pickup marker is reflected under another name than its class name.
+        const std::string className = name == "PickUpObject" ? "PickUpComponent" : name;
+        if (!c || c->GetComponentName() != className)
             failures.push_back(name);
         delete c;
     }

@@ -1,0 +1,156 @@
+#include "behaviors/GemSpawnerComponent.h"
+
+#include "behaviors/PoolComponent.h"
+#include "core/GameObjectFactory.h"
+#include "core/TraceLog.h"
+#include "core/TransformComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
+
+GemSpawnerComponent::GemSpawnerComponent(GameObject* parent) : Component(parent, "GemSpawnerComponent")
+{
+}
+
+GemSpawnerComponent::GemSpawnerComponent(Component* prototype, GameObject* parent)
+    : Component(parent, "GemSpawnerComponent")
+{
+    Component::operator=(*prototype);
+    auto* source = dynamic_cast<GemSpawnerComponent*>(prototype);
+    if (!source)
+        return;
+    objectToSpawn = source->objectToSpawn;
+    spawnDelay = source->spawnDelay;
+    spawned = source->spawned;
+    enemiesPresent = source->enemiesPresent;
+    fullScale = source->fullScale;
+    scanned = source->scanned;
+    scanCountdown = source->scanCountdown;
+}
+
+void GemSpawnerComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("PhysicsComponent");
+    AddDependency("EmitterComponent");
+}
+
+void GemSpawnerComponent::Init()
+{
+    ownTransform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    scanned = false;
+}
+
+bool GemSpawnerComponent::Holds(const GameObject* object) const
+{
+    return object && !object->IsMarkedForDestroy() && home && home->Contains(object);
+}
+
+void GemSpawnerComponent::ForgetGone()
+{
+    if (reward && !Holds(reward))
+    {
+        reward = nullptr;
+        rewardTransform = nullptr;
+        if (Holds(dummy))
+            dummy->MarkForDestroy();
+        dummy = nullptr;
+    }
+    if (dummy && !Holds(dummy))
+        dummy = nullptr;
+}
+
+void GemSpawnerComponent::Update(float dt)
+{
+    if (!playerHealth)
+    {
+        if (GameObject* player = GameObjectFactory::FindObject("Player"))
+            playerHealth = dynamic_cast<PoolComponent*>(player->GetComponent("PoolComponent"));
+    }
+
+    Level* level = GetCurrentLevel();
+    if (!scanned)
+    {
+        enemiesPresent = true;
+        scanned = true;
+    }
+    else if (--scanCountdown < 0)
+    {
+        enemiesPresent = false;
+        if (level)
+        {
+            for (GameObject* object : level->GetObjects())
+            {
+                if (!object)
+                    continue;
+                const std::string& archetype = object->GetArchetypeName();
+                if (archetype.find("Enemy") != std::string::npos && archetype.find("Bullet") == std::string::npos &&
+                    archetype != "Enemy_Dummy" && object->GetComponent("CircleColliderComponent"))
+                {
+                    enemiesPresent = true;
+                    break;
+                }
+            }
+        }
+        scanCountdown = 30;
+    }
+
+    ForgetGone();
+
+    if (!playerHealth || enemiesPresent || !(playerHealth->GetCurrent() > 0.0f))
+        return;
+    if (spawnDelay > 0.0f)
+    {
+        spawnDelay -= dt;
+        return;
+    }
+    if (!spawned)
+    {
+        spawned = true;
+        home = level;
+        if (!level)
+            return;
+        dummy = level->CreateObject("Enemy_Dummy");
+        if (!dummy)
+            ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) +
+                            ": \"Enemy_Dummy\" cannot be made");
+        reward = level->CreateObject(objectToSpawn);
+        if (!reward)
+        {
+            ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) + ": \"Object to Spawn\" \"" +
+                            objectToSpawn + "\" cannot be made; nothing grows here");
+            // Without a reward the dummy would hold the doors for good.
+            if (dummy)
+                dummy->MarkForDestroy();
+            dummy = nullptr;
+            return;
+        }
+        rewardTransform = dynamic_cast<TransformComponent*>(reward->GetComponent("TransformComponent"));
+        if (rewardTransform)
+        {
+            if (ownTransform)
+                rewardTransform->SetTranslation(ownTransform->GetTranslation());
+            fullScale = rewardTransform->GetScale();
+            rewardTransform->SetScale(glm::vec2(0.1f, 0.1f));
+        }
+        if (auto* emitter = dynamic_cast<EmitterComponent*>(GetDependency("EmitterComponent")))
+            emitter->EmitOne(glm::vec2(0.0f, 0.0f));
+    }
+    if (reward && rewardTransform && fullScale.x > rewardTransform->GetScale().x)
+    {
+        const glm::vec2 scale = rewardTransform->GetScale();
+        rewardTransform->SetScale(glm::vec2(static_cast<float>(static_cast<double>(scale.x) + 0.01),
+                                            static_cast<float>(static_cast<double>(scale.y) + 0.01)));
+    }
+}
+
+void RegisterGemSpawnerComponent()
+{
+    using namespace rttr;
+    using G = GemSpawnerComponent;
+    registration::class_<G>("GemSpawnerComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Object to Spawn", &G::GetObjectToSpawn, &G::SetObjectToSpawn)
+        .property("Spawn Delay Timer", &G::GetSpawnDelay, &G::SetSpawnDelay);
+}

@@ -1,0 +1,60 @@
+#include "behaviors/HealthPackBehaviorComponent.h"
+
+#include "audio/SoundComponent.h"
+#include "behaviors/PlayerBehaviorComponent.h"
+#include "behaviors/PoolComponent.h"
+
+HealthPackBehaviorComponent::HealthPackBehaviorComponent(GameObject* parent)
+    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+{
+}
+
+HealthPackBehaviorComponent::HealthPackBehaviorComponent(Component* prototype, GameObject* parent)
+    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+{
+    Component::operator=(*prototype);
+    if (auto* source = dynamic_cast<HealthPackBehaviorComponent*>(prototype))
+        healthValue = source->healthValue;
+}
+
+void HealthPackBehaviorComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("PhysicsComponent");
+    AddDependency("CircleColliderComponent");
+    AddDependency("SoundComponent");
+}
+
+void HealthPackBehaviorComponent::Init()
+{
+    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    if (!sound)
+        return;
+    sound->AddSound("HealingSFX");
+    sound->LoadSounds();
+}
+
+void HealthPackBehaviorComponent::OnCollision(GameObject* other)
+{
+    if (!other || other->GetName() != "Player" || (parent && parent->IsMarkedForDestroy()))
+        return;
+    auto* pool = dynamic_cast<PoolComponent*>(other->GetComponent("PoolComponent"));
+    if (!pool || pool->GetCurrent() == pool->GetMax())
+        return;
+    if (auto* player = dynamic_cast<PlayerBehaviorComponent*>(other->GetComponent("PlayerBehaviorComponent")))
+        player->healBurstRequested = true;
+    pool->Increase(healthValue);
+    if (sound)
+        sound->PlaySound("HealingSFX");
+    if (parent)
+        parent->MarkForDestroy();
+}
+
+void RegisterHealthPackBehaviorComponent()
+{
+    using namespace rttr;
+    registration::class_<HealthPackBehaviorComponent>("HealthPackBehaviorComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Health Value", &HealthPackBehaviorComponent::healthValue);
+}

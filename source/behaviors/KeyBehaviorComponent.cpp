@@ -1,0 +1,54 @@
+#include "behaviors/KeyBehaviorComponent.h"
+
+#include "audio/SoundComponent.h"
+#include "behaviors/InventoryComponent.h"
+
+KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "KeyBehaviorComponent")
+{
+}
+
+KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* parent)
+    : BehaviorComponent(parent, "KeyBehaviorComponent")
+{
+    if (auto* source = dynamic_cast<KeyBehaviorComponent*>(prototype))
+        type = source->type;
+}
+
+void KeyBehaviorComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("SoundComponent");
+}
+
+void KeyBehaviorComponent::Init()
+{
+    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    if (!sound)
+        return;
+    sound->AddSound("KeyPickupSFX");
+    sound->AddSound("StonePickupSFX");
+    sound->LoadSounds();
+}
+
+void KeyBehaviorComponent::OnCollision(GameObject* other)
+{
+    if (!other || (parent && parent->IsMarkedForDestroy()))
+        return;
+    auto* inventory = dynamic_cast<InventoryComponent*>(other->GetComponent("InventoryComponent"));
+    if (!inventory)
+        return;
+    inventory->AddOne(type);
+    if (sound)
+        sound->PlaySound(type == 0 ? "KeyPickupSFX" : "StonePickupSFX");
+    if (parent)
+        parent->MarkForDestroy();
+}
+
+void RegisterKeyBehaviorComponent()
+{
+    using namespace rttr;
+    registration::class_<KeyBehaviorComponent>("KeyBehaviorComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Type", &KeyBehaviorComponent::GetType, &KeyBehaviorComponent::SetType);
+}

@@ -1,0 +1,18 @@
+#include "behaviors/PickUpComponent.h"
+
+PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, "PickUpComponent")
+{
+}
+
+void PickUpComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+}
+
+void RegisterPickUpComponent()
+{
+    using namespace rttr;
+    registration::class_<PickUpComponent>("PickUpObject")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("PickUp", &PickUpComponent::pickUp);
+}

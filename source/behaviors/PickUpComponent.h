@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+
+// Names the archetype a pickup stands for ("PickUp"). Reflected as "PickUpObject"; it has no
+// clone form, so clones of an object leave it out.
+class PickUpComponent : public Component
+{
+public:
+    explicit PickUpComponent(GameObject* parent);
+    ~PickUpComponent() override = default;
+
+    void AddDependencies() override;
+
+    std::string pickUp;
+
+    RTTR_ENABLE(Component)
+};
+
+void RegisterPickUpComponent();

@@ -1,0 +1,52 @@
+#include "behaviors/RockBehaviorComponent.h"
+
+#include "audio/SoundComponent.h"
+#include "core/TransformComponent.h"
+
+RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "RockBehaviorComponent")
+{
+}
+
+RockBehaviorComponent::RockBehaviorComponent(Component*, GameObject* parent)
+    : BehaviorComponent(parent, "RockBehaviorComponent")
+{
+}
+
+void RockBehaviorComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+    AddDependency("SoundComponent");
+}
+
+void RockBehaviorComponent::Init()
+{
+    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    if (!sound)
+        return;
+    sound->AddSound("RockBreakSFX");
+    sound->LoadSounds();
+}
+
+void RockBehaviorComponent::OnCollision(GameObject* other)
+{
+    if (!other || !parent)
+        return;
+    const std::string& archetype = other->GetArchetypeName();
+    for (const char* word : {"Bullet_Earth", "Player_Bullet_Explosion"})
+    {
+        if (archetype.find(word) == std::string::npos)
+            continue;
+        if (sound)
+            sound->PlaySound("RockBreakSFX");
+        parent->MarkForDestroy();
+    }
+}
+
+void RegisterRockBehaviorComponent()
+{
+    using namespace rttr;
+    registration::class_<RockBehaviorComponent>("RockBehaviorComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
+}

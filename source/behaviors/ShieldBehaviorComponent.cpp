@@ -1,0 +1,18 @@
+#include "behaviors/ShieldBehaviorComponent.h"
+
+ShieldBehaviorComponent::ShieldBehaviorComponent(GameObject* parent)
+    : BehaviorComponent(parent, "ShieldBehaviorComponent")
+{
+}
+
+void ShieldBehaviorComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+}
+
+void RegisterShieldBehaviorComponent()
+{
+    using namespace rttr;
+    registration::class_<ShieldBehaviorComponent>("ShieldBehaviorComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr);
+}
