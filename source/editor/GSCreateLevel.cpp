@@ -20,7 +20,9 @@
 #include <imgui_internal.h>
 
 #include <fstream>
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 
 std::string EditorBrush;
@@ -320,6 +322,57 @@ SaveResult GSCreateLevel::SaveEditedLevel()
     }
 }
 
+std::vector<std::string> GSCreateLevel::ListLevelNames(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, error), end;
+    for (; !error && walk != end; walk.increment(error))
+    {
+        if (!walk->is_regular_file(error) || walk->path().extension() != ".json")
+            continue;
+        std::string name = walk->path().lexically_relative(folder).generic_string();
+        names.push_back(name.substr(0, name.size() - 5));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool GSCreateLevel::OpenLevel(const std::string& levelName)
+{
+    if (playMode)
+    {
+        ReportError(StopFirst);
+        return false;
+    }
+    // The edited level is written first; when that fails, opening another would lose it.
+    const SaveResult saved = SaveEditedLevel();
+    if (level && !saved.saved)
+    {
+        ReportError("Not opened, the level could not be saved: " + saved.message);
+        return false;
+    }
+    try
+    {
+        LoadLevel(levelName);
+    }
+    catch (const std::exception& error)
+    {
+        ReportError(levelName + ": " + error.what());
+    }
+    ReestablishLevel(std::string());
+    playMode = false;
+    mode = Mode::Objects;
+    tilesetMode = false;
+    if (level)
+        for (GameObject* object : level->GetObjects())
+            object->SetRunning(false);
+    if (camera)
+        camera->SetRunning(true);
+    return level && level->GetName() == levelName;
+}
+
 void GSCreateLevel::ShowMenuBar()
 {
     std::string request = ShortcutRequest();
@@ -344,6 +397,27 @@ void GSCreateLevel::ShowMenuBar()
         const SaveResult result = SaveEditedLevel();
         saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
         ImGui::OpenPopup("Confirm Save");
+    }
+
+    if (request == "Open Level")
+    {
+        levelNames = ListLevelNames("Levels");
+        ImGui::OpenPopup("Open Level");
+    }
+    if (BeginCentredModal("Open Level"))
+    {
+        std::string chosen;
+        for (const std::string& levelName : levelNames)
+            if (ImGui::Selectable(levelName.c_str()))
+                chosen = levelName;
+        if (!chosen.empty())
+        {
+            ImGui::CloseCurrentPopup();
+            OpenLevel(chosen);
+        }
+        if (ImGui::Button("Cancel"))
+            ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
     }
 
     if (BeginCentredModal("Confirm Save"))

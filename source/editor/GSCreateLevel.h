@@ -83,6 +83,12 @@ public:
     bool Stop();
     // The edited level written to its file; refused while playing.
     SaveResult SaveEditedLevel();
+    // Writes the edited level, then loads the named one for editing; nothing happens when the
+    // write fails or while playing (the error says why). True when the level is open.
+    bool OpenLevel(const std::string& levelName);
+    // The levels under folder: regular ".json" files, named by their path below it without
+    // ".json", sorted.
+    static std::vector<std::string> ListLevelNames(const std::string& folder);
     // The menu request of this frame's shortcuts ("Save", "Open Level", "New Level" or empty).
     static std::string ShortcutRequest();
     static const char* const StopFirst;
@@ -113,5 +119,6 @@ private:
     std::string errorMessage;
     bool errorPending = false;
     std::string saveMessage;
+    std::vector<std::string> levelNames;
     Texture runIcon, stopIcon, mapButtonIcon, objectButtonIcon, wallButtonIcon, noTextureIcon;
 };

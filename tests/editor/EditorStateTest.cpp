@@ -420,3 +420,40 @@ TEST_F(EditorStateTest, RunIsRefusedWhenTheLevelCannotBeSaved)
     EXPECT_NE(state->GetError().find("could not be saved"), std::string::npos) << state->GetError();
 }
 }
+
+namespace
+{
+TEST_F(EditorStateTest, OpenLevelWritesTheEditedOneFirstAndRefusesWhenItCannot)
+{
+    fs::create_directories("Levels/Sub/Folder.json");   // a folder is no level
+    fs::copy_file("Levels/Logo1.json", "Levels/Sub/Inner.json");
+    Write("Levels/notes.txt", "no level");
+    const std::vector<std::string> expected = {"Logo1", "ParticleTest", "Sub/Inner"};
+    EXPECT_EQ(GSCreateLevel::ListLevelNames("Levels"), expected);
+
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    MoveFirstObject(state->GetLevel(), 444.0f);
+
+    // A failed write keeps the edited level open and its file as it was.
+    const std::string before = Read("Levels/ParticleTest.json");
+    fs::create_directories("Levels/test.temp");
+    EXPECT_FALSE(state->OpenLevel("Logo1"));
+    EXPECT_EQ(state->GetLevel()->GetName(), "ParticleTest");
+    EXPECT_EQ(Read("Levels/ParticleTest.json"), before);
+    EXPECT_NE(state->GetError().find("could not be saved"), std::string::npos) << state->GetError();
+    fs::remove_all("Levels/test.temp");
+
+    ASSERT_TRUE(state->OpenLevel("Logo1")) << state->GetError();
+    EXPECT_NE(Read("Levels/ParticleTest.json").find("444"), std::string::npos) << "the edits were not written";
+    EXPECT_EQ(state->GetLevel(), GetCurrentLevel());
+    EXPECT_EQ(state->GetSelectedObject(), nullptr);
+    for (GameObject* object : state->GetLevel()->GetObjects())
+        EXPECT_FALSE(object->IsRunning() && object->GetName() != "CameraMain") << object->GetName();
+
+    // A level that cannot be read is shown as an error; the program goes on.
+    Write("Levels/Broken.json", "{ not json");
+    EXPECT_FALSE(state->OpenLevel("Broken"));
+    EXPECT_NE(state->GetError().find("Broken"), std::string::npos) << state->GetError();
+}
+}
