@@ -20,5 +20,11 @@ TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsa
 cmake --build build/tsan --target tests_particles
 LP_NUM_THREADS=0 TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
   build/tsan/tests/tests_particles --gtest_filter='ParticleLevels.*'
-# The archetype reader's libFuzzer target: a clang build of its own, a bounded run.
-tools/fuzz-archetype-reader.sh build/fuzz-clang
+# Every test outside tests/e2e once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# leaks included: a build of its own with only the test binaries.
+tools/run-asan-tests.sh build/asan
+# The readers' libFuzzer targets (archetype, level, atlas files): one clang build of their own,
+# a bounded run of each.
+for reader in archetype level atlas; do
+  tools/fuzz-reader.sh "$reader" build/fuzz-clang
+done

@@ -1,10 +1,14 @@
 #include "app/EffectPools.h"
 
+#include <algorithm>
+
 #include <rttr/type>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "behaviors/PooledEffects.h"
+#include "levels/LevelServices.h"
 
 std::vector<GameObject*> ImpactFxPool;
 std::vector<GameObject*> ExplosionPool;
@@ -63,8 +67,20 @@ void Restart(GameObject* object)
 }
 }
 
+bool IsPooledEffect(const GameObject* object)
+{
+    for (const std::vector<GameObject*>* pool : {&ImpactFxPool, &ExplosionPool, &PlayerBulletExplosionPool, &ImpactFireFxPool})
+    {
+        if (std::find(pool->begin(), pool->end(), object) != pool->end())
+            return true;
+    }
+    return false;
+}
+
 void FillEffectPools()
 {
+    LevelServices::IsPooledObject = &IsPooledEffect;
+    PooledEffectSource = &GetPooledEffect;
     for (int i = 0; i < 10; ++i)
     {
         size_t a = ImpactFxPool.size(), b = ExplosionPool.size(), c = PlayerBulletExplosionPool.size();

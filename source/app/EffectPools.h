@@ -11,6 +11,8 @@ extern std::vector<GameObject*> ExplosionPool;             // 10 "Explosion"
 extern std::vector<GameObject*> PlayerBulletExplosionPool; // 10 "Player_Bullet_Explosion"
 extern std::vector<GameObject*> ImpactFireFxPool;          // 20 "ImpactFireFX"
 
+// One of the pools holds the object.
+bool IsPooledEffect(const GameObject* object);
 // Fills the four pools from their archetypes, every object switched off. An archetype that
 // cannot be made leaves its pool short.
 void FillEffectPools();

@@ -33,8 +33,10 @@
 #include "graphics/MainThread.h"
 #include "graphics/SpriteComponent.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureAtlas.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/CollisionVectorClear.h"
+#include "levels/LevelFile.h"
 #include "ui/FadeBehaviorComponent.h"
 #include "ui/PauseMenu.h"
 
@@ -95,6 +97,8 @@ const char* const WarmUpTextures[] = {
 
 Engine::Engine()
 {
+    // A save cut short by the end of an earlier run leaves its temporary file behind.
+    RemoveStaleSaveFiles();
     // The sound layer came up with the soundManager member; the camera and the time stamps
     // start at their defaults.
     if (!glfwInit())
@@ -214,9 +218,16 @@ Engine::Engine()
 Engine::~Engine()
 {
     // Level preloaders may still be building objects (and loading their sounds): they stop
-    // first. The camera and the sound layer then go with their members; the systems, states,
-    // levels and objects are left to the end of the process.
-    WaitForLoaderThreads(std::chrono::milliseconds(5000));
+    // first. Then the levels with everything they own and the texture and atlas caches are
+    // freed, while the GL context is still current. The camera and the sound layer go with their
+    // members; the systems, states and remaining world objects are left to the end of the process.
+    if (WaitForLoaderThreads(std::chrono::milliseconds(5000)))
+    {
+        ReleaseAllLevels();
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+    ReleaseAtlasCache();
+    ReleaseTextureCache();
     systems.clear();
 }
 
@@ -316,6 +327,7 @@ void Engine::Frame()
     // also while a switch is pending: the level must never list a deleted object.
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();
+    DeleteDroppedLevels();
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -194,4 +194,7 @@ void RunRespawnStep(bool& respawnPending)
     CollisionUpdate::SetEnabled(true);
     if (auto* health = dynamic_cast<PoolComponent*>(player->GetComponentByName("Health")))
         health->SetCurrent(health->GetMax());
+    // The checkpoint level's own player may be the one that died (a death in that level).
+    if (auto* behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent"))
+        behavior->Revive();
 }

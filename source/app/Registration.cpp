@@ -50,16 +50,36 @@
 #include "particles/StubEffect.h"
 #include "particles/ParticlePools.h"
 // -- includes: behaviors
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/DodgeRollComponent.h"
 #include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "behaviors/ScoreComponent.h"
 #include "behaviors/TileLevelSwitchBehavior.h"
+#include "behaviors/TimedDestructionComponent.h"
 // -- includes: ui
 #include "ui/MenuAction.h"
 #include "ui/FadeBehaviorComponent.h"
+#include "ui/MenuComponent.h"
+#include "ui/HoverComponent.h"
+#include "ui/LogoScreenComponent.h"
+#include "ui/CursorComponent.h"
+#include "ui/DisplayBarComponent.h"
+#include "ui/DisplayBarBackgroundComponent.h"
+#include "ui/HeartComponent.h"
+#include "ui/KeyDisplayComponent.h"
+#include "ui/GemDisplayComponent.h"
+#include "ui/GunGemUIComponent.h"
+#include "ui/UIPopComponent.h"
+#include "ui/UIPosLockComponent.h"
+#include "ui/MenuServices.h"
 // -- includes: editor
+#include "editor/GSCreateLevel.h"
+// -- includes: shell
+#include "app/Pause.h"
 
 void RegisterAllTypes()
 {
@@ -121,12 +141,30 @@ void RegisterAllTypes()
     RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
+    RegisterScoreComponent();
     RegisterGunGemBehaviorComponent();
     RegisterPlayerBehaviorComponent();
+    RegisterDodgeRollComponent();
+    RegisterBulletBehaviorComponent();
+    RegisterTimedDestructionComponent();
     RegisterTileLevelSwitchBehavior();
     // -- calls: ui
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
+    RegisterMenuComponent();
+    RegisterHoverComponent();
+    RegisterLogoScreenComponent();
+    RegisterCursorComponent();
+    RegisterDisplayBarComponent();
+    RegisterDisplayBarBackgroundComponent();
+    RegisterHeartComponent();
+    RegisterKeyDisplayComponent();
+    RegisterGemDisplayComponent();
+    RegisterGunGemUIComponent();
+    RegisterUIPopComponent();
+    RegisterUIPosLockComponent();
+    MenuServices::TogglePause = &TogglePause;
+    MenuServices::MakeLevelEditor = [] { return static_cast<GameState*>(new GSCreateLevel()); };
     // -- calls: editor
 
     // Levels and the program shell

@@ -23,6 +23,18 @@ InventoryComponent::InventoryComponent(Component* prototype, GameObject* parent)
     }
 }
 
+void InventoryComponent::AddOne(int itemType)
+{
+    if (ValidItem(itemType))
+        ++counts[itemType];
+}
+
+void InventoryComponent::RemoveOne(int itemType)
+{
+    if (ValidItem(itemType))
+        --counts[itemType];
+}
+
 int InventoryComponent::GetCount(int itemType) const
 {
     return ValidItem(itemType) ? counts[itemType] : 0;

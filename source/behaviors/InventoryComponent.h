@@ -21,7 +21,10 @@ public:
     InventoryComponent(Component* prototype, GameObject* parent);
     ~InventoryComponent() override = default;
 
-    // Item types outside 0..3 read 0 and change nothing.
+    // Item types outside 0..3 read 0 and change nothing. Counts have no lower limit here (a
+    // door checks before it spends a key).
+    void AddOne(int itemType);
+    void RemoveOne(int itemType);
     int GetCount(int itemType) const;
     void SetCount(int value, int itemType);
 

@@ -447,6 +447,32 @@ void GameObjectFactory::FlushDeferredDeletes()
     }
 }
 
+void GameObjectFactory::ReleaseAll()
+{
+    std::vector<GameObject*> world;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        world.swap(WorldObjects);
+    }
+    for (GameObject* object : world)
+        DeferDelete(object);
+    FlushDeferredDeletes();
+    std::vector<GameObject*> prototypes;
+    {
+        SpinLockGuard guard(PrototypesLock);
+        prototypes.swap(Prototypes);
+        prototypes.insert(prototypes.end(), RetiredPrototypes.begin(), RetiredPrototypes.end());
+        RetiredPrototypes.clear();
+    }
+    for (GameObject* prototype : prototypes)
+        delete prototype;
+    FlushDeferredDeletes();
+    SingleObjectMode = false;
+    SingleObject = nullptr;
+    SpinLockGuard guard(DeferredSpritesLock);
+    DeferredSprites.clear();
+}
+
 void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
     SpinLockGuard guard(DeferredSpritesLock);

@@ -77,6 +77,11 @@ public:
     // A sprite destroyed before the main thread set it up leaves the queue.
     static void ForgetDeferredSprite(Component* sprite);
 
+    // Frees every world object, prototype (retired ones too) and pending deletion and empties
+    // the deferred-sprite queue: the end of the program, and a clean start in tests. No
+    // loading thread may be running.
+    static void ReleaseAll();
+
     static void EnterSingleObjectMode(GameObject* object);
     static bool ReloadPrototype(std::string archetype);
     static void RefreshArchetypeObjects(std::string archetype);

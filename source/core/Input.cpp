@@ -103,8 +103,19 @@ glm::vec2 GetMousePosition()
     return WindowToScreenSpace(cursor.x, cursor.y, ScreenWidth, ScreenHeight);
 }
 
+namespace
+{
+unsigned InputFrames = 0;
+}
+
+unsigned InputFrameNumber()
+{
+    return InputFrames;
+}
+
 void InputUpdate()
 {
+    ++InputFrames;
     for (auto& entry : PreviousKeyStates)
         entry.second = Source->IsKeyDown(entry.first);
     for (auto& entry : PreviousMouseStates)

@@ -55,3 +55,6 @@ glm::vec2 WindowToScreenSpace(double x, double y, float width, float height);
 // The states of this frame become the previous ones. While Dear ImGui wants the mouse, button 0
 // counts as already down, so a click on a debug or editor window is not a click in the world.
 void InputUpdate();
+// Counts the InputUpdate calls: the number of the input frame whose presses are being read, so
+// that a reader can tell one press from the next.
+unsigned InputFrameNumber();

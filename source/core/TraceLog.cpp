@@ -39,6 +39,8 @@ TraceLog::TraceLog(const std::string& channel, bool lazyOpen)
 {
     if (!lazy)
         Open();
+    else
+        std::remove(path.c_str()); // a file left by an earlier run would tell of errors this run did not have
 }
 
 TraceLog::~TraceLog()

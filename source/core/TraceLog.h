@@ -10,8 +10,8 @@ class TraceLog
 {
 public:
     explicit TraceLog(const std::string& name);
-    // A lazy channel opens (and truncates) its file on its first written message only, so a
-    // run without such messages leaves no file behind.
+    // A lazy channel removes the file an earlier run left and opens (and truncates) it on its
+    // first written message only: the file exists exactly when this run wrote to it.
     TraceLog(const std::string& name, bool lazy);
     ~TraceLog();
     TraceLog(const TraceLog&) = delete;

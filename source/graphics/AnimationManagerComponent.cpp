@@ -18,6 +18,9 @@ AnimationManagerComponent::AnimationManagerComponent(Component* prototypeCompone
     Component::operator=(*prototype);
     flipAnimation = prototype->flipAnimation;
     scaleWholeAnimation = prototype->scaleWholeAnimation;
+    // The clone's animations are copied after it and join it one by one; the prototype's
+    // current one becomes current again when it joins.
+    pendingCurrent = prototype->GetCurrentAnimation();
 }
 
 void AnimationManagerComponent::AddAnimation(AnimationComponent* animation)
@@ -25,6 +28,12 @@ void AnimationManagerComponent::AddAnimation(AnimationComponent* animation)
     // Init runs more than once per animation; one entry each is enough for first-match lookups.
     if (animation && std::find(animations.begin(), animations.end(), animation) == animations.end())
         animations.push_back(animation);
+    if (animation && !current && !pendingCurrent.empty() && animation->GetName() == pendingCurrent)
+    {
+        pendingCurrent.clear();
+        current = animation;
+        current->SetPlaying(true);
+    }
 }
 
 void AnimationManagerComponent::Update(float dt)
@@ -69,7 +78,7 @@ void AnimationManagerComponent::SetAnimation(const std::string& name, bool resta
 
 std::string AnimationManagerComponent::GetCurrentAnimation() const
 {
-    return current ? current->GetName() : std::string();
+    return current ? current->GetName() : pendingCurrent;
 }
 
 void AnimationManagerComponent::SetCurrentAnimation(std::string name)
@@ -80,6 +89,9 @@ void AnimationManagerComponent::SetCurrentAnimation(std::string name)
         current->SetCurrentFrame(0);
     }
     SetAnimation(name, false);
+    // Read from a file before the animations have joined: current once that one joins.
+    if (!current && !name.empty())
+        pendingCurrent = name;
 }
 
 bool AnimationManagerComponent::IsCurrentAnimationFinished() const

@@ -36,6 +36,7 @@ public:
     std::vector<AnimationComponent*> animations;
     bool flipAnimation = true;
     float scaleWholeAnimation = 1.0f;
+    std::string pendingCurrent;
 
     RTTR_ENABLE(Component)
 };

@@ -124,5 +124,6 @@ void RegisterSimpleAnimationComponent()
         .property("Number of Frames", &SimpleAnimationComponent::GetFrameCount, &SimpleAnimationComponent::SetFrameCount)
         .property("Current Frame", &SimpleAnimationComponent::GetCurrentFrame, &SimpleAnimationComponent::SetCurrentFrame)
         .property("is Looping?", &SimpleAnimationComponent::GetLooping, &SimpleAnimationComponent::SetLooping)
-        .property("View Single Frame", &SimpleAnimationComponent::GetSingleFrame, &SimpleAnimationComponent::SetSingleFrame);
+        .property("View Single Frame", &SimpleAnimationComponent::GetSingleFrame, &SimpleAnimationComponent::SetSingleFrame)
+        .method("ClearFinished", &SimpleAnimationComponent::ClearFinished);
 }

@@ -169,6 +169,45 @@ void Texture::AddToCache()
     AddKey(path, record);
 }
 
+namespace
+{
+// Frees every record of the cache, with its GL texture when deleteTextures is set.
+void FreeCachedRecords(bool deleteTextures)
+{
+    std::vector<Texture*> records;
+    for (const TextureCacheEntry& entry : TextureCache)
+    {
+        // Several keys may share a record.
+        if (std::find(records.begin(), records.end(), entry.texture) == records.end())
+            records.push_back(entry.texture);
+    }
+    TextureCache.clear();
+    PendingUploads.clear();
+    for (Texture* record : records)
+    {
+        if (deleteTextures && record->id != 0)
+            glDeleteTextures(1, &record->id);
+        if (record->pixels && record->pixels != Magenta)
+            stbi_image_free(record->pixels);
+        record->pixels = nullptr;
+        delete record;
+    }
+}
+
+// A program that ends without the engine's end (a test's child process) still frees the
+// records, after its GL context is gone: the memory only.
+struct CacheAtExit
+{
+    ~CacheAtExit() { FreeCachedRecords(false); }
+} FreeCacheAtExit;
+}
+
+void ReleaseTextureCache()
+{
+    SpinLockGuard guard(TextureCacheLock);
+    FreeCachedRecords(MainThread::CanUseGL());
+}
+
 void Texture::UploadPending()
 {
     VORINE_GL_OR_RETURN();

@@ -1,6 +1,7 @@
 #include "graphics/TextureAtlas.h"
 
 #include <cctype>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +51,21 @@ glm::ivec2 Pair(const std::string& line, size_t afterComma)
     // No comma: the second number is looked for from the line's start, and is not there.
     size_t from = comma == std::string::npos ? afterComma - 1 : comma + afterComma;
     return {first, IntegerAt(line, from)};
+}
+
+// A region must lie inside the sheet the header describes; the sums are formed in 64 bits, so
+// that no pair of 32-bit values can overflow them.
+void CheckRegion(const TextureAtlas& atlas, const glm::ivec2& xy, const glm::ivec2& wh)
+{
+    const int64_t right = static_cast<int64_t>(xy.x) + wh.x;
+    const int64_t bottom = static_cast<int64_t>(xy.y) + wh.y;
+    if (xy.x < 0 || xy.y < 0 || wh.x < 0 || wh.y < 0 || right > atlas.imageWidth || bottom > atlas.imageHeight)
+    {
+        throw std::out_of_range("the region at " + std::to_string(xy.x) + ", " + std::to_string(xy.y) + " of size " +
+                                std::to_string(wh.x) + ", " + std::to_string(wh.y) + " lies outside the " +
+                                std::to_string(atlas.imageWidth) + " x " + std::to_string(atlas.imageHeight) +
+                                " image");
+    }
 }
 
 // The file's lines, read as the packer wrote them; CR LF line ends are taken as LF.
@@ -129,6 +145,19 @@ TextureAtlas* WholeSheet()
 
 std::mutex AtlasCacheLock;
 std::map<std::string, TextureAtlas*> AtlasCache;
+
+void FreeAtlases()
+{
+    for (auto& entry : AtlasCache)
+        delete entry.second;
+    AtlasCache.clear();
+}
+
+// Destroyed before the cache itself: a program that ends without the engine's end frees them too.
+struct AtlasesAtExit
+{
+    ~AtlasesAtExit() { FreeAtlases(); }
+} FreeAtlasesAtExit;
 }
 
 glm::ivec2 ParseAtlasPair(const std::string& line)
@@ -180,6 +209,7 @@ TextureAtlas* ReadAtlas(std::string path)
             const bool rotate = ParseAtlasBool(rotateLine);
             const glm::ivec2 xy = ParseAtlasPair(reader.Next());
             const glm::ivec2 wh = ParseAtlasPair(reader.Next());
+            CheckRegion(*atlas, xy, wh);
             const glm::ivec2 origin = ParseAtlasPair(reader.Next());
             const glm::ivec2 offset = ParseAtlasPair(reader.Next());
             const int index = ParseAtlasInt(reader.Next());
@@ -217,4 +247,10 @@ TextureAtlas* FindOrReadAtlas(const std::string& path)
     if (!inserted.second && atlas != inserted.first->second)
         delete atlas;
     return inserted.first->second;
+}
+
+void ReleaseAtlasCache()
+{
+    SpinLockGuard guard(AtlasCacheLock);
+    FreeAtlases();
 }

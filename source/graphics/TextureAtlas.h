@@ -28,11 +28,14 @@ struct TextureAtlas
 };
 
 // Reads the atlas at path; null when the file does not open. A malformed file (a line of 50
-// characters or more, a value without a number, a number out of range, a region cut short) is
+// characters or more, a value without a number, a number out of range, a region cut short, a
+// region that does not lie inside the image size of the header) is
 // reported with its line to the "Errors" trace channel and yields the whole-sheet stand-in.
 TextureAtlas* ReadAtlas(std::string path);
 // The same through a cache: each file is read once for the run; records are shared.
 TextureAtlas* FindOrReadAtlas(const std::string& path);
+// Frees every cached record at the end of the program.
+void ReleaseAtlasCache();
 
 // The line rules. Each throws std::invalid_argument or std::out_of_range on a line it cannot read.
 glm::ivec2 ParseAtlasPair(const std::string& line);

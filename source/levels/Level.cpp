@@ -1,5 +1,7 @@
 #include "levels/Level.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -35,6 +37,26 @@ std::vector<GameObject*> ParticlesOf(Component* emitter)
     return LevelServices::ParticlesOf(emitter);
 }
 
+bool IsPooled(const GameObject* object)
+{
+    return object && LevelServices::IsPooledObject && LevelServices::IsPooledObject(object);
+}
+
+// Pooled objects leave the list and go back to their pool (switched off, still in the world).
+void ReturnPooledObjects(std::vector<GameObject*>& objects)
+{
+    for (auto it = objects.begin(); it != objects.end();)
+    {
+        if (IsPooled(*it))
+        {
+            (*it)->SetActive(false);
+            it = objects.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
 std::unordered_set<GameObject*> WorldSnapshot()
 {
     SpinLockGuard guard(WorldObjectsLock);
@@ -47,6 +69,7 @@ std::unordered_set<GameObject*> WorldSnapshot()
 // as the level's so that the emitters leave them alone (they are objects of the list as well).
 void ReleaseObjects(std::vector<GameObject*>& objects)
 {
+    ReturnPooledObjects(objects);
     std::vector<GameObject*> first;
     std::vector<GameObject*> emitters;
     std::unordered_set<GameObject*> seen;
@@ -99,21 +122,40 @@ void LeaveWorld(GameObject* object)
 }
 }
 
+namespace
+{
+unsigned NextLevelSerial()
+{
+    static std::atomic<unsigned> next{1};
+    return next++;
+}
+}
+
 Level::Level(const std::string& levelName, const std::string& tilesetPath)
-    : tileMap(new TileMap(tilesetPath)), name(levelName)
+    : tileMap(new TileMap(tilesetPath)), name(levelName), serial(NextLevelSerial())
 {
     tileMap->SetTilesRunning(false);
 }
 
 Level::Level(const std::string& levelName, const std::string& tilesetPath, int mapWidth, int mapHeight,
              int tileWidth, int tileHeight)
-    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName)
+    : tileMap(new TileMap(tilesetPath, mapWidth, mapHeight, tileWidth, tileHeight)), name(levelName),
+      serial(NextLevelSerial())
 {
 }
 
 Level::~Level()
 {
     ReleaseObjects(objects);
+    if (!tileMap)
+        return;
+    // The tiles go like the objects (out of the world list when the level is still active),
+    // then the map with its tileset.
+    std::vector<GameObject*> tiles;
+    tiles.swap(tileMap->GetTiles());
+    ReleaseObjects(tiles);
+    delete tileMap;
+    tileMap = nullptr;
 }
 
 GameObject* Level::CreateObject(const std::string& archetype)
@@ -225,6 +267,7 @@ void Level::Activate()
 
 void Level::Deactivate()
 {
+    ReturnPooledObjects(objects);
     std::vector<GameObject*> doomed;
     std::vector<GameObject*> walk = objects;
     for (GameObject* object : walk)
@@ -273,15 +316,7 @@ void Level::Deactivate()
 
 void Level::DiscardUnfinished(Level* level)
 {
-    if (!level)
-        return;
-    ReleaseObjects(level->objects);
-    TileMap* map = level->tileMap;
-    std::vector<GameObject*> tiles;
-    tiles.swap(map->GetTiles());
-    ReleaseObjects(tiles);
-    delete map->GetTileset();
-    delete map;
-    level->tileMap = nullptr;
+    // Nothing of it is drawn or listed by the main thread yet: deleting it hands everything to
+    // the factory's end-of-frame deletion.
     delete level;
 }

@@ -18,9 +18,9 @@ public:
     // A fresh grid of mapWidth x mapHeight editor tiles (the editor's new levels).
     Level(const std::string& name, const std::string& tilesetPath, int mapWidth, int mapHeight, int tileWidth,
           int tileHeight);
-    // Frees the objects: each leaves the world list if it is there and is deleted at the end of
-    // the frame; objects with an emitter go last, their particles marked as the level's. The tile
-    // map is not deleted (the editor may still use it).
+    // Frees the objects and the tiles: each leaves the world list if it is there and is deleted
+    // at the end of the frame; objects with an emitter go last, their particles marked as the
+    // level's. Then the tile map and its tileset are deleted.
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
@@ -44,6 +44,9 @@ public:
     bool Contains(const GameObject* object) const;
 
     TileMap* GetTileMap() const { return tileMap; }
+    // A number no other level of this run has: tells a level from one built later at the same
+    // address.
+    unsigned GetSerial() const { return serial; }
     std::string GetName() const { return name; }
     std::vector<GameObject*>& GetObjects() { return objects; }
 
@@ -69,6 +72,7 @@ public:
 private:
     TileMap* tileMap = nullptr;
     std::string name;
+    unsigned serial = 0;
     std::vector<GameObject*> objects;
     std::string fileName;
 };

@@ -20,6 +20,7 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
+#include "platform/FilePath.h"
 #include "graphics/Tileset.h"
 #include "serialization/ArchetypeFile.h"
 #include "serialization/JsonFile.h"
@@ -29,6 +30,9 @@ namespace
 {
 using Value = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
+
+// A map of the largest accepted size holds this many tiles.
+constexpr size_t MaxTiles = static_cast<size_t>(MaxMapSide) * MaxMapSide;
 
 // Thrown inside a preloading thread when the program is shutting down.
 struct LoaderCancelled
@@ -305,6 +309,16 @@ private:
         return false;
     }
 
+    // The map and tile sizes the editor can work with (see TileMap).
+    bool Accepted(const std::string& key, int n, int low, int high)
+    {
+        if (n >= low && n <= high)
+            return true;
+        Malformed("\"" + key + "\" " + std::to_string(n) + " is outside " + std::to_string(low) + " to " +
+                  std::to_string(high));
+        return false;
+    }
+
     void ReadRoot(const Value& root)
     {
         for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m)
@@ -334,22 +348,22 @@ private:
             }
             else if (key == "mapWidth")
             {
-                if (NeedLevel(key) && Int(value, key, n))
+                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
                     level->GetTileMap()->SetWidth(n);
             }
             else if (key == "mapHeight")
             {
-                if (NeedLevel(key) && Int(value, key, n))
+                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
                     level->GetTileMap()->SetHeight(n);
             }
             else if (key == "tileWidth")
             {
-                if (NeedLevel(key) && Int(value, key, n))
+                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
                     level->GetTileMap()->GetTileset()->SetTileWidth(n);
             }
             else if (key == "tileHeight")
             {
-                if (NeedLevel(key) && Int(value, key, n))
+                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
                     level->GetTileMap()->GetTileset()->SetTileHeight(n);
             }
             else if (key == "tiles")
@@ -369,7 +383,12 @@ private:
                         Malformed("an element of \"tiles\" is not an object");
                         continue;
                     }
-                    if (GameObject* tile = ReadGameObject(element, false, isEditor, preload))
+                    if (level->GetTileMap()->GetTiles().size() >= MaxTiles)
+                    {
+                        Malformed("more than " + std::to_string(MaxTiles) + " tiles; the rest are");
+                        break;
+                    }
+                    if (GameObject* tile = ReadGameObject(element, false, isEditor, preload, path))
                         level->GetTileMap()->AddTile(tile);
                 }
             }
@@ -711,69 +730,115 @@ PreloadedLevel ReadLevelForPreload(std::string levelName)
     return {};
 }
 
-GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached)
+GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached,
+                           const std::string& source)
 {
+    const std::string file = source.empty() ? std::string("a level file") : source;
     GameObject* object = nullptr;
+    Component* holder = nullptr;
     std::string className;
-    for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
-    {
-        const std::string key = KeyOf(m);
-        const Value& value = m->value;
-        if (key == "name")
+    // An error of a setter is reported and only that value is lost, as in archetype files; any
+    // other error leaves no half-built tile: it leaves the world list and is freed.
+    auto discard = [&](const std::string& why) {
+        ErrorTrace.Text(1, "Level file " + file + ": tile " + (object ? object->GetName() : std::string("?")) + " " +
+                               why + "; the tile is skipped");
+        delete holder;
+        holder = nullptr;
+        if (object)
         {
-            if (value.IsString() && !object)
-            {
-                object = detached ? NewDetachedTile(StringOf(value), uniqueName)
-                                  : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
-            }
-            continue;
+            if (detached)
+                GameObjectFactory::DeferDelete(object);
+            else
+                GameObjectFactory::DestroyObject(object);
         }
-        if (!value.IsArray() || !object)
-            continue;
-        for (const Value& entry : value.GetArray())
+        object = nullptr;
+    };
+    try
+    {
+        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
         {
-            if (!entry.IsObject())
-                continue;
-            Component* holder = nullptr;
-            bool dropped = false;
-            for (auto c = entry.MemberBegin(); c != entry.MemberEnd(); ++c)
+            const std::string key = KeyOf(m);
+            const Value& value = m->value;
+            if (key == "name")
             {
-                const std::string member = KeyOf(c);
-                if (member == "componentName" && c->value.IsString())
+                if (value.IsString() && !object)
                 {
-                    className = StringOf(c->value);
-                    // The editor's tile behaviour exists only in the editor.
-                    if (!isEditor && className == "MapEditorTileBehavior")
-                    {
-                        dropped = true;
-                        break;
-                    }
-                    delete holder;
-                    holder = CreateComponentByName(className, object);
+                    object = detached ? NewDetachedTile(StringOf(value), uniqueName)
+                                      : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
                 }
-                if (!holder)
-                    continue;
-                rttr::property property = rttr::type::get_by_name(className).get_property(member);
-                if (!property.is_valid())
-                    continue;
-                std::string problem;
-                if (!ReadComponentProperty(className, property, c->value, holder, &problem))
-                    ErrorTrace.Text(1, "Tile " + object->GetName() + ", " + className + " \"" + member +
-                                           "\": " + problem);
-            }
-            if (dropped)
-            {
-                delete holder;
                 continue;
             }
-            if (holder)
-                object->AddComponent(holder);
+            if (!value.IsArray() || !object)
+                continue;
+            for (const Value& entry : value.GetArray())
+            {
+                if (!entry.IsObject())
+                    continue;
+                bool dropped = false;
+                for (auto c = entry.MemberBegin(); c != entry.MemberEnd(); ++c)
+                {
+                    const std::string member = KeyOf(c);
+                    if (member == "componentName" && c->value.IsString())
+                    {
+                        className = StringOf(c->value);
+                        // The editor's tile behaviour exists only in the editor.
+                        if (!isEditor && className == "MapEditorTileBehavior")
+                        {
+                            dropped = true;
+                            break;
+                        }
+                        delete holder;
+                        holder = nullptr;
+                        holder = CreateComponentByName(className, object);
+                    }
+                    if (!holder)
+                        continue;
+                    rttr::property property = rttr::type::get_by_name(className).get_property(member);
+                    if (!property.is_valid())
+                        continue;
+                    const std::string where = "Level file " + file + ": tile " + object->GetName() + ", " +
+                                              className + " \"" + member + "\"";
+                    if (c->value.IsString() && !StaysInDataFolder(StringOf(c->value)))
+                        ErrorTrace.Text(1, where + ": the path \"" + StringOf(c->value) +
+                                               "\" leads out of the data folder; no file is read through it");
+                    std::string problem;
+                    try
+                    {
+                        if (!ReadComponentProperty(className, property, c->value, holder, &problem))
+                            ErrorTrace.Text(1, where + ": " + problem);
+                    }
+                    catch (const std::exception& error)
+                    {
+                        ErrorTrace.Text(1, where + ": " + error.what() + "; the value is skipped");
+                    }
+                }
+                if (dropped)
+                {
+                    delete holder;
+                    holder = nullptr;
+                    continue;
+                }
+                if (holder)
+                {
+                    Component* added = holder;
+                    holder = nullptr;
+                    object->AddComponent(added);
+                }
+            }
+        }
+        if (object)
+        {
+            object->InitComponents();
+            object->BuildUpdateList();
         }
     }
-    if (object)
+    catch (const std::exception& error)
     {
-        object->InitComponents();
-        object->BuildUpdateList();
+        discard(std::string("could not be built (") + error.what() + ")");
+    }
+    catch (...)
+    {
+        discard("could not be built");
     }
     return object;
 }
@@ -785,7 +850,7 @@ SaveResult SaveLevel(Level* level)
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
         return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-' only)");
-    const std::string tempPath = "Levels/test.temp";
+    const std::string tempPath = LevelTempPath;
     const std::string target = LevelFilePath(fileName);
     // Nothing is saved, archetypes included, when the level file cannot be written at all.
     if (FILE* probe = std::fopen(tempPath.c_str(), "wb"))
@@ -862,4 +927,10 @@ SaveResult SaveLevel(Level* level)
     if (written != JsonWriteResult::Written)
         return Refused(problem);
     return SaveResult{true, ""};
+}
+
+void RemoveStaleSaveFiles()
+{
+    for (const char* path : {LevelTempPath, ArchetypeTempPath})
+        std::remove(path);
 }

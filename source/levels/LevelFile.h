@@ -68,7 +68,11 @@ void HandOverSprites(Level* level);
 // One element of "tiles": a tile object named by "name" with the components of its arrays (the
 // editor's "MapEditorTileBehavior" only when isEditor). A detached tile is built deferred and
 // outside the world list (preloading); otherwise it joins the world list. Null without "name".
-GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached = false);
+// Problems are reported to the error trace with source (the level file): a value whose setter
+// throws is skipped; a tile that cannot be built at all (a component that cannot be made or
+// added, an Init that throws) is freed and null is returned.
+GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached = false,
+                           const std::string& source = std::string());
 
 // Saves the archetype of every object of the level, then writes the level to "Levels/" + the
 // name it was read under (its own name when it was not read from a file) + ".json" through
@@ -76,3 +80,11 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
 // Refuses (and writes no level text) when an object's archetype file cannot be read back: such
 // an object could not be restored. A failed save leaves the old level file as it was.
 SaveResult SaveLevel(Level* level);
+
+// The temporary file every level save writes before it takes the level file's place.
+constexpr const char* LevelTempPath = "Levels/test.temp";
+
+// Removes the temporary files of the level and archetype savers that a save cut short (the
+// program killed between writing and renaming) left in the data folder. Called at start-up,
+// before anything is saved; the files they were to replace are whole either way.
+void RemoveStaleSaveFiles();

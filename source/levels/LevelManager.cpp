@@ -32,6 +32,7 @@ bool PlayerDied = false;
 namespace
 {
 std::atomic<int> LiveLoaders{0};
+std::vector<Level*> DroppedLevels; // main thread only
 std::atomic<bool> ShutdownRequested{false};
 
 void WaitAtExit()
@@ -245,6 +246,54 @@ bool SwitchToPendingLevel()
         }
     }
     return true;
+}
+
+void ResetLoadedLevels()
+{
+    if (CurrentLevel)
+        CurrentLevel->Deactivate();
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        std::vector<Level*> kept;
+        for (Level* level : LoadedLevels)
+        {
+            if (!level)
+                continue;
+            if (level->GetName() == "WinScreen")
+            {
+                kept.push_back(level);
+            }
+            else
+            {
+                // The kept level may be current: it was deactivated above and stays loaded.
+                DroppedLevels.push_back(level);
+            }
+        }
+        LoadedLevels = std::move(kept);
+    }
+    // A current level that was never listed (loaded by the editor's loaders) goes too.
+    if (CurrentLevel && CurrentLevel->GetName() != "WinScreen")
+    {
+        bool listed = false;
+        for (Level* level : DroppedLevels)
+            listed = listed || level == CurrentLevel;
+        if (!listed)
+            DroppedLevels.push_back(CurrentLevel);
+    }
+    CurrentLevel = nullptr;
+}
+
+void DeleteDroppedLevels()
+{
+    std::vector<Level*> dropped;
+    dropped.swap(DroppedLevels);
+    for (Level* level : dropped)
+        delete level;
+}
+
+size_t DroppedLevelCount()
+{
+    return DroppedLevels.size();
 }
 
 void PreloadLevel(const std::string& levelName)
@@ -472,3 +521,20 @@ void ReleaseZoneLevels(const std::string& zone)
             delete level;
     }
 }
+
+void ReleaseAllLevels()
+{
+    DeleteDroppedLevels();
+    std::unordered_set<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels.insert(LoadedLevels.begin(), LoadedLevels.end());
+        LoadedLevels.clear();
+    }
+    if (CurrentLevel)
+        levels.insert(CurrentLevel);
+    CurrentLevel = nullptr;
+    for (Level* level : levels)
+        delete level;
+}
+

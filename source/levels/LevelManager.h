@@ -70,6 +70,16 @@ public:
     LevelNotFound() : std::runtime_error("Level not found") {}
 };
 
+// Starting the game afresh: the current level is deactivated and no level is current any more;
+// every loaded level but "WinScreen" leaves LoadedLevels (under its lock). The levels that left
+// are deleted, with their objects, by DeleteDroppedLevels at the end of the frame: the reset runs
+// from a button's click, and that button may belong to one of them.
+void ResetLoadedLevels();
+// Deletes the levels dropped by ResetLoadedLevels; the main loop calls it at the end of a frame.
+void DeleteDroppedLevels();
+// Levels dropped and not yet deleted.
+size_t DroppedLevelCount();
+
 // The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
 // and the level is read now and made current (it is not listed). Both throw LevelNotFound
 // when the level cannot be read; when its file does not exist, the current level stays.
@@ -104,3 +114,9 @@ RespawnPlan PlanRespawn(const std::string& checkpoint);
 // "MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL" and "OrganicZone_A1". No level is
 // current afterwards.
 void ReleaseZoneLevels(const std::string& zone);
+
+// Deletes the current level and every loaded level (each once) with their objects and tiles;
+// afterwards there is no current level and LoadedLevels is empty. The end of the engine; no
+// preloading thread may be running.
+void ReleaseAllLevels();
+

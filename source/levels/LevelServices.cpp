@@ -12,6 +12,7 @@ std::vector<GameObject*> (*LevelServices::EmitterParticles)(Component*) = nullpt
 void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;
 void (*LevelServices::ResetBrazier)(Component*) = nullptr;
 bool (*LevelServices::IsEnemyDead)(Component*) = nullptr;
+bool (*LevelServices::IsPooledObject)(const GameObject*) = nullptr;
 void (*LevelServices::StartFadeOut)(Component*, float) = nullptr;
 
 bool LevelServices::IsEmitter(const Component* component)

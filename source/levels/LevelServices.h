@@ -22,6 +22,9 @@ struct LevelServices
     static void (*ResetBrazier)(Component* brazier);
     // "EnemyBehaviorComponent": the enemy has died.
     static bool (*IsEnemyDead)(Component* enemy);
+    // The object belongs to one of the engine's effect pools (an explosion a level lists only
+    // while it lasts): a level that is left or deleted hands it back to its pool, never frees it.
+    static bool (*IsPooledObject)(const GameObject* object);
     // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
     static void (*StartFadeOut)(Component* fade, float step);
 

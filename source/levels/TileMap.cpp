@@ -4,6 +4,7 @@
 
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
 #include "graphics/SpriteComponent.h"
@@ -38,12 +39,24 @@ TileMap::TileMap(const std::string& tilesetPath) : tileset(new Tileset(tilesetPa
 }
 
 TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, int tileWidth, int tileHeight)
-    : width(mapWidth), height(mapHeight), tileset(new Tileset(tilesetPath))
+    : tileset(new Tileset(tilesetPath))
 {
+    if (!IsAcceptedMapSide(mapWidth) || !IsAcceptedMapSide(mapHeight) || !IsAcceptedTileSide(tileWidth) ||
+        !IsAcceptedTileSide(tileHeight))
+    {
+        ErrorTrace.Text(1, "A map of " + std::to_string(mapWidth) + " x " + std::to_string(mapHeight) +
+                               " tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+                               " pixels is refused (at most " + std::to_string(MaxMapSide) +
+                               " tiles a side, tiles of 1 to " + std::to_string(MaxTileSide) +
+                               " pixels); no tiles are made");
+        return;
+    }
+    width = mapWidth;
+    height = mapHeight;
     tileset->SetTileWidth(tileWidth);
     tileset->SetTileHeight(tileHeight);
-    const int halfWidth = width / 2;
-    const int halfHeight = height / 2;
+    const long long halfWidth = width / 2;
+    const long long halfHeight = height / 2;
     for (int i = 0; i < width; ++i)
     {
         for (int j = 0; j < height; ++j)
@@ -55,8 +68,9 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
             tile->SetName("MapEditorTile");
             if (auto* transform = tile->Get<TransformComponent>())
             {
-                transform->SetTranslation(glm::vec2(static_cast<float>(j * 106 - tileWidth * halfWidth),
-                                                    static_cast<float>(i * 106 - tileHeight * halfHeight)));
+                const long long x = j * 106LL - tileWidth * halfWidth;
+                const long long y = i * 106LL - tileHeight * halfHeight;
+                transform->SetTranslation(glm::vec2(static_cast<float>(x), static_cast<float>(y)));
                 transform->SetDynamicZ(false);
                 transform->SetDirty();
             }
@@ -71,8 +85,8 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
 
 TileMap::~TileMap()
 {
-    // The tileset stays: the level editor may still show it.
     DestroyTiles();
+    delete tileset;
 }
 
 void TileMap::DestroyTiles()

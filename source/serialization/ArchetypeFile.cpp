@@ -10,13 +10,14 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TraceLog.h"
+#include "platform/FilePath.h"
 #include "serialization/JsonFile.h"
 #include "serialization/PropertyValue.h"
 
 namespace
 {
 const std::string Folder = "GameObjectArchetypes/";
-const std::string TempFile = "GameObjectArchetypes/temp.test";
+const std::string TempFile = ArchetypeTempPath;
 
 std::string PathOf(const std::string& name)
 {
@@ -178,6 +179,9 @@ private:
             rttr::property property = type.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
             if (!property.is_valid())
                 continue;
+            if (member.value.IsString() && !StaysInDataFolder(StringOf(member.value)))
+                Report(className + " " + Quoted(key) + ": the path " + Quoted(StringOf(member.value)) +
+                       " leads out of the data folder; no file is read through it");
             std::string problem;
             try
             {

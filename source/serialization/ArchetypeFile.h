@@ -31,6 +31,9 @@ class GameObject;
 // Archetype names become file names: letters, digits, space, '_' and '-' only, not empty.
 bool IsValidArchetypeName(const std::string& name);
 
+// The temporary file every archetype save writes before it takes the archetype file's place.
+constexpr const char* ArchetypeTempPath = "GameObjectArchetypes/temp.test";
+
 // Reads the archetype into a new object (GameObjectFactory::NewObject with uniqueName; its
 // deferred flag set before any component is made). The object is in no list and belongs to the
 // caller; no Init has run and no update list is built. Null when the file is missing (nothing is

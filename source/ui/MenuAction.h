@@ -21,6 +21,51 @@ struct MenuAction
     RTTR_ENABLE()
 };
 
+// Starts the game at its first room. Level is kept and cloned but not consulted.
+struct SwitchLevel : MenuAction
+{
+    SwitchLevel() : MenuAction("SwitchLevel") {}
+    void Action() override;
+    const std::string& GetLevel() const { return level; }
+    void SetLevel(const std::string& value)
+    {
+        if (&value != &level)
+            level = value;
+    }
+    std::string level;
+    RTTR_ENABLE(MenuAction)
+};
+
+// The actions without fields of their own. Each one's name is its class name.
+#define VORINE_MENU_ACTION(Name)                                                                   \
+    struct Name : MenuAction                                                                       \
+    {                                                                                              \
+        Name() : MenuAction(#Name) {}                                                              \
+        void Action() override;                                                                    \
+        RTTR_ENABLE(MenuAction)                                                                    \
+    };
+VORINE_MENU_ACTION(QuitGame)
+VORINE_MENU_ACTION(SwitchToLevelEditor)
+VORINE_MENU_ACTION(MainMenu)
+VORINE_MENU_ACTION(ResumeGame)
+VORINE_MENU_ACTION(QuitMenu)
+VORINE_MENU_ACTION(No)
+VORINE_MENU_ACTION(Controls)
+VORINE_MENU_ACTION(Options)
+VORINE_MENU_ACTION(NPMainMenu)
+VORINE_MENU_ACTION(FullScreen)
+VORINE_MENU_ACTION(Windowed)
+VORINE_MENU_ACTION(Mute)
+VORINE_MENU_ACTION(UnMute)
+VORINE_MENU_ACTION(Credits)
+VORINE_MENU_ACTION(Credits_Ask)
+VORINE_MENU_ACTION(PlayAgain)
+#undef VORINE_MENU_ACTION
+
+// A new action of the source's class (a SwitchLevel keeps its Level); a placeholder for a
+// missing source or a name that is no action class. Owned by the caller.
+MenuAction* CloneMenuAction(const MenuAction* source);
+
 // Registers "MenuAction" (its "name" and the method "Action"; no constructor, so the name
-// "MenuAction" makes no action) and the action classes.
+// "MenuAction" makes no action) and the seventeen action classes.
 void RegisterMenuActions();

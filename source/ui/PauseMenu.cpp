@@ -36,16 +36,70 @@ void PauseMenu::SetAllActive(bool value)
     }
 }
 
+void PauseMenu::SetActive(const char* name, bool value)
+{
+    if (GameObject* object = GameObjectFactory::FindObjectByArchetype(name))
+        object->SetActive(value);
+}
+
 void PauseMenu::Show()
 {
     SetAllActive(true);
-    // Only the main page shows: the confirmation, how-to and options pages stay hidden.
-    for (const char* hidden : {"Pause_Ask", "Pause_yes", "Pause_Yes_Credits", "Pause_no", "Pause_HowTo",
-                               "Pause_FullScreen", "Pause_Windowed", "Pause_Mute", "Pause_UnMute"})
+    HideAsk();
+    HideHowTo();
+    HideOptions();
+}
+
+void PauseMenu::HideAsk()
+{
+    for (const char* name : {"Pause_Ask", "Pause_yes", "Pause_Yes_Credits", "Pause_no"})
+        SetActive(name, false);
+}
+
+void PauseMenu::HideHowTo()
+{
+    SetActive("Pause_HowTo", false);
+}
+
+void PauseMenu::HideOptions()
+{
+    for (const char* name : {"Pause_FullScreen", "Pause_Windowed", "Pause_Mute", "Pause_UnMute"})
+        SetActive(name, false);
+}
+
+void PauseMenu::ShowAsk(int variant)
+{
+    SetAllActive(false);
+    HideHowTo();
+    HideOptions();
+    SetActive("Pause_Ask", true);
+    if (variant == 1)
     {
-        if (GameObject* object = GameObjectFactory::FindObjectByArchetype(hidden))
-            object->SetActive(false);
+        SetActive("Pause_Yes_Credits", true);
     }
+    else if (GameObject* yes = GameObjectFactory::FindObjectByArchetype("Pause_yes"))
+    {
+        yes->SetActive(true);
+        if (auto* transform = yes->Get<TransformComponent>("TransformComponent"))
+            transform->SetZ(-2300);
+    }
+    SetActive("Pause_no", true);
+}
+
+void PauseMenu::ShowHowTo()
+{
+    SetAllActive(false);
+    HideAsk();
+    HideOptions();
+    SetActive("Pause_HowTo", true);
+}
+
+void PauseMenu::ShowOptions()
+{
+    SetAllActive(false);
+    HideHowTo();
+    for (const char* name : {"Pause_FullScreen", "Pause_background", "Pause_Mute", "Pause_Windowed", "Pause_UnMute"})
+        SetActive(name, true);
 }
 
 void PauseMenu::UpdateObjects(float dt)

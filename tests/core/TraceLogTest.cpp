@@ -143,3 +143,24 @@ TEST_F(TraceLogTest, TwoThreadsNeverMixTheirLines)
     for (size_t i = 5; i < lines.size(); ++i)
         ASSERT_TRUE(lines[i] == std::string(200, 'a') || lines[i] == std::string(200, 'b')) << "line " << i;
 }
+
+TEST_F(TraceLogTest, AnErrorChannelNeverShowsAnEarlierRunsErrors)
+{
+    fs::create_directory("TraceLogs");
+    std::ofstream("TraceLogs/Errors.log") << "an error of the run before\n";
+    {
+        TraceLog errors("Errors", true);
+        // A clean run: no file, so its absence means no error.
+        EXPECT_FALSE(fs::exists("TraceLogs/Errors.log"));
+    }
+    EXPECT_FALSE(fs::exists("TraceLogs/Errors.log"));
+    std::ofstream("TraceLogs/Errors.log") << "an error of the run before\n";
+    {
+        TraceLog errors("Errors", true);
+        errors.Text(1, "this run's error");
+    }
+    std::vector<std::string> lines = Lines("TraceLogs/Errors.log");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "Errors");
+    EXPECT_EQ(lines[5], "this run's error");
+}

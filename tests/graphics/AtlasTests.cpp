@@ -109,6 +109,13 @@ TEST(AtlasReader, MalformedFilesShowTheWholeSheetAndSayWhere)
         {"a region cut short", Header + "walk\n  rotate: false\n  xy: 0, 0\n", "line 10"},
         {"no leading empty line", Header.substr(1) + region, "line 3"},
         {"a number out of range", Header + region.substr(0, region.size() - 2) + "4444444444\n", "line 13"},
+        // Regions that do not lie inside the 512 x 256 image of the header; the first would
+        // overflow 32-bit sums.
+        {"a region at the largest x", Header + Region("walk", 2147483647, 0, 1, 1, 1), "line 10"},
+        {"a region past the right edge", Header + Region("walk", 400, 0, 128, 64, 1), "line 10"},
+        {"a region past the bottom edge", Header + region + Region("walk", 0, 200, 128, 64, 2), "line 17"},
+        {"a region left of the image", Header + Region("walk", -1, 0, 128, 64, 1), "line 10"},
+        {"a region of negative size", Header + Region("walk", 10, 10, -5, 64, 1), "line 10"},
     };
     for (const Case& c : cases)
     {

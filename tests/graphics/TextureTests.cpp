@@ -43,6 +43,31 @@ TEST_F(TextureCacheTest, OnePathOneTexture)
     EXPECT_TRUE(ColourNear({texels[topLeft], texels[topLeft + 1], texels[topLeft + 2], 255}, 255, 0, 0));
 }
 
+TEST_F(TextureCacheTest, APathOutOfTheDataFolderShowsTheSubstitute)
+{
+    // A real image just outside the working (data) folder, and one inside reached through "..".
+    const std::string outside = "../Outside-" + std::to_string(getpid()) + ".png";
+    std::FILE* in = std::fopen("ArtAssets/Test/Quadrants.png", "rb");
+    std::FILE* out = std::fopen(outside.c_str(), "wb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, in))
+        std::fwrite(buffer, 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+
+    std::string stored = outside;
+    for (char& c : stored)
+        c = c == '/' ? '\\' : c;
+    Texture refused(stored, true);
+    EXPECT_EQ(refused.GetPath(), Texture::MissingImagePath);
+    Texture inside("ArtAssets\\Test\\..\\Test\\Quadrants.png", true);
+    EXPECT_EQ(inside.GetPath(), "ArtAssets\\Test\\..\\Test\\Quadrants.png");
+    EXPECT_EQ(inside.GetWidth(), 64);
+    std::remove(outside.c_str());
+}
+
 namespace
 {
 // Runs one test of this binary again in a child process (an empty texture cache), with

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include <rttr/registration>
 #include <rttr/type>
 
 #include "LevelTestSupport.h"
@@ -17,6 +18,23 @@
 
 namespace
 {
+// A tile component whose set-up fails.
+class InitThrowsComponent : public Component
+{
+public:
+    explicit InitThrowsComponent(GameObject* parent) : Component(parent, "InitThrowsComponent") {}
+    void Init() override { throw std::runtime_error("cannot start"); }
+    RTTR_ENABLE(Component)
+};
+
+void RegisterInitThrows()
+{
+    if (rttr::type::get_by_name("InitThrowsComponent").is_valid())
+        return;
+    rttr::registration::class_<InitThrowsComponent>("InitThrowsComponent")
+        .constructor<GameObject*>()(rttr::policy::ctor::as_raw_ptr);
+}
+
 class LevelFormatTest : public LevelTest
 {
 protected:
@@ -26,10 +44,7 @@ protected:
         if (!level)
             return;
         level->Deactivate();
-        TileMap* map = level->GetTileMap();
         delete level;
-        delete map->GetTileset();
-        delete map;
         GameObjectFactory::FlushDeferredDeletes();
     }
 
@@ -165,6 +180,11 @@ TEST_F(LevelFormatTest, MalformedFilesAreReportedAndSkipped)
         {"{MAP, \"objects\": [{\"object\": \"Lamp\", \"LightSourceComponent\": {\"Color\": [1, 2]}}]}", true, 1,
          "\"Color\" is not an array of four numbers"},
         {"{MAP, \"map\": \"b.png\"}", true, 0, "a second \"map\""},
+        // Sizes no editor grid could be made of.
+        {"{MAP, \"mapWidth\": 100000}", true, 0, "\"mapWidth\" 100000 is outside 0 to 256"},
+        {"{MAP, \"mapHeight\": -5}", true, 0, "\"mapHeight\" -5 is outside 0 to 256"},
+        {"{MAP, \"tileWidth\": 2147483647}", true, 0, "\"tileWidth\" 2147483647 is outside 1 to 4096"},
+        {"{MAP, \"tileHeight\": 0}", true, 0, "\"tileHeight\" 0 is outside 1 to 4096"},
     };
     for (const Case& c : cases)
     {
@@ -179,7 +199,64 @@ TEST_F(LevelFormatTest, MalformedFilesAreReportedAndSkipped)
         if (level)
             EXPECT_EQ(level->GetObjects().size(), c.objects);
         EXPECT_NE(NewErrors().find(c.report), std::string::npos) << c.report;
+        if (level)
+        {
+            // A refused size leaves the value before it.
+            EXPECT_TRUE(IsAcceptedMapSide(level->GetTileMap()->GetWidth()));
+            EXPECT_TRUE(IsAcceptedMapSide(level->GetTileMap()->GetHeight()));
+            EXPECT_TRUE(IsAcceptedTileSide(level->GetTileMap()->GetTileset()->GetTileWidth()));
+            EXPECT_TRUE(IsAcceptedTileSide(level->GetTileMap()->GetTileset()->GetTileHeight()));
+        }
         Unload(level);
+    }
+}
+
+TEST_F(LevelFormatTest, TilesThatCannotBeBuiltAreReportedAndLeaveNothingBehind)
+{
+    struct Case
+    {
+        const char* what;
+        const char* component; // the second component of the tile
+        bool tileKept;         // the tile is in the level (and the world) afterwards
+        const char* report;
+    };
+    const Case cases[] = {
+        // As in archetype files, only the value whose setter refuses it is lost.
+        {"a setter that throws", R"({"componentName": "PoolComponent", "name": "Health", "max": 5.0, "min": 10.0})", true,
+         "Error in PoolComponent SetMin()"},
+        {"an Init that throws", R"({"componentName": "InitThrowsComponent"})", false, "the tile is skipped"},
+        {"a path out of the data folder", R"({"componentName": "SpriteComponent", "Current Sprite Path": "..\\outside.png"})",
+         true, "leads out of the data folder"},
+    };
+    RegisterInitThrows();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFile("Levels/BadTile.json", std::string(R"({"name": "BadTile", "map": "a.png", "tiles": [
+            {"name": "Floor", "Components": [{"componentName": "TransformComponent"}, )") + c.component + R"(]},
+            {"name": "Floor2", "Components": [{"componentName": "TransformComponent"}]}],
+            "objects": [{"object": "Crate", "objName": "After"}]})");
+        Level* level = LoadLevelFromFile("BadTile");
+        ASSERT_NE(level, nullptr);
+        // The rest of the level is read.
+        EXPECT_EQ(level->GetTileMap()->GetTiles().size(), c.tileKept ? 2u : 1u);
+        EXPECT_EQ(WorldCount("Floor"), c.tileKept ? 1 : 0);
+        EXPECT_EQ(WorldCount("Floor2"), 1);
+        EXPECT_EQ(WorldCount("After"), 1);
+        const std::string errors = NewErrors();
+        EXPECT_NE(errors.find("Levels/BadTile.json"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.report), std::string::npos) << errors;
+        if (c.tileKept && std::string(c.what) == "a setter that throws")
+        {
+            GameObject* tile = level->GetTileMap()->GetTiles()[0];
+            auto* pool = tile->GetComponent("PoolComponent");
+            ASSERT_NE(pool, nullptr);
+            rttr::variant max = rttr::type::get(*pool).get_property("max").get_value(rttr::instance(pool));
+            EXPECT_EQ(max.get_value<float>(), 5.0f);
+        }
+        Unload(level);
+        EXPECT_EQ(WorldCount("Floor"), 0);
+        EXPECT_EQ(WorldCount("Floor2"), 0);
     }
 }
 

@@ -70,6 +70,27 @@ TEST_F(LevelObjectsTest, DeletingALevelFreesEachObjectOnceAndItsEmittersLast)
     EXPECT_EQ(Deleted, (std::vector<std::string>{"Door", "Spark", "Spark", "Emitter"}));
 }
 
+TEST_F(LevelObjectsTest, DeletingALevelFreesItsTilesWhetherActiveOrNot)
+{
+    for (bool active : {true, false})
+    {
+        SCOPED_TRACE(active ? "deleted while active" : "deleted after it was left");
+        Deleted.clear();
+        Level* level = LoadLevelFromFile("RT_Tiles");
+        ASSERT_NE(level, nullptr);
+        std::vector<GameObject*> tiles = level->GetTileMap()->GetTiles();
+        ASSERT_EQ(tiles.size(), 3u);
+        for (GameObject* tile : tiles)
+            tile->AddComponent(new DeleteProbe(tile, "tile"));
+        if (!active)
+            level->Deactivate();
+        delete level;
+        EXPECT_EQ(WorldCount("FloorTile"), 0);
+        GameObjectFactory::FlushDeferredDeletes();
+        EXPECT_EQ(Deleted, std::vector<std::string>(3, "tile"));
+    }
+}
+
 TEST_F(LevelObjectsTest, SpawnedObjectsAreAdoptedOnceAndOnlyTheLevelsOwn)
 {
     UseTestServices();
@@ -82,7 +103,8 @@ TEST_F(LevelObjectsTest, SpawnedObjectsAreAdoptedOnceAndOnlyTheLevelsOwn)
     emitter->particles = {listedSpark, newSpark};
     // Another level's emitter, still in the world: its particles are not this level's.
     GameObject* foreign = Make("ForeignEmitter");
-    AddEmitter(foreign)->particles = {Make("ForeignSpark", false)};
+    GameObject* foreignSpark = Make("ForeignSpark", false);
+    AddEmitter(foreign)->particles = {foreignSpark};
     GameObject* dummy = level->AddObject(Make("Enemy_Dummy_1"));
     GameObject* fire = Make("Brasier_FX_Fire_Enemy_Dummy");
     GameObject* light = Make("Braiser_Lights_FlameLight3");
@@ -94,6 +116,8 @@ TEST_F(LevelObjectsTest, SpawnedObjectsAreAdoptedOnceAndOnlyTheLevelsOwn)
     EXPECT_EQ(objects.size(), 6u);
     level->Deactivate();
     EXPECT_TRUE(InWorld(foreign));
+    // Nobody holds the foreign emitter's particle: the test made it.
+    delete foreignSpark;
 }
 
 TEST_F(LevelObjectsTest, ObjectsLeaveAsThemselvesThoughNamesRepeat)
@@ -181,9 +205,7 @@ TEST_F(LevelObjectsTest, EditorTileGrid)
         }
         EXPECT_EQ(xs, c.xs);
         EXPECT_EQ(ys, c.ys);
-        Tileset* tileset = map->GetTileset();
         delete map;
-        delete tileset;
         EXPECT_TRUE(InWorld(stranger));
         EXPECT_EQ(WorldCount("MapEditorTile"), 1);
         GameObjectFactory::DestroyObject(stranger);
@@ -191,6 +213,34 @@ TEST_F(LevelObjectsTest, EditorTileGrid)
     TileMap map("x.png");
     map.SetWidth(-5);
     EXPECT_EQ(map.GetWidth(), -5);
+}
+
+TEST_F(LevelObjectsTest, EditorGridsOfRefusedSizesMakeNoTiles)
+{
+    struct Case
+    {
+        int width, height, tileWidth, tileHeight;
+        size_t tiles;
+    };
+    const Case cases[] = {
+        {100000, 100000, 106, 106, 0}, {257, 1, 106, 106, 0},  {-1, 3, 106, 106, 0},
+        {2, 2, 0, 106, 0},             {2, 2, 106, 4097, 0},   {1, 2, 4096, 4096, 2},
+        {2, 1, 2147483647, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " of " +
+                     std::to_string(c.tileWidth) + " x " + std::to_string(c.tileHeight));
+        Level level("Grid", "ArtAssets/EV_TileSets/Test_Tiles.png", c.width, c.height, c.tileWidth, c.tileHeight);
+        EXPECT_EQ(level.GetTileMap()->GetTiles().size(), c.tiles);
+        EXPECT_EQ(WorldCount("MapEditorTile"), static_cast<int>(c.tiles));
+        if (c.tiles == 0)
+        {
+            EXPECT_EQ(level.GetTileMap()->GetWidth(), 0);
+            EXPECT_NE(NewErrors().find("is refused"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(WorldCount("MapEditorTile"), 0);
 }
 
 TEST_F(LevelObjectsTest, TilesetCountsWholeTilesOnce)
@@ -219,8 +269,6 @@ TEST_F(LevelObjectsTest, ChangingTheTilesetOnlyReadsTheImage)
     EXPECT_EQ(map->GetTileset()->GetTileWidth(), 64);
     EXPECT_EQ(map->GetTileset()->GetTileHeight(), 32);
     EXPECT_EQ(ReadFile(image), bytes);
-    Tileset* tileset = map->GetTileset();
     delete map;
-    delete tileset;
 }
 }

@@ -18,6 +18,7 @@
 #include "levels/Level.h"
 #include "core/TransformComponent.h"
 #include "levels/LevelFile.h"
+#include "serialization/ArchetypeFile.h"
 
 namespace
 {
@@ -159,4 +160,25 @@ TEST_F(LevelSaveTest, DepthIsSavedTruncatedAndFloatsExact)
     EXPECT_EQ(back->GetRotation(), 3.14159274f);
     delete again;
 }
+}
+
+TEST_F(LevelSaveTest, TemporaryFilesOfSavesCutShortGoAtStartUp)
+{
+    // What a save killed between writing and renaming leaves: a half-written temporary file of
+    // each saver beside the whole files it was to replace.
+    const std::string level = ReadFile(LevelFilePath("RT_Objects"));
+    const std::string crate = ReadFile("GameObjectArchetypes/Crate.json");
+    WriteFile(LevelTempPath, level.substr(0, level.size() / 2));
+    WriteFile(ArchetypeTempPath, crate.substr(0, crate.size() / 2));
+    RemoveStaleSaveFiles();
+    EXPECT_FALSE(Exists(LevelTempPath));
+    EXPECT_FALSE(Exists(ArchetypeTempPath));
+    EXPECT_EQ(ReadFile(LevelFilePath("RT_Objects")), level);
+    EXPECT_EQ(ReadFile("GameObjectArchetypes/Crate.json"), crate);
+    // Nothing to remove is no error.
+    RemoveStaleSaveFiles();
+    Level* read = LoadLevelFromFile("RT_Objects");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(SaveLevel(read).saved);
+    delete read;
 }

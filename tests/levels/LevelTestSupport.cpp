@@ -84,6 +84,17 @@ std::string& Folder()
 
 std::streamoff ErrorsRead = 0;
 
+int ThreadCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// Threads of this process when the test began (the GL driver's, the sound back end's).
+int ThreadsAtStart = 0;
+
 void FreeEverything()
 {
     FreeLevelsWorldAndPrototypes();
@@ -136,6 +147,7 @@ void LevelTest::SetUp()
         ASSERT_EQ(chdir(root.c_str()), 0);
     }
     folder = root;
+    ThreadsAtStart = ThreadCount();
     for (const char* sub : {"Levels", "GameObjectArchetypes", "ArtAssets"})
     {
         fs::remove_all(root + "/" + sub);
@@ -197,6 +209,11 @@ bool LevelTest::WaitForPreloads()
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A loader counts itself out just before its thread ends; the leak checker at the exit must
+    // not meet a thread half-way through its end, so the threads are given the moment to go.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ThreadCount() > ThreadsAtStart && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -227,6 +244,7 @@ void LevelTest::Frame(float dt)
     GameObjectFactory::ProcessDeferredSprites();
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();
+    DeleteDroppedLevels();
 }
 
 int LevelTest::FramesUntil(const std::function<bool()>& done, int limit)

@@ -84,6 +84,26 @@ TEST_F(PreloadTest, TilesOfAPreloadedLevelJoinTheWorldWithTheirLevel)
         EXPECT_FALSE(InWorld(tile));
 }
 
+TEST_F(PreloadTest, ATileWhoseSetterThrowsIsReportedAndTheLevelLoads)
+{
+    testing::internal::CaptureStdout();
+    PreloadLevel("ThrowingTile");
+    Level* level = WaitForLoaded("ThrowingTile");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(level, nullptr) << out;
+    EXPECT_TRUE(Contains(out, "Successfully parsed ThrowingTile")) << out;
+    const std::string errors = NewErrors();
+    EXPECT_TRUE(Contains(errors, "Levels/ThrowingTile.json")) << errors;
+    EXPECT_TRUE(Contains(errors, "Error in PoolComponent SetMin()")) << errors;
+    ASSERT_EQ(level->GetTileMap()->GetTiles().size(), 1u);
+    GameObject* tile = level->GetTileMap()->GetTiles()[0];
+    EXPECT_NE(tile->GetComponent("PoolComponent"), nullptr);
+    EXPECT_FALSE(InWorld(tile));
+    level->Activate();
+    EXPECT_TRUE(InWorld(tile));
+    EXPECT_EQ(WorldCount("BadTile"), 1);
+}
+
 TEST_F(PreloadTest, LoaderErrorsLeaveTheGameRunning)
 {
     struct Case
@@ -93,7 +113,6 @@ TEST_F(PreloadTest, LoaderErrorsLeaveTheGameRunning)
     };
     const Case cases[] = {
         {"MissingArchetype", "Preloading level MissingArchetype failed: everything broke\n"},
-        {"ThrowingTile", "Preloading level ThrowingTile failed: Error in PoolComponent SetMin()."},
         {"NotJson", ""},
         {"NoMap", ""},
         {"NoSuchLevel", ""},

@@ -284,7 +284,9 @@ TEST_F(Emitter, DestructionMarksTheParticlesUnlessALevelOwnsThem)
     ASSERT_NE(e, nullptr);
     std::vector<GameObject*> particles{e->GetParticles()[0].object, e->GetParticles()[1].object};
     GameObjectFactory::DestroyObject(object);
-    EndFrame();
+    // The emitter goes first (its particles are marked then); the end of the frame then frees
+    // the marked particles themselves, so the marks are looked at in between.
+    GameObjectFactory::FlushDeferredDeletes();
     for (GameObject* p : particles)
         EXPECT_TRUE(p->IsMarkedForDestroy());
     EndFrame();

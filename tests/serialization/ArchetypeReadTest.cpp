@@ -163,6 +163,8 @@ TEST(ArchetypeRead, BrokenFilesAreReportedAndSkipped)
          "\"Left Click\": no menu action class named \"NoSuchAction\""},
         {R"({"name": "X", "Components": [{"componentName": "FormsTestComponent", "SoundMap": ["a", "b", "c"]}]})", 1,
          "\"SoundMap\" needs an even number of strings"},
+        {R"({"name": "X", "Components": [{"componentName": "FormsTestComponent", "Text": "..\\outside.png"}]})", 1,
+         "FormsTestComponent \"Text\": the path \"..\\outside.png\" leads out of the data folder"},
     };
     int index = 0;
     for (const Case& row : cases)

@@ -43,8 +43,8 @@ const StartUpArchetype StartUp[] = {
     {"Pause_HowTo", {0.0f, 0.0f}, {12.0f, 7.0f}, nullptr},
     {"Pause_FullScreen", {0.0f, 100.0f}, {3.0f, 0.75f}, nullptr},
     {"Pause_Windowed", {0.0f, 0.0f}, {3.0f, 0.75f}, nullptr},
-    {"Pause_Mute", {0.0f, -100.0f}, {3.0f, 0.75f}, nullptr},
-    {"Pause_UnMute", {0.0f, -100.0f}, {3.0f, 0.75f}, nullptr},
+    {"Pause_Mute", {-170.0f, -100.0f}, {3.0f, 0.75f}, nullptr},
+    {"Pause_UnMute", {170.0f, -100.0f}, {3.0f, 0.75f}, nullptr},
     {"ImpactFX", {0.0f, 0.0f}, {0.5f, 0.5f}, nullptr},
     {"Explosion", {0.0f, 0.0f}, {1.5f, 1.5f}, nullptr},
     {"Player_Bullet_Explosion", {0.0f, 0.0f}, {1.5f, 1.5f}, nullptr},
@@ -112,8 +112,9 @@ TEST(GameArchetypes, DISABLED_WriteStartUpArchetypes)
             ASSERT_NE(extra, nullptr) << a.extra;
             object.GetComponents().push_back(extra);
         }
+        // A file that exists is kept: the menus' archetypes carry their sprites and buttons.
         if (fs::exists(scratch::ArchetypePath(a.name)))
-            fs::remove(scratch::ArchetypePath(a.name));
+            continue;
         SaveResult saved = SaveArchetype(&object);
         EXPECT_TRUE(saved.saved) << a.name << ": " << saved.message;
     }

@@ -207,6 +207,10 @@ unsigned long GameDriver::WaitForWindow(std::chrono::milliseconds timeout)
             return id != 0;
         },
         timeout);
+    // The game draws its own cursor at the pointer: it is parked in the bottom right corner,
+    // out of the way of the scenes the tests look at.
+    if (window)
+        RunOnDisplay("xdotool mousemove 1919 1079");
     return window;
 }
 

@@ -48,6 +48,7 @@ public:
     void Start(const std::vector<std::string>& environment = {});
     bool IsRunning();
     // Waits for the window "Vorine"; its X window id, or 0 on timeout or when the game ended.
+    // The pointer is then parked in the bottom right corner of the screen.
     unsigned long WaitForWindow(std::chrono::milliseconds timeout = DefaultTimeout);
     unsigned long Window() const { return window; }
     // Gives the window the input focus and waits until the X server reports it.

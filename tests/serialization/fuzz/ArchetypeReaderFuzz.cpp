@@ -18,6 +18,7 @@
 #include "serialization/PropertyValue.h"
 #include "serialization/TestTypes.h"
 #include "ui/MenuAction.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -39,12 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen("GameObjectArchetypes/Fuzz.json", "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    WriteFuzzInput("GameObjectArchetypes/Fuzz.json", data, size);
 
     GameObject* object = LoadArchetypeFile("Fuzz", true, false);
     if (object)

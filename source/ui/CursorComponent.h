@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+
+// Moves the "Cursor" object to the mouse in world coordinates and picks the reticle when the
+// current level changes: the menu reticle on a level without "Zone" in its name, the normal-gun
+// reticle on "OrganicZone_A1"; other zone levels keep the image the gun's display chose.
+class CursorComponent : public Component
+{
+public:
+    explicit CursorComponent(GameObject* parent);
+    CursorComponent(Component* prototype, GameObject* parent);
+    ~CursorComponent() override = default;
+
+    void Update(float dt) override;
+    void AddDependencies() override;
+
+    RTTR_ENABLE(Component)
+
+private:
+    std::string lastLevel;
+};
+
+void RegisterCursorComponent();

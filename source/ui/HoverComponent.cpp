@@ -1,0 +1,91 @@
+#include "ui/HoverComponent.h"
+
+#include "audio/SoundComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
+#include "graphics/SpriteComponent.h"
+#include "ui/MenuComponent.h"
+
+namespace
+{
+constexpr int HoverFrames = 28;
+constexpr int RestFrame = 29;
+}
+
+HoverComponent::HoverComponent(GameObject* parent) : Component(parent, "HoverComponent")
+{
+}
+
+HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Component(parent, "HoverComponent")
+{
+    if (auto* source = dynamic_cast<HoverComponent*>(prototype))
+    {
+        Component::operator=(*prototype);
+        hoverPath = source->hoverPath;
+        hoverImage = source->hoverImage;
+        wasHovered = source->wasHovered;
+    }
+}
+
+void HoverComponent::AddDependencies()
+{
+    AddDependency("MenuComponent");
+    AddDependency("SpriteComponent");
+    AddDependency("SimpleAnimationComponent");
+    AddDependency("SoundComponent");
+}
+
+void HoverComponent::SetHoverImage(const std::string& path)
+{
+    hoverPath = path;
+    hoverImage = Texture(path, true);
+}
+
+void HoverComponent::Init()
+{
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
+    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    if (!sound)
+        return;
+    sound->AddSound("LeftClickSoundTag");
+    sound->AddSound("RightClickSoundTag");
+    sound->AddSound("MyHoverSFX");
+    sound->LoadSounds();
+}
+
+void HoverComponent::Update(float dt)
+{
+    if (!menu || !animation)
+        return;
+    const bool hovered = menu->IsHovered();
+    if (hovered && !wasHovered)
+    {
+        animation->SetFrameCount(HoverFrames);
+        animation->SetLooping(true);
+        animation->SetSingleFrame(false);
+        if (sound)
+            sound->PlaySound("MyHoverSFX");
+        animation->Init();
+        animation->ClearFinished();
+    }
+    else if (!hovered && !wasHovered)
+    {
+        animation->SetLooping(false);
+        animation->SetSingleFrame(true);
+        animation->SetFrameCount(RestFrame);
+        animation->SetCurrentFrame(RestFrame);
+        animation->Init();
+    }
+    wasHovered = hovered;
+}
+
+void RegisterHoverComponent()
+{
+    using namespace rttr;
+    registration::class_<HoverComponent>("HoverComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Hover image Sprite Path", &HoverComponent::GetHoverImage, &HoverComponent::SetHoverImage)
+        .method("Init", &HoverComponent::Init);
+}

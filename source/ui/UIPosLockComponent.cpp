@@ -1,0 +1,48 @@
+#include "ui/UIPosLockComponent.h"
+
+#include "core/TransformComponent.h"
+
+UIPosLockComponent::UIPosLockComponent(GameObject* parent) : Component(parent, "UIPosLockComponent")
+{
+}
+
+UIPosLockComponent::UIPosLockComponent(Component* prototype, GameObject* parent)
+    : Component(parent, "UIPosLockComponent")
+{
+    if (auto* source = dynamic_cast<UIPosLockComponent*>(prototype))
+    {
+        Component::operator=(*prototype);
+        lockPoint = source->lockPoint;
+        offset = source->offset;
+        scale = source->scale;
+    }
+}
+
+void UIPosLockComponent::AddDependencies()
+{
+    AddDependency("TransformComponent");
+}
+
+void UIPosLockComponent::Init()
+{
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+        transform->SetScale(scale);
+}
+
+void UIPosLockComponent::Update(float dt)
+{
+    // The fixed design space, not the window's size; no camera term.
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+        transform->SetTranslation({lockPoint.x * 1920.0f * 0.5f + offset.x, lockPoint.y * 1080.0f * 0.5f + offset.y});
+}
+
+void RegisterUIPosLockComponent()
+{
+    using namespace rttr;
+    registration::class_<UIPosLockComponent>("UIPosLockComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
+        .property("Lock Point", &UIPosLockComponent::GetLockPoint, &UIPosLockComponent::SetLockPoint)
+        .property("Offset", &UIPosLockComponent::GetOffset, &UIPosLockComponent::SetOffset)
+        .property("Scale", &UIPosLockComponent::GetScale, &UIPosLockComponent::SetScale);
+}

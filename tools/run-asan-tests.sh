@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its
+# own and runs every test outside tests/e2e under them, the leak check included: any report fails
+# the test. Usage: tools/run-asan-tests.sh [build folder]
+# ASAN_JOBS (default nproc) sets the build's and the run's parallelism.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build-asan}")"
+jobs="${ASAN_JOBS:-$(nproc)}"
+
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_ASAN=ON \
+  -DVORINE_BUILD_TESTS=ON -DVORINE_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 \
+  || { cat "$build/configure.log"; exit 1; }
+# Only the test binaries: the end-to-end tests (and the game they drive) are not run here.
+targets=()
+for dir in "$root"/tests/*/; do
+  name="$(basename "$dir")"
+  case "$name" in e2e|support|fixtures) continue ;; esac
+  compgen -G "$dir*.cpp" > /dev/null && targets+=("tests_$name")
+done
+cmake --build "$build" --target "${targets[@]}" -- -j"$jobs"
+
+# Leaks of third-party libraries that the game cannot free (the GL driver, the X client) are
+# listed in tools/asan-third-party.supp; nothing of the game's own code is.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$root/tools/asan-third-party.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e -E "^content_regenerate_check$" --timeout 600
