@@ -425,11 +425,14 @@ namespace
 {
 TEST_F(EditorStateTest, OpenLevelWritesTheEditedOneFirstAndRefusesWhenItCannot)
 {
-    fs::create_directories("Levels/Sub/Folder.json");   // a folder is no level
-    fs::copy_file("Levels/Logo1.json", "Levels/Sub/Inner.json");
-    Write("Levels/notes.txt", "no level");
-    const std::vector<std::string> expected = {"Logo1", "ParticleTest", "Sub/Inner"};
-    EXPECT_EQ(GSCreateLevel::ListLevelNames("Levels"), expected);
+    // The list: regular ".json" files below the folder, by their path without ".json", sorted.
+    fs::create_directories("Listed/Sub/Folder.json");   // a folder is no level
+    Write("Listed/b.json", "{}");
+    Write("Listed/Sub/Inner.json", "{}");
+    Write("Listed/a.json", "{}");
+    Write("Listed/notes.txt", "no level");
+    const std::vector<std::string> expected = {"Sub/Inner", "a", "b"};
+    EXPECT_EQ(GSCreateLevel::ListLevelNames("Listed"), expected);
 
     GSCreateLevel* state = Enter();
     ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
