@@ -13,13 +13,18 @@ xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_FrameAllocations
 # with the main thread: a build of its own that makes only that test binary.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_TSAN=ON -DVORINE_BUILD_BENCH=OFF
 cmake --build build/tsan --target tests_levels
+# The software renderer runs without threads of its own (its internal ones are not built with
+# the sanitizer, which would report their work).
+export LP_NUM_THREADS=0
 TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels
+# The loader-thread tests depend on how the threads interleave: a few more runs of them.
+TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan/tests/tests_levels \
+  --gtest_filter='LoaderThreadsTest.*' --gtest_repeat=5
 # A level preloaded with both kinds of emitter: their pools are built on the loading thread.
-# These tests draw, so the software renderer runs without threads of its own (its internal ones
-# are not built with the sanitizer).
 cmake --build build/tsan --target tests_particles
-LP_NUM_THREADS=0 TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
   build/tsan/tests/tests_particles --gtest_filter='ParticleLevels.*'
+unset LP_NUM_THREADS
 # Every test outside tests/e2e once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # leaks included: a build of its own with only the test binaries.
 tools/run-asan-tests.sh build/asan

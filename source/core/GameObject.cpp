@@ -147,6 +147,15 @@ void GameObject::RemoveFirst(const std::string& key, bool byClass)
         return;
     Component* component = *found;
     components.erase(found);
+    // No sibling reaches it through its dependencies any more: a lookup of its class then finds
+    // nothing, as for a sibling that was never there.
+    for (Component* sibling : components)
+    {
+        if (!sibling)
+            continue;
+        std::vector<Component*>& links = sibling->GetDependencies();
+        links.erase(std::remove(links.begin(), links.end(), component), links.end());
+    }
     ObjectWatch::Changed(this);
     // The freed memory is handed back at the end of the frame, so a collision pass or an update
     // that still holds the pointer never reads freed memory.

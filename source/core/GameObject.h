@@ -56,6 +56,8 @@ public:
     bool IsMarkedForDestroy() const { return destroyRequested; }
     void SetLocked(bool value) { locked = value; }
     bool IsLocked() const { return locked; }
+    // Once the object's sprites may be queued for the main thread, the flag is changed through
+    // GameObjectFactory::SetObjectDeferred, which holds the queue's lock.
     void SetDeferred(bool value) { deferred = value; }
     bool IsDeferred() const { return deferred; }
     void SetTile(int value) { tile = value; }

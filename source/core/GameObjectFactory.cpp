@@ -18,8 +18,7 @@ std::vector<GameObject*> GameObjectFactory::WorldObjects;
 std::vector<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
-uint32_t GameObjectFactory::ObjectCounter = 0;
-void (*GameObjectFactory::ObjectReplaced)(GameObject*, GameObject*) = nullptr;
+std::atomic<uint32_t> GameObjectFactory::ObjectCounter{0};
 GameObject* (*GameObjectFactory::ArchetypeReader)(const std::string&, bool, bool) = nullptr;
 
 namespace
@@ -29,6 +28,30 @@ std::vector<Component*> PendingComponents;
 std::vector<GameObject*> PendingObjects;
 // Prototypes replaced by a reload; guarded by PrototypesLock.
 std::vector<GameObject*> RetiredPrototypes;
+
+// The hooks told about replaced objects, with their handles.
+struct ReplacedHooks
+{
+    std::vector<std::pair<int, GameObjectFactory::ObjectReplacedHook>> hooks;
+    int nextHandle = 1;
+};
+
+ReplacedHooks& ReplacedObjectHooks()
+{
+    static ReplacedHooks hooks;
+    return hooks;
+}
+
+// The prototype is found by the name it was asked for, its file's name: keyed by a "name" that
+// says otherwise, the file would be read again (and stored again) for every object.
+void KeyByFileName(GameObject* read, const std::string& archetype)
+{
+    if (read->GetArchetypeName() == archetype)
+        return;
+    ReportErrorOnce("Archetype file GameObjectArchetypes/" + archetype + ".json is named \"" +
+                    read->GetArchetypeName() + "\"; its objects carry the file's name " + archetype);
+    read->SetArchetypeName(archetype);
+}
 
 // Position of the update walk in the world list, or -1 outside it. Every removal from the world
 // list goes through EraseWorldAt so that the walk neither skips nor repeats an object.
@@ -102,15 +125,27 @@ void GameObjectFactory::RemovePrototypeFromRenderLists(GameObject* prototype)
     }
 }
 
-GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initialise, bool deferred)
+GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initialise)
 {
-    prototype->SetDeferred(deferred);
+    // The reader set the deferred flag before it made the first component, so the sprites of a
+    // prototype read on a loading thread were queued for the main thread.
     if (initialise)
     {
         prototype->BuildUpdateList();
         prototype->InitComponents();
     }
-    prototype->SetDeferred(false);
+    // A prototype is never drawn, so its sprites are never set up: they leave the queue in the
+    // same locked step that clears the flag, and the main thread (which picks only sprites of
+    // objects no longer deferred) never reaches them while this thread clones the prototype.
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        DeferredSprites.erase(std::remove_if(DeferredSprites.begin(), DeferredSprites.end(),
+                                             [prototype](const auto* sprite) {
+                                                 return sprite->GetParent() == prototype;
+                                             }),
+                              DeferredSprites.end());
+        prototype->SetDeferred(false);
+    }
     {
         SpinLockGuard guard(PrototypesLock);
         Prototypes.push_back(prototype);
@@ -130,9 +165,10 @@ GameObject* GameObjectFactory::PrototypeFor(const std::string& archetype, bool u
         ReportErrorOnce("Archetype not found: " + archetype);
         return nullptr;
     }
+    KeyByFileName(read, archetype);
     try
     {
-        return StorePrototype(read, initialise, deferred);
+        return StorePrototype(read, initialise);
     }
     catch (const std::exception& error)
     {
@@ -168,7 +204,7 @@ GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueNa
     // A deferred clone has its flag from the start, and its sprites are queued already: the main
     // thread reads the flag from now on, so it is not written again.
     if (clone->IsDeferred() != deferred)
-        clone->SetDeferred(deferred);
+        SetObjectDeferred(clone, deferred);
     if (!FinishClone(clone))
         return nullptr;
     if (!deferred)
@@ -214,13 +250,11 @@ GameObject* GameObjectFactory::CreateNumberedDetachedObject(const std::string& a
 
 GameObject* GameObjectFactory::CreateTileObject(std::string name, bool uniqueName)
 {
-    GameObject* prototype = new GameObject(name, GameStateManager::GetCurrentStateName(), uniqueName);
-    {
-        SpinLockGuard guard(PrototypesLock);
-        Prototypes.push_back(prototype);
-    }
-    RemovePrototypeFromRenderLists(prototype);
-    GameObject* clone = GameObject::CloneUnique(prototype);
+    // A tile is no archetype: the object made by the rule for new objects is only the model of
+    // the tile, which is named as a clone joining the world. Nothing is stored, so a tile's name
+    // never stands for an (empty) archetype.
+    GameObject model(name, GameStateManager::GetCurrentStateName(), uniqueName);
+    GameObject* clone = GameObject::CloneUnique(&model);
     SpinLockGuard guard(WorldObjectsLock);
     WorldObjects.push_back(clone);
     WorldNames::Added(clone);
@@ -485,6 +519,14 @@ void GameObjectFactory::ForgetDeferredSprite(Component* sprite)
     DeferredSprites.erase(std::remove(DeferredSprites.begin(), DeferredSprites.end(), sprite), DeferredSprites.end());
 }
 
+void GameObjectFactory::SetObjectDeferred(GameObject* object, bool value)
+{
+    if (!object)
+        return;
+    SpinLockGuard guard(DeferredSpritesLock);
+    object->SetDeferred(value);
+}
+
 void GameObjectFactory::ProcessDeferredSprites()
 {
     // A sprite whose object is still deferred belongs to a level that a loading thread is still
@@ -526,6 +568,7 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
         ErrorTrace.Text(1, "Could not reload archetype " + archetype + "; the old one stays in use");
         return false;
     }
+    KeyByFileName(fresh, archetype);
     GameObject* old = nullptr;
     {
         SpinLockGuard guard(PrototypesLock);
@@ -552,16 +595,43 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
     return true;
 }
 
+int GameObjectFactory::AddObjectReplacedHook(ObjectReplacedHook hook)
+{
+    ReplacedHooks& registry = ReplacedObjectHooks();
+    const int handle = registry.nextHandle++;
+    registry.hooks.emplace_back(handle, std::move(hook));
+    return handle;
+}
+
+void GameObjectFactory::RemoveObjectReplacedHook(int handle)
+{
+    auto& hooks = ReplacedObjectHooks().hooks;
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [handle](const auto& entry) { return entry.first == handle; }),
+                hooks.end());
+}
+
 void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
 {
     ReloadPrototype(archetype);
-    for (size_t i = 0;; ++i)
+    // The objects to replace are taken first and then found again by themselves: the Init of a
+    // fresh clone may create or destroy world objects and so move the others in the list (and
+    // what it creates is made from the new prototype already).
+    std::vector<GameObject*> targets;
     {
-        GameObject* object = nullptr;
-        if (!WorldObjectAt(i, object))
-            break;
-        if (!object || object->GetArchetypeName() != archetype)
-            continue;
+        SpinLockGuard guard(WorldObjectsLock);
+        for (GameObject* object : WorldObjects)
+        {
+            if (object && object->GetArchetypeName() == archetype)
+                targets.push_back(object);
+        }
+    }
+    for (GameObject* object : targets)
+    {
+        {
+            SpinLockGuard guard(WorldObjectsLock);
+            if (IndexOf(object) < 0)
+                continue; // destroyed by an Init before
+        }
         GameObject* prototype = FindPrototype(archetype);
         if (!prototype)
             throw std::runtime_error("Archetype not found");
@@ -583,16 +653,27 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
         fresh->SetName(keptName);
         fresh->SetRunning(false);
         fresh->SetLocked(keptLocked);
+        bool replaced = false;
         {
             SpinLockGuard guard(WorldObjectsLock);
-            if (i < WorldObjects.size() && WorldObjects[i] == object)
+            const int i = IndexOf(object);
+            if (i >= 0)
             {
-                WorldObjects[i] = fresh;
+                WorldObjects[static_cast<size_t>(i)] = fresh;
                 WorldNames::Replaced(object, fresh);
+                replaced = true;
             }
         }
-        if (ObjectReplaced)
-            ObjectReplaced(object, fresh);
+        if (!replaced)
+        {
+            // The fresh clone's own Init destroyed the object it was to replace.
+            DeferDelete(fresh);
+            continue;
+        }
+        // A hook may add or remove hooks: the ones present now are told.
+        const auto hooks = ReplacedObjectHooks().hooks;
+        for (const auto& entry : hooks)
+            entry.second(object, fresh);
         DeferDelete(object);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,8 @@ public:
     // The same for this very object (names repeat; removal works on the object itself).
     static void RemoveObject(GameObject* object);
     // Takes the first world object of that name out of the world list and frees it at the end of
-    // the frame.
+    // the frame. Names repeat and a level lists its objects as well: game code destroys an
+    // object through the pointer form (or MarkForDestroy), never by name.
     static void DestroyObject(std::string objName);
     static void DestroyObject(GameObject* object);
     static void DeleteObject(GameObject* object);
@@ -73,6 +76,10 @@ public:
     // The deferred-sprite queue: components (sprites) built on a loading thread whose set-up
     // needs the main thread; ProcessDeferredSprites runs FinishOnMainThread on up to 1001 of them.
     static void ProcessDeferredSprites();
+    // Changes an object's deferred flag under the deferred-sprite queue's lock: the main thread
+    // reads the flags of the queued sprites' objects while it picks its batch, and a loading
+    // thread hands its objects over by clearing them.
+    static void SetObjectDeferred(GameObject* object, bool value);
     static void QueueDeferredSprite(Component* sprite);
     // A sprite destroyed before the main thread set it up leaves the queue.
     static void ForgetDeferredSprite(Component* sprite);
@@ -91,17 +98,22 @@ public:
     static std::vector<Component*> DeferredSprites;
     static bool SingleObjectMode;
     static GameObject* SingleObject;
-    static uint32_t ObjectCounter;
-    // Told when RefreshArchetypeObjects replaced an object by a fresh clone (old, new), so that
+    // Numbered objects are made on loading threads and on the main thread at once.
+    static std::atomic<uint32_t> ObjectCounter;
+
+    // Told when RefreshArchetypeObjects replaced an object by a fresh clone (old, fresh), so that
     // the current level's list and the editor's handle can follow; the old object is freed at
-    // the end of the frame.
-    static void (*ObjectReplaced)(GameObject* old, GameObject* fresh);
+    // the end of the frame. Hooks are told in the order they were added. Main thread only.
+    using ObjectReplacedHook = std::function<void(GameObject* old, GameObject* fresh)>;
+    // Returns the handle that removes the hook again.
+    static int AddObjectReplacedHook(ObjectReplacedHook hook);
+    static void RemoveObjectReplacedHook(int handle);
     // Reads an archetype file into a new object that belongs to the caller (null when it cannot
     // be had); set by the archetype reader's Register function. Unset, no archetype is found.
     static GameObject* (*ArchetypeReader)(const std::string& archetype, bool uniqueName, bool deferred);
 
 private:
-    static GameObject* StorePrototype(GameObject* prototype, bool initialise, bool deferred);
+    static GameObject* StorePrototype(GameObject* prototype, bool initialise);
     static GameObject* PrototypeFor(const std::string& archetype, bool uniqueName, bool deferred, bool initialise);
     // Builds the update list and runs Init; a clone whose Init throws is reported and freed.
     static bool FinishClone(GameObject* clone);

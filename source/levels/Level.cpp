@@ -108,7 +108,7 @@ void JoinWorld(GameObject* object, std::unordered_set<GameObject*>& world)
 {
     if (world.insert(object).second)
         GameObjectFactory::AddObject(object);
-    object->SetDeferred(false);
+    GameObjectFactory::SetObjectDeferred(object, false);
     // Only what was visible when the level was left comes back.
     if (object->IsActive())
         object->SetActive(true);

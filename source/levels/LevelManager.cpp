@@ -148,7 +148,7 @@ CarriedRestore (*CarryAcrossSwitch)() = nullptr;
 
 void RegisterLevelManager()
 {
-    GameObjectFactory::ObjectReplaced = &FollowReplacedObject;
+    GameObjectFactory::AddObjectReplacedHook(&FollowReplacedObject);
     CollisionObjectSource = &CurrentLevelObjectList;
     SwitchPendingSource = []() { return LevelSwitchPending; };
 }

@@ -13,8 +13,8 @@ class Level;
 // main loop performs once the screen is covered) and the level side of death and respawn (the
 // plan and the zone release; the main loop's two steps are the program shell's, PlayerTravel).
 // An object that the factory replaces by a fresh clone of its edited archetype
-// keeps its place in the current level (RegisterLevelManager sets the factory's ObjectReplaced
-// hook and tells the collision systems to test the current level's objects).
+// keeps its place in the current level (RegisterLevelManager adds one of the factory's
+// replaced-object hooks and tells the collision systems to test the current level's objects).
 
 extern Level* CurrentLevel;               // null before the first switch
 extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them

@@ -2,6 +2,7 @@
 // cloning, the factory's lists and its per-frame update, deferred destruction and the transform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -80,6 +81,27 @@ public:
     RTTR_ENABLE(Component)
 };
 
+// Runs OnInit (when set) from its Init: stands for a component that creates or destroys world
+// objects while it is initialised.
+class InitHookComponent : public Component
+{
+public:
+    explicit InitHookComponent(GameObject* parent) : Component(parent, "InitHookComponent") {}
+    InitHookComponent(Component* prototype, GameObject* parent) : Component(parent, "InitHookComponent")
+    {
+        Component::operator=(*prototype);
+    }
+    void AddDependencies() override { AddDependency("TransformComponent"); }
+    void Init() override
+    {
+        if (OnInit)
+            OnInit(parent);
+    }
+    static std::function<void(GameObject*)> OnInit;
+    RTTR_ENABLE(Component)
+};
+std::function<void(GameObject*)> InitHookComponent::OnInit;
+
 // A paused object still updates these class names; this one stands for them.
 class MenuComponent : public Component
 {
@@ -105,6 +127,9 @@ void RegisterTestComponents()
     registration::class_<TestBehaviorComponent>("TestBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
+    registration::class_<InitHookComponent>("InitHookComponent")
+        .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
+        .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }
 
 std::vector<std::string> NamesOf(const GameObject& object)
@@ -127,6 +152,7 @@ protected:
     }
     void TearDown() override
     {
+        InitHookComponent::OnInit = nullptr;
         for (GameObject* o : GameObjectFactory::WorldObjects)
             delete o;
         GameObjectFactory::WorldObjects.clear();
@@ -424,6 +450,61 @@ TEST_F(ObjectModel, ComponentRemovedDuringTheUpdatePassIsNeitherUpdatedNorFreedB
     EXPECT_EQ(object.GetComponents().size(), 2u);
 }
 
+TEST_F(ObjectModel, ARemovedComponentLeavesItsSiblingsDependencies)
+{
+    // Removed by class or by instance name, in or out of an update pass: once the frame's
+    // deletions ran, no sibling reaches the freed component through its dependencies.
+    struct Case
+    {
+        const char* label;
+        bool byInstanceName;
+        bool duringUpdate;
+    };
+    const Case cases[] = {
+        {"by class", false, false},
+        {"by instance name", true, false},
+        {"by class, from the behaviour's own update", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GameObject object("Enemy", "", false);
+        auto* behavior = new TestBehaviorComponent(&object);
+        object.AddComponent(behavior);  // transform, body, behaviour
+        object.BuildUpdateList();
+        Component* body = object.GetComponent("TestBodyComponent");
+        Component* transform = object.GetComponent("TransformComponent");
+        ASSERT_EQ(behavior->GetDependency("TestBodyComponent"), body);
+        auto remove = [&c](GameObject* owner) {
+            if (c.byInstanceName)
+                owner->RemoveComponentByName("TestBody");
+            else
+                owner->RemoveComponent("TestBodyComponent");
+        };
+        if (c.duringUpdate)
+        {
+            behavior->onUpdate = [&](TestBehaviorComponent* self) {
+                remove(self->GetParent());
+                self->onUpdate = nullptr;
+            };
+            object.Update(0.1f);
+        }
+        else
+        {
+            remove(&object);
+        }
+        GameObjectFactory::FlushDeferredDeletes();
+        const std::vector<Component*>& links = behavior->GetDependencies();
+        // Checked first: a dangling entry would be read by the lookups below.
+        ASSERT_EQ(std::find(links.begin(), links.end(), body), links.end());
+        EXPECT_EQ(behavior->GetDependency("TestBodyComponent"), nullptr);
+        EXPECT_EQ(behavior->GetDependencyByName("TestBody"), nullptr);
+        // The siblings that are still there stay linked.
+        EXPECT_EQ(behavior->GetDependency("TransformComponent"), transform);
+        EXPECT_EQ(object.GetComponent("TestBodyComponent"), nullptr);
+    }
+}
+
 TEST_F(ObjectModel, FactoryUpdatesFadeLastAndFollowsChangesDuringTheWalk)
 {
     AddWorldObject("Fade");
@@ -490,6 +571,94 @@ TEST_F(ObjectModel, DestroyedObjectsAreFreedAtTheEndOfTheFrame)
     GameObjectFactory::DestroyObject("Nobody");
     GameObjectFactory::DestroyMarkedObjects();
     EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{keep});
+}
+
+TEST_F(ObjectModel, RefreshReplacesEachObjectOfTheArchetypeWhileInitChangesTheWorldList)
+{
+    GameObject* stone = AddWorldObject("Stone");
+    auto* prototype = new GameObject("Lamp", "", false);
+    prototype->AddComponent(new InitHookComponent(prototype));
+    GameObjectFactory::Prototypes.push_back(prototype);
+    GameObject* a = GameObjectFactory::CreateObject("Lamp", true, false);
+    GameObject* b = GameObjectFactory::CreateObject("Lamp", true, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->Get<TransformComponent>("TransformComponent")->SetTranslation(glm::vec2(10.0f, 20.0f));
+    a->SetLocked(true);
+
+    // The first fresh clone's Init takes an object in front of the lamps out of the world list
+    // and appends another; the second one's makes one more lamp.
+    int inits = 0;
+    GameObject* newcomer = nullptr;
+    GameObject* extraLamp = nullptr;
+    InitHookComponent::OnInit = [&](GameObject*) {
+        ++inits;
+        if (inits == 1)
+        {
+            GameObjectFactory::DestroyObject(stone);
+            newcomer = AddWorldObject("Newcomer");
+        }
+        else if (inits == 2)
+        {
+            extraLamp = GameObjectFactory::CreateObject("Lamp", true, false);
+        }
+    };
+    GameObjectFactory::RefreshArchetypeObjects("Lamp");
+    InitHookComponent::OnInit = nullptr;
+    EXPECT_EQ(inits, 3);
+    ASSERT_NE(extraLamp, nullptr);
+
+    // Each old lamp left the list as it was replaced in its place; the newcomers stay.
+    const std::vector<GameObject*> world = GameObjectFactory::WorldObjects;
+    ASSERT_EQ(world.size(), 4u);
+    GameObject* freshA = world[0];
+    GameObject* freshB = world[1];
+    for (GameObject* old : {a, b, stone})
+        EXPECT_EQ(std::find(world.begin(), world.end(), old), world.end());
+    EXPECT_EQ(world[2], newcomer);
+    EXPECT_EQ(world[3], extraLamp);
+    GameObjectFactory::FlushDeferredDeletes();
+    EXPECT_EQ(freshA->GetName(), "Lamp");
+    EXPECT_EQ(freshB->GetName(), "Lamp0");
+    EXPECT_TRUE(freshA->IsLocked());
+    EXPECT_FALSE(freshB->IsLocked());
+    EXPECT_FALSE(freshA->IsRunning());
+    EXPECT_EQ(freshA->Get<TransformComponent>("TransformComponent")->GetTranslation(), glm::vec2(10.0f, 20.0f));
+}
+
+TEST_F(ObjectModel, EveryReplacedObjectHookIsToldInTheOrderTheyWereAdded)
+{
+    // The level's list and the editor's handle both follow a replaced object.
+    AddPrototype("Lamp");
+    GameObject* lamp = GameObjectFactory::CreateObject("Lamp", true, false);
+    ASSERT_NE(lamp, nullptr);
+    std::vector<std::string> told;
+    std::vector<std::pair<GameObject*, GameObject*>> pairs;
+    auto hook = [&](const char* label) {
+        return [&, label](GameObject* old, GameObject* fresh) {
+            told.push_back(label);
+            pairs.emplace_back(old, fresh);
+        };
+    };
+    const int level = GameObjectFactory::AddObjectReplacedHook(hook("level"));
+    const int editor = GameObjectFactory::AddObjectReplacedHook(hook("editor"));
+    GameObjectFactory::RefreshArchetypeObjects("Lamp");
+    EXPECT_EQ(told, (std::vector<std::string>{"level", "editor"}));
+    ASSERT_EQ(GameObjectFactory::WorldObjects.size(), 1u);
+    GameObject* fresh = GameObjectFactory::WorldObjects[0];
+    using Pair = std::pair<GameObject*, GameObject*>;
+    EXPECT_EQ(pairs, (std::vector<Pair>{{lamp, fresh}, {lamp, fresh}}));
+
+    // A removed hook is told no more; the other one still is.
+    told.clear();
+    GameObjectFactory::RemoveObjectReplacedHook(level);
+    GameObjectFactory::RefreshArchetypeObjects("Lamp");
+    EXPECT_EQ(told, std::vector<std::string>{"editor"});
+    GameObjectFactory::RemoveObjectReplacedHook(editor);
+    told.clear();
+    GameObjectFactory::RefreshArchetypeObjects("Lamp");
+    EXPECT_TRUE(told.empty());
+    GameObjectFactory::FlushDeferredDeletes();
 }
 
 TEST_F(ObjectModel, ReloadingAMissingArchetypeKeepsTheOldPrototype)

@@ -34,7 +34,8 @@ const Rgb Black{0, 0, 0};
 // in the level but nearer (depth 1 against 5), so drawn after it and blended over it; two green
 // squares, the upper one with a light
 // component whose "Bloom" puts it on the glow target, the lower one without. Only the glowing one
-// gets the blurred glow around its edge and a brighter inside (scene plus glow).
+// gets the blurred glow around its edge and a brighter inside (scene plus glow). The fixture's
+// cursor has no reticle, so nothing of the pointer lands on the pixels the test samples.
 TEST(RenderScene, TheFixtureSceneShowsThroughTheCameraWithDepthOrderAndGlow)
 {
     GameDriver game("RenderScene");

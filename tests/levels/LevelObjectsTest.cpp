@@ -7,6 +7,7 @@
 #include "LevelTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/Locks.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "levels/TileMap.h"
@@ -173,6 +174,73 @@ TEST_F(LevelObjectsTest, AnObjectRefreshedFromItsEditedArchetypeKeepsItsPlace)
     EXPECT_TRUE(InWorld(fresh));
     EXPECT_FALSE(CurrentLevel->Contains(old));
     EXPECT_EQ(fresh->Get<TransformComponent>()->GetZ(), -3);
+}
+
+TEST_F(LevelObjectsTest, TilesOfALevelReadOnTheMainThreadAreNoArchetypes)
+{
+    size_t prototypesAfterFirst = 0;
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE("load " + std::to_string(load));
+        Level* level = LoadLevelFromFile("RT_Tiles");
+        ASSERT_NE(level, nullptr);
+        {
+            SpinLockGuard guard(LoadedLevelsLock);
+            LoadedLevels.push_back(level); // freed by the fixture
+        }
+        const auto& tiles = level->GetTileMap()->GetTiles();
+        ASSERT_EQ(tiles.size(), 3u);
+        for (GameObject* tile : tiles)
+            EXPECT_TRUE(InWorld(tile));
+        if (load == 0)
+        {
+            // Named as clones joining the world one after another.
+            EXPECT_EQ(tiles[0]->GetName(), "FloorTile");
+            EXPECT_EQ(tiles[1]->GetName(), "FloorTile0");
+            EXPECT_EQ(tiles[2]->GetName(), "FloorTile1");
+            prototypesAfterFirst = GameObjectFactory::Prototypes.size();
+        }
+        EXPECT_EQ(GameObjectFactory::FindPrototype("FloorTile"), nullptr);
+    }
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), prototypesAfterFirst);
+    // A tile's name is no archetype: nothing is made from it.
+    EXPECT_EQ(GameObjectFactory::CreateObject("FloorTile", true, false), nullptr);
+    NewErrors();
+}
+
+TEST_F(LevelObjectsTest, APrototypeIsKeyedByTheFileItWasReadFrom)
+{
+    // A file whose "name" is not its file name is read once and known by its file name.
+    WriteFile("GameObjectArchetypes/Lantern.json", R"({"name": "OldLantern", "locked": false, "tile": -1, "Components": [
+        {"componentName": "TransformComponent", "name": "Transform", "translation": [1.0, 2.0]}]})");
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* lantern = GameObjectFactory::CreateObject("Lantern");
+        ASSERT_NE(lantern, nullptr);
+        made.push_back(lantern);
+    }
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), 1u);
+    ASSERT_NE(GameObjectFactory::FindPrototype("Lantern"), nullptr);
+    // Its objects are found, refreshed and saved under the file's name, which reads back.
+    EXPECT_EQ(made[0]->GetArchetypeName(), "Lantern");
+    EXPECT_EQ(GameObjectFactory::FindObjectByArchetype("Lantern"), made[0]);
+    EXPECT_EQ(made[0]->GetName(), "OldLantern");
+    EXPECT_EQ(made[1]->GetName(), "OldLantern0");
+    const std::string errors = NewErrors();
+    const std::string report = "GameObjectArchetypes/Lantern.json is named \"OldLantern\"";
+    const size_t first = errors.find(report);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(report, first + 1), std::string::npos) << "reported once: " << errors;
+
+    // A reload and a refresh keep the key: the next object is still a clone.
+    GameObjectFactory::RefreshArchetypeObjects("Lantern");
+    int lanterns = 0;
+    for (GameObject* object : GameObjectFactory::WorldObjects)
+        lanterns += object->GetArchetypeName() == "Lantern";
+    EXPECT_EQ(lanterns, 5);
+    EXPECT_NE(GameObjectFactory::CreateObject("Lantern"), nullptr);
+    EXPECT_EQ(GameObjectFactory::Prototypes.size(), 1u);
 }
 
 TEST_F(LevelObjectsTest, EditorTileGrid)

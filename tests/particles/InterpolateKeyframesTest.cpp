@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,15 @@ struct KeyframeCase
     float t;
     float expected;
 };
+
+// Readable, stable case names: the default would print the vector's bytes, heap address included.
+void PrintTo(const KeyframeCase& c, std::ostream* os)
+{
+    *os << "keys[";
+    for (size_t i = 0; i < c.keys.size(); ++i)
+        *os << (i ? "," : "") << c.keys[i];
+    *os << "] at " << c.t;
+}
 
 class InterpolateKeyframesTable : public testing::TestWithParam<KeyframeCase>
 {
@@ -35,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Keyframes, InterpolateKeyframesTable,
                                          KeyframeCase{{0.0f, 10.0f, 0.0f}, 0.75f, 5.0f},
                                          KeyframeCase{{0.0f, 10.0f, 0.0f}, 1.0f, 0.0f},
                                          KeyframeCase{{4.0f, 8.0f}, -0.5f, 4.0f},
-                                         KeyframeCase{{4.0f, 8.0f}, 1.5f, 8.0f}));
+                                         KeyframeCase{{4.0f, 8.0f}, 1.5f, 8.0f}),
+                         [](const testing::TestParamInfo<KeyframeCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST(InterpolateKeyframes, AtTheEndGivesExactlyTheLastKey)
 {

@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/WorldUpdate.h"
 #include "core/Component.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
@@ -109,8 +110,10 @@ void UiTest::SetCamera(glm::vec2 position)
     Part<TransformComponent>(camera, "TransformComponent")->SetTranslation(position);
 }
 
+// The game's own world step: the factory's walk, the fade last, and the paused pass over the
+// pause pages and the cursor.
 void UiTest::WorldUpdate(float dt)
 {
-    static GameObjectFactory* factory = new GameObjectFactory();
-    factory->Update(dt);
+    static ::WorldUpdate* world = new ::WorldUpdate();
+    world->Update(dt);
 }
