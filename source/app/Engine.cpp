@@ -289,7 +289,8 @@ void Engine::Frame()
             top->Enter();
     }
 
-    if (IsKeyTriggered(GLFW_KEY_ESCAPE))
+    // In the level editor Escape belongs to the editor (it leaves the single-object preview).
+    if (IsKeyTriggered(GLFW_KEY_ESCAPE) && !GameStateManager::InEditor())
     {
         std::string level = GetCurrentLevelName();
         TogglePause();
@@ -306,7 +307,8 @@ void Engine::Frame()
     for (System* system : systems)
         system->Update(dt);
 
-    if (IsEditorKeyTriggered())
+    // A second editor on top of the first would drop the level being edited unsaved.
+    if (IsEditorKeyTriggered() && !GameStateManager::InEditor())
         GameStateManager::PushState(new GSCreateLevel());
 
     if (PlayerDied)

@@ -1,6 +1,7 @@
 #include "behaviors/CameraBehaviorComponent.h"
 
 #define GLFW_INCLUDE_NONE
+#include <imgui.h>
 #include <GLFW/glfw3.h>
 #include <glm/glm.hpp>
 
@@ -60,17 +61,20 @@ void CameraBehaviorComponent::Update(float dt)
     else if (physics)
     {
         glm::vec2 velocity = physics->GetVelocity();
-        if (IsKeyDown(GLFW_KEY_S))
+        // Letters typed into an editor text field do not steer the camera.
+        const bool typing = ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
+        auto held = [typing](int key) { return !typing && IsKeyDown(key); };
+        if (held(GLFW_KEY_S))
             velocity.y = -1.0f;
-        if (IsKeyDown(GLFW_KEY_W))
+        if (held(GLFW_KEY_W))
             velocity.y = 1.0f;
-        if (IsKeyDown(GLFW_KEY_A))
+        if (held(GLFW_KEY_A))
             velocity.x = -1.0f;
-        if (IsKeyDown(GLFW_KEY_D))
+        if (held(GLFW_KEY_D))
             velocity.x = 1.0f;
-        if (!IsKeyDown(GLFW_KEY_S) && !IsKeyDown(GLFW_KEY_W))
+        if (!held(GLFW_KEY_S) && !held(GLFW_KEY_W))
             velocity.y = 0.0f;
-        if (!IsKeyDown(GLFW_KEY_A) && !IsKeyDown(GLFW_KEY_D))
+        if (!held(GLFW_KEY_A) && !held(GLFW_KEY_D))
             velocity.x = 0.0f;
         if (velocity != glm::vec2(0.0f, 0.0f))
             velocity = glm::normalize(velocity) * moveSpeed;

@@ -128,7 +128,8 @@ void QuitGame::Action()
 
 void SwitchToLevelEditor::Action()
 {
-    if (!MenuServices::MakeLevelEditor)
+    // A second editor on top of the first would drop the level being edited unsaved.
+    if (!MenuServices::MakeLevelEditor || GameStateManager::InEditor())
         return;
     if (GameState* editor = MenuServices::MakeLevelEditor())
     {

@@ -10,6 +10,8 @@
 #include "behaviors/CameraBehaviorComponent.h"
 #include "physics/PhysicsComponent.h"
 
+#include <imgui.h>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -125,4 +127,24 @@ TEST(CameraBehaviour, ShakeRunsItsDurationAndOneUpdateMore)
     }
     EXPECT_EQ(shaken, 9);
     EXPECT_FALSE(CameraBehaviorComponent::ShakeActive);
+}
+
+TEST(CameraBehaviour, FreeCameraIgnoresLettersTypedIntoATextField)
+{
+    CameraObject camera;
+    ASSERT_TRUE(camera.behaviour && camera.physics);
+    camera.behaviour->SetMoveSpeed(200.0f);
+    HeldKeys keys;
+    SetKeyStateSource(&keys);
+    CameraBehaviorComponent::SetFreeCamera(true);
+    ImGuiContext* context = ImGui::CreateContext();
+    keys.down = {GLFW_KEY_W, GLFW_KEY_D};
+    for (bool typing : {true, false})
+    {
+        // What Dear ImGui reports while one of its text fields has the keyboard.
+        ImGui::GetIO().WantTextInput = typing;
+        camera.behaviour->Update(0.0f);
+        EXPECT_EQ(camera.physics->GetVelocity() == glm::vec2(0.0f, 0.0f), typing) << "typing " << typing;
+    }
+    ImGui::DestroyContext(context);
 }

@@ -207,6 +207,11 @@ TEST_F(MenuActionEffects, TheLevelEditorIsPushedOnTopOfTheStates)
     EXPECT_EQ(GameStateManager::GetCurrentStateName(), "GSCreateLevel");
     EXPECT_TRUE(StateChanged);
     StateChanged = false;
+    // With the editor on top a second one would drop the edited level unsaved.
+    const size_t depth = StateStack.size();
+    MakeByName("SwitchToLevelEditor")->Action();
+    EXPECT_EQ(StateStack.size(), depth);
+    EXPECT_FALSE(StateChanged);
     // The other tests run without the editor on top.
     delete StateStack.back();
     StateStack.pop_back();
