@@ -231,12 +231,14 @@ void GameDriver::KeyDown(const std::string& key)
 {
     if (released.count(key))
         WaitFrames(2);
-    RunOnDisplay("xdotool keydown " + Quote(key));
+    // No delay between the keys of a chord ("Control_L+F7"): xdotool's default 12 ms would put
+    // them in two frames of a fast game, and the editor key wants both in one.
+    RunOnDisplay("xdotool keydown --delay 0 " + Quote(key));
 }
 
 void GameDriver::KeyUp(const std::string& key)
 {
-    RunOnDisplay("xdotool keyup " + Quote(key));
+    RunOnDisplay("xdotool keyup --delay 0 " + Quote(key));
     released.insert(key);
 }
 
