@@ -98,10 +98,12 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     origin = scene::WindowOrigin(game);
     width = 640;
     height = 360;
-    // The cursor is read in the game's 1920 x 1080 screen space whatever the window's size, and
-    // only inside the window: the small window reaches the world's upper left, x -960 to -320
-    // and y 180 to 540. The gun floats on the line from the player to it.
-    auto pointAt = [&](int worldX, int worldY) { game.MouseMove(origin.first + 960 + worldX, origin.second + 540 - worldY); };
+    // The pointer is read through the same scale as the picture: in the 640 x 360 window one
+    // window pixel is three units of the 1920 x 1080 screen space. The gun floats on the line
+    // from the player to it.
+    auto pointAt = [&](int worldX, int worldY) {
+        game.MouseMove(origin.first + (960 + worldX) * width / 1920, origin.second + (540 - worldY) * height / 1080);
+    };
     pointAt(-500, 400);
     ASSERT_TRUE(game.WaitFrames(5));
 
