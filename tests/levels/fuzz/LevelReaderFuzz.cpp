@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FreeEverything();
 
-    PreloadLevelFromFile("Fuzz");
+    // The preloading thread's reading half, on this thread; the exits it found start no loads.
+    delete ReadLevelForPreload("Fuzz").level;
     FreeEverything();
     return 0;
 }
