@@ -18,6 +18,7 @@
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelServices.h"
 #include "levels/TileMap.h"
 #include "particles/EmitterComponent.h"
 #include "particles/ParticleEffect.h"
@@ -505,8 +506,12 @@ void GSCreateLevel::AddObjectSelectors(Level* edited)
     if (!edited)
         return;
     const std::vector<GameObject*> objects = edited->GetObjects();
+    // The emitters' pooled particles are the level's too, but they are their emitters' to place:
+    // a handle each would only bury the objects under a heap of boxes.
+    const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
     for (GameObject* object : objects)
-        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent"))
+        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent") &&
+            std::find(particles.begin(), particles.end(), object) == particles.end())
             AddObjectSelector(object);
 }
 
