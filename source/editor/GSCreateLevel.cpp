@@ -366,6 +366,8 @@ void GSCreateLevel::SetMode(Mode next)
     if (GameObject* last = GameObjectFactory::FindLastObject("CameraMain"))
         last->SetActive(true);
     CameraBehaviorComponent::SetFreeCamera(settings.freeCamera);
+    PrintLine(next == Mode::Tileset ? "Level editor: tileset mode"
+                                    : next == Mode::Playing ? "Level editor: playing" : "Level editor: object mode");
 }
 
 void GSCreateLevel::AddToPalette(GameObject* prototype)
@@ -672,7 +674,10 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
         ReportError("Not opened, the level could not be saved: " + saved.message);
         return false;
     }
-    return LoadForEditing(levelName);
+    const bool opened = LoadForEditing(levelName);
+    if (opened)
+        PrintLine("Level editor: editing " + levelName);
+    return opened;
 }
 
 bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replace)
@@ -736,6 +741,7 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
         }
     }
     CameraBehaviorComponent::SetFreeCamera(true);
+    PrintLine("Level editor: editing " + settings.name);
     return true;
 }
 
@@ -779,7 +785,12 @@ void GSCreateLevel::ShowNewLevelPopup()
     }
     TileMap* scratch = scratchTileMap;
     Tileset* tileset = scratch->GetTileset();
+    if (ImGui::IsWindowAppearing())
+        ImGui::SetKeyboardFocusHere();
     ImGui::InputText("Level Name", NewLevelName, sizeof NewLevelName);
+    // Return in the name field answers the dialog as "Ok" does.
+    const bool nameEntered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
     if (ImGui::InputText("Tileset filepath", newTilesetPath, sizeof newTilesetPath,
                          ImGuiInputTextFlags_EnterReturnsTrue))
     {
@@ -857,7 +868,7 @@ void GSCreateLevel::ShowNewLevelPopup()
     }
     else
     {
-        if (ImGui::Button("Ok", ImVec2(120, 0)))
+        if (ImGui::Button("Ok", ImVec2(120, 0)) || nameEntered)
         {
             if (NameProblem(settings.name).empty() && LevelFileExists(settings.name) && !playMode)
                 askReplace = true;
@@ -904,6 +915,7 @@ void GSCreateLevel::ShowMenuBar()
         // The file is written now; the popup only tells how that went.
         const SaveResult result = SaveEditedLevel();
         saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
+        PrintLine("Level editor: " + saveMessage);
         ImGui::OpenPopup("Confirm Save");
     }
     if (request == "New Level" && !RefuseWhilePlaying())
