@@ -25,6 +25,7 @@
 #include "physics/CollisionUpdate.h"
 #include "platform/FilePath.h"
 #include "serialization/ArchetypeFile.h"
+#include "ui/FadeBehaviorComponent.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -252,6 +253,12 @@ void GSCreateLevel::Enter()
         // Without the level the editor starts on nothing: only the menus work.
         level = nullptr;
     }
+
+    // Loading the level now called off a level switch the game may have been fading out for:
+    // its fade-in would never come, and the edited level would stay behind a black screen.
+    if (GameObject* fade = GameObjectFactory::FindObject("Fade"))
+        if (auto* behavior = fade->Get<FadeBehaviorComponent>())
+            behavior->StartFadeIn(0.05f);
 
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
@@ -809,40 +816,41 @@ void GSCreateLevel::ShowNewLevelPopup()
     if (!ImGui::IsItemActive())
         CopyToBuffer(newTilesetPath, sizeof newTilesetPath, tileset->GetName());
 
-    int mapWidth = scratch->GetWidth();
-    int mapHeight = scratch->GetHeight();
-    int tileWidth = tileset->GetTileWidth();
-    int tileHeight = tileset->GetTileHeight();
-    const int oldWidth = mapWidth, oldHeight = mapHeight, oldTileWidth = tileWidth, oldTileHeight = tileHeight;
+    // Each size field writes its value back at once; a value out of range keeps the old one.
     const std::string mapRange = "0 to " + std::to_string(NewLevelMaxMapSide) + " tiles";
     const std::string tileRange = "1 to " + std::to_string(NewLevelMaxTileSide) + " pixels";
-    if (ImGui::InputInt("Map width", &mapWidth, 1, 100))
+    struct SizeField
     {
-        if (IsAcceptedNewMapSide(mapWidth))
-            scratch->SetWidth(mapWidth);
-        else
-            newLevelProblem = "Map width: " + mapRange + "; it stays " + std::to_string(oldWidth) + ".";
-    }
-    if (ImGui::InputInt("Map height", &mapHeight, 1, 100))
+        const char* label;
+        int value;
+        bool (*accepted)(long long);
+        const std::string* range;
+    };
+    SizeField fields[] = {
+        {"Map width", scratch->GetWidth(), &IsAcceptedNewMapSide, &mapRange},
+        {"Map height", scratch->GetHeight(), &IsAcceptedNewMapSide, &mapRange},
+        {"Tile width", tileset->GetTileWidth(), &IsAcceptedNewTileSide, &tileRange},
+        {"Tile height", tileset->GetTileHeight(), &IsAcceptedNewTileSide, &tileRange},
+    };
+    for (int i = 0; i < 4; ++i)
     {
-        if (IsAcceptedNewMapSide(mapHeight))
-            scratch->SetHeight(mapHeight);
+        SizeField& field = fields[i];
+        const int old = field.value;
+        if (!ImGui::InputInt(field.label, &field.value, 1, 100))
+            continue;
+        if (!field.accepted(field.value))
+        {
+            newLevelProblem = std::string(field.label) + ": " + *field.range + "; it stays " + std::to_string(old) + ".";
+            continue;
+        }
+        if (i == 0)
+            scratch->SetWidth(field.value);
+        else if (i == 1)
+            scratch->SetHeight(field.value);
+        else if (i == 2)
+            tileset->SetTileWidth(field.value);
         else
-            newLevelProblem = "Map height: " + mapRange + "; it stays " + std::to_string(oldHeight) + ".";
-    }
-    if (ImGui::InputInt("Tile width", &tileWidth, 1, 100))
-    {
-        if (IsAcceptedNewTileSide(tileWidth))
-            tileset->SetTileWidth(tileWidth);
-        else
-            newLevelProblem = "Tile width: " + tileRange + "; it stays " + std::to_string(oldTileWidth) + ".";
-    }
-    if (ImGui::InputInt("Tile height", &tileHeight, 1, 100))
-    {
-        if (IsAcceptedNewTileSide(tileHeight))
-            tileset->SetTileHeight(tileHeight);
-        else
-            newLevelProblem = "Tile height: " + tileRange + "; it stays " + std::to_string(oldTileHeight) + ".";
+            tileset->SetTileHeight(field.value);
     }
 
     NewLevelSettings settings;
@@ -921,6 +929,7 @@ void GSCreateLevel::ShowMenuBar()
     if (request == "New Level" && !RefuseWhilePlaying())
     {
         OpenNewLevelDialog();
+        PrintLine("Level editor: New Level");
         ImGui::OpenPopup("New Level");
     }
     if (request == "Open Level" && !RefuseWhilePlaying())

@@ -180,11 +180,13 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     std::filesystem::remove_all(game.DataFolder() + "/Levels/test.temp");
 
     // New Level: the name typed into the dialog's first field, Return answers it.
-    editor.Chord("Control_L+Shift_L+n");
-    ASSERT_TRUE(game.WaitFrames(2));
-    ASSERT_TRUE(scene::Capture(game, "editor-new-level.png", shot));
-    ASSERT_NE(editor.FindModalButton("editor-new-level.png").x, -1) << "no \"New Level\" on screen";
-    // The name field has the keyboard now: no frame counting (it holds F) until it is answered.
+    // The dialog's name field takes the keyboard at once: from here on no frame counting (it
+    // holds F, which would be typed) until the dialog is answered.
+    game.KeyDown("Control_L+Shift_L+n");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: New Level")) << game.Stdout();
+    game.KeyUp("Control_L+Shift_L+n");
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return editor.FindModalButton("editor-new-level.png").x != -1; }))
+        << "no \"New Level\" on screen (kept: editor-new-level.png)";
     game.RunOnDisplay("xdotool type --delay 30 E2ERoom");
     game.RunOnDisplay("xdotool keydown Return");
     const std::string fresh = game.DataFolder() + "/Levels/E2ERoom.json";
