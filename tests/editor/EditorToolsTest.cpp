@@ -23,6 +23,7 @@
 #include "levels/LevelFile.h"
 #include "levels/LevelServices.h"
 #include "levels/TileMap.h"
+#include "graphics/Tileset.h"
 #include "serialization/ArchetypeFile.h"
 
 namespace fs = std::filesystem;
@@ -550,6 +551,24 @@ TEST_F(EditorStateTest, NewLevelDialogAsksBeforeReplacingAnExistingLevel)
         Frame();
     };
     const std::string before = Read("Levels/Logo1.json");
+
+    // A tileset path that cannot be opened is told in the dialog and changes nothing.
+    ImGui::GetIO().KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    openDialog();
+    const std::string tileset = state->GetTileMap()->GetTileset()->GetName();
+    ImGui::GetIO().KeysDown[GLFW_KEY_TAB] = true;   // on to "Tileset filepath"
+    Frame();
+    ImGui::GetIO().KeysDown[GLFW_KEY_TAB] = false;
+    Frame();
+    TypeIntoImGui("x");
+    Frame();
+    pressReturn();
+    EXPECT_NE(state->GetNewLevelProblem().find("cannot be opened"), std::string::npos) << state->GetNewLevelProblem();
+    EXPECT_EQ(state->GetTileMap()->GetTileset()->GetName(), tileset);
+    EXPECT_NE(state->GetTileMap(), state->GetLevel()->GetTileMap());
+    ImGui::ClosePopupToLevel(0, true);
+    Frame();
+    Frame();
 
     // The name of an existing level: the dialog asks and writes nothing yet.
     openDialog();
