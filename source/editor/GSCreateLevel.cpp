@@ -82,7 +82,21 @@ GSCreateLevel::GSCreateLevel()
     name = "GSCreateLevel";
 }
 
-GSCreateLevel::~GSCreateLevel() = default;
+// The editor's own objects (the selector, the handles and the grid tiles) go with it, each
+// once. The edited level stays: the level manager owns it as the current level and frees it.
+// An object that is no longer in the world list was freed already (the world released before
+// the state) and is not touched; nothing else of the world is.
+GSCreateLevel::~GSCreateLevel()
+{
+    std::vector<GameObject*> own = objectSelectors;
+    own.insert(own.end(), tileGrid.begin(), tileGrid.end());
+    own.push_back(selector);
+    for (GameObject* object : own)
+    {
+        if (object && GameObjectFactory::InWorld(object))
+            GameObjectFactory::DestroyObject(object);
+    }
+}
 
 void GSCreateLevel::ReportError(const std::string& message)
 {
