@@ -28,9 +28,6 @@ export LSAN_OPTIONS="suppressions=$root/tools/asan-third-party.supp:print_suppre
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # The end-to-end binary is not built here: its placeholder test ("tests_e2e_NOT_BUILT") is left
-# out with the rest of the end-to-end tests. Known leaks still open, each named here so that the list only shrinks: the level editor's state
-# keeps the objects and levels it made when a test drops it without leaving the editor, and an
-# enemy's emitter pool outlives the enemy in the left-room test.
-known_leaks="^(EditorStateTest\..*|GameStates\.Names|Pause\.InTheEditorOnlyTheMenuToggles|MenuActionEffects\.TheLevelEditorIsPushedOnTopOfTheStates|EnemyBehaviorTest\.ALeftRoomDropsItsDeadEnemiesForGood)$"
+# out with the rest of the end-to-end tests. Every other test runs: none is excused a leak.
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e \
-  -E "^content_regenerate_check$|_NOT_BUILT$|$known_leaks" --timeout 600
+  -E "^content_regenerate_check$|_NOT_BUILT$" --timeout 600

@@ -163,7 +163,31 @@ GSCreateLevel::GSCreateLevel()
     name = "GSCreateLevel";
 }
 
-GSCreateLevel::~GSCreateLevel() = default;
+// The editor's own objects (the selector, the handles and the grid tiles) go with it, each
+// once. The edited level stays: the level manager owns it as the current level and frees it.
+// An object that is no longer in the world list was freed already (the world released before
+// the state) and is not touched; nothing else of the world is.
+GSCreateLevel::~GSCreateLevel()
+{
+    std::vector<GameObject*> own = objectSelectors;
+    own.insert(own.end(), tileGrid.begin(), tileGrid.end());
+    own.push_back(selector);
+    for (GameObject* object : own)
+    {
+        if (object && GameObjectFactory::InWorld(object))
+            GameObjectFactory::DestroyObject(object);
+    }
+    // Dropped with the New Level dialog open: its scratch map goes too, its tiles only while
+    // still in the world (a released world has freed them already).
+    if (scratchTileMap)
+    {
+        std::vector<GameObject*>& tiles = scratchTileMap->GetTiles();
+        tiles.erase(std::remove_if(tiles.begin(), tiles.end(),
+                                   [](GameObject* tile) { return !GameObjectFactory::InWorld(tile); }),
+                    tiles.end());
+        delete scratchTileMap;
+    }
+}
 
 GSCreateLevel::ReplacedHook::~ReplacedHook()
 {

@@ -66,7 +66,9 @@ std::unordered_set<GameObject*> WorldSnapshot()
 
 // Takes the objects out of the world list (those that are in it) and hands them to the
 // factory's end-of-frame deletion: objects with an emitter last, their particle objects marked
-// as the level's so that the emitters leave them alone (they are objects of the list as well).
+// as the level's so that the emitters leave them alone. The level frees those particle objects
+// itself, whether it lists them or not (a level that was left took them out of the world, so
+// nobody else would).
 void ReleaseObjects(std::vector<GameObject*>& objects)
 {
     ReturnPooledObjects(objects);
@@ -90,6 +92,11 @@ void ReleaseObjects(std::vector<GameObject*>& objects)
         {
             first.push_back(object);
         }
+    }
+    for (GameObject* particle : LevelServices::ParticlesOfAll(emitters))
+    {
+        if (particle && seen.insert(particle).second)
+            first.push_back(particle);
     }
     objects.clear();
     std::unordered_set<GameObject*> world = WorldSnapshot();
@@ -300,11 +307,17 @@ void Level::Deactivate()
         LightManager::RemoveLight(object);
         GraphicsEngine::RemoveSprite(object);
     }
+    // A doomed object's particle objects go with it: they left the world above, so its
+    // emitters' destructors would no longer find them.
     for (GameObject* object : doomed)
     {
-        auto it = std::find(objects.begin(), objects.end(), object);
-        if (it != objects.end())
-            objects.erase(it);
+        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll({object});
+        const std::unordered_set<GameObject*> leaving(particles.begin(), particles.end());
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [&](GameObject* o) { return o == object || leaving.count(o) != 0; }),
+                      objects.end());
+        for (GameObject* particle : particles)
+            GameObjectFactory::DestroyObject(particle);
         GameObjectFactory::DestroyObject(object);
     }
     for (GameObject* tile : tileMap->GetTiles())

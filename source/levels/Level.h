@@ -20,7 +20,8 @@ public:
           int tileHeight);
     // Frees the objects and the tiles: each leaves the world list if it is there and is deleted
     // at the end of the frame; objects with an emitter go last, their particles marked as the
-    // level's. Then the tile map and its tileset are deleted.
+    // level's and freed with the rest, listed or not. Then the tile map and its tileset are
+    // deleted.
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
@@ -61,7 +62,8 @@ public:
     void Activate();
     // Takes the objects and tiles out of the world list and their sprites and lights out of the
     // render lists; the emitters' particles leave the world too. Dead enemies, and objects
-    // flagged for destruction, leave the level for good and are destroyed. Active flags stay.
+    // flagged for destruction, leave the level for good and are destroyed with their emitters'
+    // particle objects. Active flags stay.
     void Deactivate();
 
     // Frees a level that never became visible to the main thread (a failed or abandoned read):

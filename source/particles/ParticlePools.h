@@ -34,8 +34,9 @@ void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old
 
 // What an emitter's destructor does with its pool: every particle object still in the world list
 // is marked for destruction (deleted at the end of the frame). Objects no longer listed were
-// freed already or belong to someone else (the world being torn down at exit frees them in list
-// order, particles before their emitter), so they are not touched.
+// freed already (the world being torn down at exit frees them in list order, particles before
+// their emitter) or belong to the level that took them out of the world, which frees them with
+// their emitter's object; so they are not touched.
 void MarkListedObjectsForDestroy(const std::vector<GameObject*>& objects);
 
 // The largest pool an emitter accepts.

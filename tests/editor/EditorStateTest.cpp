@@ -180,6 +180,85 @@ TEST_F(EditorStateTest, EscapeOnlyLeavesTheSingleObjectPreview)
     EXPECT_FALSE(GameObjectFactory::SingleObjectMode);
 }
 
+// Counts how often the objects it was put on are deleted.
+class DeleteCount : public Component
+{
+public:
+    DeleteCount(GameObject* parent, int& count) : Component(parent, "DeleteCount"), count(count) {}
+    ~DeleteCount() override { ++count; }
+    int& count;
+};
+
+// The objects the editor made itself: the selector, the handles and the grid tiles.
+std::vector<GameObject*> MadeBy(const GSCreateLevel& state)
+{
+    std::vector<GameObject*> made = state.GetObjectSelectors();
+    made.insert(made.end(), state.GetTileGrid().begin(), state.GetTileGrid().end());
+    made.push_back(state.GetSelector());
+    return made;
+}
+
+TEST_F(EditorStateTest, ADroppedEditorFreesWhatItMadeOnceAndLeavesTheGameAlone)
+{
+    // However the editor was used, and whether the world went before it or not: each of its own
+    // objects is freed once, the level stays the current one and the game's objects stay.
+    struct Case { const char* name; std::function<void(GSCreateLevel&)> use; bool worldFirst; };
+    const Case cases[] = {
+        {"just entered", [](GSCreateLevel&) {}, false},
+        {"in tileset mode (no handles)", [](GSCreateLevel& s) { s.SetMode(GSCreateLevel::Mode::Tileset); }, false},
+        {"after a run and a stop", [](GSCreateLevel& s) { ASSERT_TRUE(s.Run()); ASSERT_TRUE(s.Stop()); }, false},
+        {"after the world was released", [](GSCreateLevel&) {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* game = GameObjectFactory::NewObject("GameObjectOfTheRunningGame", false);
+        GameObjectFactory::AddObject(game);
+        int gameDeleted = 0;
+        game->AddComponent(new DeleteCount(game, gameDeleted));
+
+        GSCreateLevel* state = Enter();
+        ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+        c.use(*state);
+        Level* level = state->GetLevel();
+        const std::vector<GameObject*> made = MadeBy(*state);
+        ASSERT_NE(state->GetSelector(), nullptr) << state->GetError();
+        ASSERT_EQ(state->GetTileGrid().size(), 190u) << state->GetError();
+        int deleted = 0;
+        for (GameObject* object : made)
+            object->AddComponent(new DeleteCount(object, deleted));
+        const int expected = static_cast<int>(made.size());
+
+        if (c.worldFirst)
+        {
+            FreeLevelsWorldAndPrototypes();
+            ASSERT_EQ(deleted, expected);
+            delete editor;
+            editor = nullptr;
+            GameObjectFactory::FlushDeferredDeletes();
+            EXPECT_EQ(deleted, expected) << "freed twice";
+            continue;
+        }
+
+        delete editor;
+        editor = nullptr;
+        int stillListed = 0;
+        for (GameObject* object : made)
+            stillListed += GameObjectFactory::InWorld(object);
+        EXPECT_EQ(stillListed, 0) << "of " << expected << " objects the editor made";
+        EXPECT_TRUE(GameObjectFactory::InWorld(game));
+        EXPECT_EQ(GetCurrentLevel(), level);
+        for (GameObject* object : level->GetObjects())
+            EXPECT_TRUE(GameObjectFactory::InWorld(object)) << object->GetName();
+        GameObjectFactory::FlushDeferredDeletes();
+        EXPECT_EQ(deleted, expected);
+        EXPECT_EQ(gameDeleted, 0);
+        // The level and the game go with the world; nothing of the editor is freed again.
+        FreeLevelsWorldAndPrototypes();
+        EXPECT_EQ(deleted, expected);
+        EXPECT_EQ(gameDeleted, 1);
+    }
+}
 
 void MoveFirstObject(Level* level, float x)
 {

@@ -71,6 +71,39 @@ TEST_F(LevelObjectsTest, DeletingALevelFreesEachObjectOnceAndItsEmittersLast)
     EXPECT_EQ(Deleted, (std::vector<std::string>{"Door", "Spark", "Spark", "Emitter"}));
 }
 
+TEST_F(LevelObjectsTest, ParticlesOfALeftLevelAreFreedOnceWithTheirObjectListedOrNot)
+{
+    // Leaving a level takes its emitters' particles out of the world; from then on only the level
+    // can free them: with a dead enemy when the level is left, with the rest when it is deleted.
+    UseTestServices();
+    Deleted.clear();
+    Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
+    auto enemy = [&](const std::string& name, bool dead) {
+        GameObject* object = level->AddObject(Make(name));
+        auto* behaviour = new TestEnemy(object);
+        behaviour->dead = dead;
+        object->AddComponent(behaviour);
+        TestEmitter* emitter = AddEmitter(object);
+        GameObject* listed = level->AddObject(Make(name + "Shot"));
+        emitter->particles = {listed, Make(name + "Shot")};
+        return object;
+    };
+    GameObject* living = enemy("Living", false);
+    GameObject* killed = enemy("Killed", true);
+    level->Deactivate();
+    EXPECT_TRUE(level->Contains(living));
+    EXPECT_FALSE(level->Contains(killed));
+    EXPECT_EQ(level->GetObjects().size(), 2u) << "the killed enemy's listed shot left with it";
+    EXPECT_EQ(WorldCount("KilledShot"), 0);
+    GameObjectFactory::FlushDeferredDeletes();
+    EXPECT_EQ(Deleted, (std::vector<std::string>{"KilledShot", "KilledShot", "Killed"}));
+
+    Deleted.clear();
+    delete level;
+    GameObjectFactory::FlushDeferredDeletes();
+    EXPECT_EQ(Deleted, (std::vector<std::string>{"LivingShot", "LivingShot", "Living"}));
+}
+
 TEST_F(LevelObjectsTest, DeletingALevelFreesItsTilesWhetherActiveOrNot)
 {
     for (bool active : {true, false})
