@@ -12,6 +12,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
+#include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
@@ -296,6 +297,50 @@ TEST_F(DoorTest, ClampLetsThroughOnlyTheGapsOfOpenDoors)
     clamp->FindRoomDoors();
     EXPECT_EQ(clamp->leftDoor, nullptr);
     CurrentLevel = level;
+}
+
+// The clamps keep the doors they found while the level's list stays as it was; every change of
+// the room shows at the next update.
+TEST_F(DoorTest, ClampFollowsTheRoomsDoorsAsTheyComeAndGo)
+{
+    GameObject* walker = Circle("Walker", {0.0f, 0.0f});
+    auto* clamp = static_cast<PosClampComponent*>(walker->AddComponent(new PosClampComponent(walker)));
+    clamp->SetCanUseDoors(true);
+    auto doorOf = [](GameObject* o) { return o->Get<MainDoorBehaviorComponent>("MainDoorBehaviorComponent"); };
+    auto look = [&] {
+        clamp->Update(0.05f);
+        return clamp->leftDoor;
+    };
+    EXPECT_EQ(look(), nullptr);
+    GameObject* left = Place("DoorLeft", {-700.0f, 0.0f});
+    EXPECT_EQ(look(), doorOf(left)) << "a door added to the room";
+    EXPECT_EQ(look(), doorOf(left));
+
+    // Another level made current has its own doors; back again, the first ones.
+    Level* other = new Level("OtherRoom", "");
+    GameObject* otherLeft = GameObjectFactory::CreateObject("DoorLeft");
+    other->AddObject(otherLeft);
+    CurrentLevel = other;
+    EXPECT_EQ(look(), doorOf(otherLeft));
+    CurrentLevel = level;
+    EXPECT_EQ(look(), doorOf(left));
+    delete other;
+    GameObjectFactory::FlushDeferredDeletes();
+
+    // Renamed, its wall word gone: no door; named for the wall again: found again.
+    left->SetName("Gate");
+    EXPECT_EQ(look(), nullptr);
+    left->SetName("DoorLeft");
+    EXPECT_EQ(look(), doorOf(left));
+    // Its behaviour taken off (the level editor can): an object without a door opens no gap.
+    left->RemoveComponent("MainDoorBehaviorComponent");
+    EXPECT_EQ(look(), nullptr);
+    // Destroyed at the end of a frame: gone from the clamp, and a new door is found.
+    left->MarkForDestroy();
+    Step();
+    EXPECT_EQ(look(), nullptr);
+    GameObject* second = Place("DoorLeft_Key", {-700.0f, 0.0f});
+    EXPECT_EQ(look(), doorOf(second));
 }
 
 TEST_F(DoorTest, ClampWidthsFollowCanUseDoors)
