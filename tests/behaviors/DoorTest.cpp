@@ -4,6 +4,10 @@
 // make in the bounds.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "WorldTestSupport.h"
 #include "behaviors/ActiveAssetTrackerComponent.h"
 #include "behaviors/InventoryComponent.h"
@@ -72,6 +76,62 @@ TEST_F(DoorTest, TrackerRecordsArchetypesWithoutTheirLastCharacter)
     Circle("Enemy_Far", {750.0f, 750.0f});
     Step();
     EXPECT_EQ(ActiveAssetTrackerComponent::CountTrackedAssets("Enemy"), 1);
+}
+
+// The recount groups the contacts by archetype before it counts: the records must come out as
+// when every base is looked for in every contact, in the order of the contacts.
+TEST_F(DoorTest, TrackerRecordsAsOneContactAfterAnother)
+{
+    using Record = ActiveAssetTrackerComponent::Record;
+    auto plain = [](const std::vector<GameObject*>& contacts) {
+        std::vector<Record> records;
+        for (GameObject* c : contacts)
+        {
+            if (!c)
+                continue;
+            const std::string& a = c->GetArchetypeName();
+            const std::string base = a.empty() ? a : a.substr(0, a.size() - 1);
+            bool known = false;
+            for (const Record& r : records)
+                known = known || r.first == base;
+            if (known)
+                continue;
+            int n = 0;
+            for (GameObject* o : contacts)
+                n += o && o->GetArchetypeName().find(base) != std::string::npos ? 1 : 0;
+            records.emplace_back(base, n);
+        }
+        return records;
+    };
+    std::map<std::string, GameObject*> made;
+    auto of = [&](const std::string& archetype) {
+        auto it = made.find(archetype);
+        if (it == made.end())
+            it = made.emplace(archetype, Circle(archetype, {900.0f, 900.0f})).first;
+        return it->second;
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        {"Enemy_Dash", "Enemy_Dummy", "Enemy_Dash"},
+        // two archetypes of one base; a name inside another; a one-letter and an empty name
+        {"Earth_Orb_Dummy1", "Pot", "Earth_Orb_Dummy2", "Earth_Orb_Dummy1"},
+        {"Enemy_Dashy", "Enemy_Dash", "EnergyOrb", "Enemy_Dash"},
+        {"P", "Pot", "", "Pot"},
+        {"Wall", "Wall", "Wall"},
+        {},
+    };
+    for (const auto& names : cases)
+    {
+        std::vector<GameObject*> contacts;
+        for (const std::string& name : names)
+            contacts.push_back(of(name));
+        contacts.insert(contacts.begin() + static_cast<long>(contacts.size() / 2), nullptr);
+        EXPECT_EQ(ActiveAssetTrackerComponent::CountContacts(contacts), plain(contacts)) << testing::PrintToString(names);
+    }
+    // Into a list that held more records before: the old ones go.
+    std::vector<Record> reused(5, Record("Old", 9));
+    std::vector<ActiveAssetTrackerComponent::Kind> kinds;
+    ActiveAssetTrackerComponent::CountContacts({of("Pot"), of("Rock")}, reused, kinds);
+    EXPECT_EQ(reused, (std::vector<Record>{{"Po", 1}, {"Roc", 1}}));
 }
 
 TEST_F(DoorTest, WithoutTrackerNothingIsCountedAndThatIsReportedOnce)

@@ -267,10 +267,9 @@ TEST(WorldScene, TheLastWellTurnsThreeNormalFragmentsIntoThePortalToTheWinScreen
     ASSERT_TRUE(play.Open()) << play.Log();
     const Area fragments{-50.0f, 0.0f, 130.0f, 30.0f};
     const Area display{-674.0f, 400.0f, 24.0f, 24.0f};
-    // The orbs' targets beside and above the well, and where the portal comes: the gun's copy
+    // The place of one of the orbs above the well, and where the portal comes: at the gun's copy,
     // 40 above the well's centre.
-    const Area orbsLeft{250.0f, -18.0f, 40.0f, 40.0f}, orbsRight{450.0f, -18.0f, 40.0f, 40.0f};
-    const Area orbsAbove{350.0f, 155.0f, 40.0f, 40.0f};
+    const Area orbsAbove{350.0f, 155.0f, 60.0f, 50.0f};
     const Area portal{350.0f, 40.0f, 80.0f, 80.0f};
     ASSERT_TRUE(scene::WaitForScene(play.game, [&] {
         return play.Look("well_start.png") && play.Count(fragments, NormalBlue) > 60;
@@ -284,12 +283,10 @@ TEST(WorldScene, TheLastWellTurnsThreeNormalFragmentsIntoThePortalToTheWinScreen
         return play.Count(display, NormalBlue) > 20 && play.Count(fragments, NormalBlue) == 0;
     });
     ASSERT_TRUE(collected) << play.Log();
-    // The orbs: each reaches its place by the well and circles from there; one of the three is
-    // seen away from the player and the well.
-    const bool orbs = play.Until("well_orbs.png", [&] {
-        return play.Count(orbsAbove, NormalBlue) + play.Count(orbsLeft, NormalBlue) + play.Count(orbsRight, NormalBlue) > 15 &&
-               play.Count(orbsAbove, NormalBlue) > 0;
-    });
+    // The orbs fly from the player to their places by the well and circle from there: the one
+    // bound for the place above the well is seen there, away from the player and the well (the
+    // player's own blue would count beside the well).
+    const bool orbs = play.Until("well_orbs.png", [&] { return play.Count(orbsAbove, NormalBlue) > 20; });
     play.game.KeyUp("d");
     EXPECT_TRUE(orbs) << "no orbs by the well";
     ASSERT_TRUE(play.Until("well_portal.png", [&] { return play.Count(portal, PortalPurple) > Pixels(play.view, portal, 0.08); }))
