@@ -72,6 +72,13 @@ bool MarkerGreen(const Rgb& c) // the fixture's marker of the next level
     return c.g > 150 && c.r < c.g / 2 && c.b < c.g / 2;
 }
 
+// A share of an area's pixels, for thresholds that hold at any window size.
+int Pixels(const scene::View& view, const Area& area, double share)
+{
+    const double w = area.halfWidth * 2.0 * view.width / 1920.0, h = area.halfHeight * 2.0 * view.height / 1080.0;
+    return static_cast<int>(w * h * share);
+}
+
 class Play
 {
 public:
@@ -116,19 +123,29 @@ public:
         game.MouseMove(now.ScreenX(x), now.ScreenY(y));
     }
 
+    // The fixture's marker fills the middle of the screen: the next level is up.
+    bool ShowsMarker()
+    {
+        const Area middle{0.0f, 0.0f, 200.0f, 200.0f};
+        return Count(middle, MarkerGreen) > Pixels(view, middle, 0.5);
+    }
+
     std::string Log() { return "stdout:\n" + game.Stdout() + "\nstderr:\n" + game.Stderr(); }
+
+    // Nothing went wrong on the way, and the game ends when its window is closed.
+    void Close()
+    {
+        EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos);
+        EXPECT_EQ(game.TraceLog("Errors"), "") << "errors reported";
+        ASSERT_TRUE(game.RequestClose());
+        EXPECT_EQ(game.WaitForExit(), 0) << game.Stderr();
+    }
 
     GameDriver game;
     scene::Image shot;
     scene::View view;
 };
 
-// A share of an area's pixels, for thresholds that hold at any window size.
-int Pixels(const scene::View& view, const Area& area, double share)
-{
-    const double w = area.halfWidth * 2.0 * view.width / 1920.0, h = area.halfHeight * 2.0 * view.height / 1080.0;
-    return static_cast<int>(w * h * share);
-}
 }
 
 // The player walks left onto a key: the key display in the top left corner turns from grey to
@@ -174,15 +191,10 @@ TEST(WorldScene, AKeyTakenOpensTheKeyDoorOntoTheExit)
         return play.Count(doorOpen, DoorGrey) > Pixels(play.view, doorOpen, 0.3) && play.Count(gapEdge, DoorGrey) < 10;
     })) << "the key door stays shut\n" << play.Log();
     play.game.KeyDown("d");
-    const Area middle{0.0f, 0.0f, 200.0f, 200.0f};
-    const bool beyond = play.Until("key_beyond.png", [&] { return play.Count(middle, MarkerGreen) > Pixels(play.view, middle, 0.5); });
+    const bool beyond = play.Until("key_beyond.png", [&] { return play.ShowsMarker(); });
     play.game.KeyUp("d");
     EXPECT_TRUE(beyond) << "the exit behind the door did not lead on\n" << play.Log();
-    EXPECT_EQ(play.game.Stdout().find("Level not found"), std::string::npos);
-    EXPECT_EQ(play.game.TraceLog("Errors"), "") << "errors reported";
-
-    ASSERT_TRUE(play.game.RequestClose());
-    EXPECT_EQ(play.game.WaitForExit(), 0) << play.game.Stderr();
+    play.Close();
 }
 
 // A room whose two doors (left and upper wall) slide shut while an enemy stands in it. A shot at
@@ -250,10 +262,7 @@ TEST(WorldScene, AClearedRoomOpensItsDoorsAndGrowsItsRewardAndAPotBreaksIntoAHea
     ASSERT_TRUE(taken) << "the fragment display stays grey";
     EXPECT_TRUE(play.Until("room_after.png", [&] { return play.Count(reward, EarthGreen) < 10; }));
     EXPECT_TRUE(shut(leftOpen) && shut(upOpen)) << "the doors moved again";
-    EXPECT_EQ(play.game.TraceLog("Errors"), "") << "errors reported";
-
-    ASSERT_TRUE(play.game.RequestClose());
-    EXPECT_EQ(play.game.WaitForExit(), 0) << play.game.Stderr();
+    play.Close();
 }
 
 // Three Normal fragments lie on the road to the last well. The player walks over them (the
@@ -291,12 +300,6 @@ TEST(WorldScene, TheLastWellTurnsThreeNormalFragmentsIntoThePortalToTheWinScreen
     EXPECT_TRUE(orbs) << "no orbs by the well";
     ASSERT_TRUE(play.Until("well_portal.png", [&] { return play.Count(portal, PortalPurple) > Pixels(play.view, portal, 0.08); }))
         << play.Log();
-    ASSERT_TRUE(play.Until("well_win.png", [&] {
-        return play.Count(Area{0.0f, 0.0f, 200.0f, 200.0f}, MarkerGreen) > Pixels(play.view, Area{0, 0, 200, 200}, 0.5);
-    })) << play.Log();
-    EXPECT_EQ(play.game.Stdout().find("Level not found"), std::string::npos);
-    EXPECT_EQ(play.game.TraceLog("Errors"), "") << "errors reported";
-
-    ASSERT_TRUE(play.game.RequestClose());
-    EXPECT_EQ(play.game.WaitForExit(), 0) << play.game.Stderr();
+    ASSERT_TRUE(play.Until("well_win.png", [&] { return play.ShowsMarker(); })) << play.Log();
+    play.Close();
 }
