@@ -59,9 +59,13 @@ bool EarthGreen(const Rgb& c) // an Earth fragment, the Earth fragment display w
 {
     return c.g > 70 && c.g > c.r + 25 && c.g > c.b + 25;
 }
-bool NormalBlue(const Rgb& c) // a Normal fragment, its display while held, the Normal orbs
+bool NormalBlue(const Rgb& c) // the Normal fragment display while one is held
 {
     return c.b > 110 && c.g > 70 && c.b > c.r + 50;
+}
+bool Crystal(const Rgb& c) // the blue of a Normal fragment and of the Normal orbs, not the player's
+{
+    return c.b > 130 && c.b > c.g + 35 && c.b > c.r + 80;
 }
 bool PortalPurple(const Rgb& c)
 {
@@ -265,39 +269,44 @@ TEST(WorldScene, AClearedRoomOpensItsDoorsAndGrowsItsRewardAndAPotBreaksIntoAHea
     play.Close();
 }
 
-// Three Normal fragments lie on the road to the last well. The player walks over them (the
-// Normal fragment display turns from grey to blue) into the well, which stops it: three orbs fly
-// from the player to the well, circle the gun's copy above it and stop; the final portal fades
-// in there, and a little later the game moves on to the level "WinScreen" (the fixture's green
-// marker).
+// Three Normal fragments lie left of the player, the last well right of it. The player walks
+// left over the fragments (the Normal fragment display turns from grey to blue), then right into
+// the well, which stops it: three orbs fly from the player to the well, circle the gun's copy
+// above it and stop; the final portal fades in there, and a little later the game moves on to
+// the level "WinScreen" (the fixture's green marker).
 TEST(WorldScene, TheLastWellTurnsThreeNormalFragmentsIntoThePortalToTheWinScreen)
 {
     Play play("WorldWell");
     ASSERT_TRUE(play.Open()) << play.Log();
-    const Area fragments{-50.0f, 0.0f, 130.0f, 30.0f};
+    const Area fragments{-250.0f, 0.0f, 130.0f, 30.0f};
     const Area display{-674.0f, 400.0f, 24.0f, 24.0f};
     // The place of one of the orbs above the well, and where the portal comes: at the gun's copy,
     // 40 above the well's centre.
     const Area orbsAbove{350.0f, 155.0f, 60.0f, 50.0f};
     const Area portal{350.0f, 40.0f, 80.0f, 80.0f};
     ASSERT_TRUE(scene::WaitForScene(play.game, [&] {
-        return play.Look("well_start.png") && play.Count(fragments, NormalBlue) > 60;
+        return play.Look("well_start.png") && play.Count(fragments, Crystal) > 60;
     })) << play.Log();
     ASSERT_TRUE(scene::MakeWindowSmall(play.game));
     EXPECT_EQ(play.Count(display, NormalBlue), 0);
-    EXPECT_EQ(play.Count(orbsAbove, NormalBlue), 0);
+    EXPECT_EQ(play.Count(orbsAbove, Crystal), 0);
 
-    play.game.KeyDown("d");
+    // Left over the three fragments; the room's left bound holds the player meanwhile.
+    play.game.KeyDown("a");
     const bool collected = play.Until("well_fragments.png", [&] {
-        return play.Count(display, NormalBlue) > 20 && play.Count(fragments, NormalBlue) == 0;
+        return play.Count(display, NormalBlue) > 20 && play.Count(fragments, Crystal) == 0;
     });
+    play.game.KeyUp("a");
     ASSERT_TRUE(collected) << play.Log();
+
+    // Right into the well.
+    play.game.KeyDown("d");
     // The orbs fly from the player to their places by the well and circle from there: the one
-    // bound for the place above the well is seen there, away from the player and the well (the
-    // player's own blue would count beside the well).
-    const bool orbs = play.Until("well_orbs.png", [&] { return play.Count(orbsAbove, NormalBlue) > 20; });
+    // bound for the place above the well is seen there, away from the player and the well.
+    const bool orbs = play.Until("well_orbs.png", [&] { return play.Count(orbsAbove, Crystal) > 20; });
     play.game.KeyUp("d");
     EXPECT_TRUE(orbs) << "no orbs by the well";
+    EXPECT_EQ(play.Count(display, NormalBlue), 0) << "the fragments were not used up";
     ASSERT_TRUE(play.Until("well_portal.png", [&] { return play.Count(portal, PortalPurple) > Pixels(play.view, portal, 0.08); }))
         << play.Log();
     ASSERT_TRUE(play.Until("well_win.png", [&] { return play.ShowsMarker(); })) << play.Log();
