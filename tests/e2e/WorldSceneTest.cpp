@@ -205,7 +205,9 @@ TEST(WorldScene, AKeyTakenOpensTheKeyDoorOntoTheExit)
 // the pot breaks it into a health pack lying where the pot stood. Shots at the enemy (a spitter
 // with nobody to aim at) bring it down: the room is clear, both doors slide open again and the
 // gem spawner grows its reward, an Earth fragment, from a tenth of its size; the player walks
-// over and takes it, and the Earth fragment display turns from grey to green.
+// over and takes it, and the Earth fragment display turns from grey to green. (The dummy the
+// spawner makes with its reward stands off screen, outside the tracker's circle: the doors do
+// not wait for the reward to be taken, and stay open after it.)
 TEST(WorldScene, AClearedRoomOpensItsDoorsAndGrowsItsRewardAndAPotBreaksIntoAHealthPack)
 {
     Play play("WorldRoom");
