@@ -26,35 +26,65 @@ void ActiveAssetTrackerComponent::AddDependencies()
     AddDependency("CircleColliderComponent");
 }
 
-std::vector<ActiveAssetTrackerComponent::Record> ActiveAssetTrackerComponent::CountContacts(
-    const std::vector<GameObject*>& contacts)
+void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& contacts, std::vector<Record>& out,
+                                                std::vector<Kind>& kinds)
 {
-    std::vector<Record> result;
+    // The contacts' archetypes, each once with how often it came, in order of first appearance:
+    // a room holds many objects of few kinds, and each base is then looked for in each kind once
+    // instead of in every contact.
+    kinds.clear();
+    size_t last = 0;
     for (GameObject* contact : contacts)
     {
         if (!contact)
             continue;
         const std::string& archetype = contact->GetArchetypeName();
-        std::string base = archetype.empty() ? std::string() : archetype.substr(0, archetype.size() - 1);
-        bool known = false;
-        for (const Record& record : result)
+        if (last < kinds.size() && *kinds[last].archetype == archetype)
         {
-            if (record.first == base)
-            {
-                known = true;
-                break;
-            }
+            ++kinds[last].count;
+            continue;
         }
+        size_t k = 0;
+        while (k < kinds.size() && *kinds[k].archetype != archetype)
+            ++k;
+        if (k == kinds.size())
+            kinds.push_back(Kind{&archetype, 0});
+        ++kinds[k].count;
+        last = k;
+    }
+    // A base first comes with the first contact of some kind, so walking the kinds in their order
+    // gives the records in the order of the contacts. The records' strings are reused.
+    size_t used = 0;
+    for (const Kind& kind : kinds)
+    {
+        const std::string& archetype = *kind.archetype;
+        const size_t length = archetype.empty() ? 0 : archetype.size() - 1;
+        bool known = false;
+        for (size_t r = 0; r < used && !known; ++r)
+            known = out[r].first.size() == length && archetype.compare(0, length, out[r].first) == 0;
         if (known)
             continue;
         int count = 0;
-        for (GameObject* other : contacts)
+        for (const Kind& other : kinds)
         {
-            if (other && other->GetArchetypeName().find(base) != std::string::npos)
-                ++count;
+            if (other.archetype->find(archetype.data(), 0, length) != std::string::npos)
+                count += other.count;
         }
-        result.emplace_back(base, count);
+        if (used == out.size())
+            out.emplace_back();
+        out[used].first.assign(archetype, 0, length);
+        out[used].second = count;
+        ++used;
     }
+    out.resize(used);
+}
+
+std::vector<ActiveAssetTrackerComponent::Record> ActiveAssetTrackerComponent::CountContacts(
+    const std::vector<GameObject*>& contacts)
+{
+    std::vector<Record> result;
+    std::vector<Kind> kinds;
+    CountContacts(contacts, result, kinds);
     return result;
 }
 
@@ -66,13 +96,16 @@ void ActiveAssetTrackerComponent::Update(float)
     // A pass that was off, held by a level switch or cut short saw only part of the room (or
     // nothing of it): the records of the last whole pass stay.
     if (CollisionUpdate::LastPassCompleted())
-        records = CountContacts(collider->contacts);
+        CountContacts(collider->contacts, records, kinds);
     collider->contacts.clear();
 }
 
 ActiveAssetTrackerComponent* ActiveAssetTrackerComponent::FindTracker()
 {
-    GameObject* object = GameObjectFactory::FindObject("Tracker");
+    // Every door asks every frame: the object found last time is answered while it is still
+    // the world's only "Tracker".
+    static GameObject* last = nullptr;
+    GameObject* object = GameObjectFactory::FindObject("Tracker", last);
     if (!object)
         return nullptr;
     return dynamic_cast<ActiveAssetTrackerComponent*>(object->GetComponent("ActiveAssetTrackerComponent"));
@@ -87,11 +120,11 @@ int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
                         "\"");
         return 0;
     }
-    const std::vector<Record> copy = tracker->records;
-    const std::string needle = name.size() < 2 ? name : name.substr(0, name.size() - 2);
-    for (const Record& record : copy)
+    // Read in place: the records change only in the tracker's own update, on this thread.
+    const size_t length = name.size() < 2 ? name.size() : name.size() - 2;
+    for (const Record& record : tracker->records)
     {
-        if (record.first.find(needle) != std::string::npos)
+        if (record.first.find(name.data(), 0, length) != std::string::npos)
             return record.second;
     }
     return 0;

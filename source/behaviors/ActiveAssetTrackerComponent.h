@@ -23,8 +23,18 @@ public:
     void Update(float dt) override;
     void AddDependencies() override;
 
+    // An archetype among the contacts and how many contacts are of it.
+    struct Kind
+    {
+        const std::string* archetype;
+        int count;
+    };
+
     // The records made from this list of contacts, in order of first appearance.
     static std::vector<Record> CountContacts(const std::vector<GameObject*>& contacts);
+    // The same into out, whose storage is reused; kinds is scratch space.
+    static void CountContacts(const std::vector<GameObject*>& contacts, std::vector<Record>& out,
+                              std::vector<Kind>& kinds);
     // The tracker component of the first world object named "Tracker", or null.
     static ActiveAssetTrackerComponent* FindTracker();
     // How many objects of a kind the room holds: the count of the first record whose base name
@@ -38,6 +48,9 @@ public:
     CircleColliderComponent* collider = nullptr;
 
     RTTR_ENABLE(Component)
+
+private:
+    std::vector<Kind> kinds; // scratch space of the recount
 };
 
 void RegisterActiveAssetTrackerComponent();

@@ -1,5 +1,8 @@
 #include "behaviors/PosClampComponent.h"
 
+#include <algorithm>
+#include <string>
+
 #include <imgui.h>
 
 #include "behaviors/MainDoorBehaviorComponent.h"
@@ -59,19 +62,62 @@ void PosClampComponent::SetCanUseDoors(bool value)
     doorWidths.resize(value ? 4 : 0, 0.0f);
 }
 
-void PosClampComponent::FindRoomDoors()
+namespace
 {
-    static const char* const words[4] = {"DoorLeft", "DoorRight", "DoorUp", "DoorDown"};
-    MainDoorBehaviorComponent** slots[4] = {&leftDoor, &rightDoor, &upDoor, &downDoor};
-    bool found[4] = {false, false, false, false};
-    for (MainDoorBehaviorComponent** slot : slots)
-        *slot = nullptr;
-    Level* level = GetCurrentLevel();
-    if (!level)
-        return;
-    int left = 4;
-    for (GameObject* object : level->GetObjects())
+const char* const DoorWords[4] = {"DoorLeft", "DoorRight", "DoorUp", "DoorDown"};
+
+// The doors of the current level, shared by every clamp: found by one walk over the level's
+// objects and kept while the level and its object list stay as they were (same level, same
+// length and storage, each door still at its entry with its door behaviour) and no object has
+// been renamed. Every object added to or taken out of the level changes the list, and the next
+// clamp walks it again.
+struct RoomDoors
+{
+    bool valid = false;
+    unsigned serial = 0;
+    unsigned long renames = 0;
+    size_t count = 0;
+    const void* storage = nullptr;
+    GameObject* objects[4] = {nullptr, nullptr, nullptr, nullptr};
+    size_t index[4] = {0, 0, 0, 0};
+    Component* doors[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+RoomDoors Cached;
+
+bool StillHolds(Level* level, const std::vector<GameObject*>& list)
+{
+    if (!Cached.valid || Cached.serial != level->GetSerial() || Cached.count != list.size() ||
+        Cached.storage != static_cast<const void*>(list.data()) || Cached.renames != GameObject::RenameCount())
+        return false;
+    for (int i = 0; i < 4; ++i)
     {
+        GameObject* object = Cached.objects[i];
+        if (!object)
+            continue;
+        if (Cached.index[i] >= list.size() || list[Cached.index[i]] != object)
+            return false;
+        // The door behaviour may have been taken off the object (the level editor can).
+        Component* door = Cached.doors[i];
+        const std::vector<Component*>& parts = object->GetComponents();
+        if (door && std::find(parts.begin(), parts.end(), door) == parts.end())
+            return false;
+    }
+    return true;
+}
+
+void Rescan(Level* level, const std::vector<GameObject*>& list)
+{
+    Cached = RoomDoors();
+    Cached.valid = true;
+    Cached.serial = level->GetSerial();
+    Cached.renames = GameObject::RenameCount();
+    Cached.count = list.size();
+    Cached.storage = list.data();
+    int left = 4;
+    for (size_t at = 0; at < list.size() && left > 0; ++at)
+    {
+        GameObject* object = list[at];
         if (!object)
             continue;
         const std::string& name = object->GetName();
@@ -79,15 +125,33 @@ void PosClampComponent::FindRoomDoors()
             continue;
         for (int i = 0; i < 4; ++i)
         {
-            if (found[i] || name.find(words[i]) == std::string::npos)
+            if (Cached.objects[i] || name.find(DoorWords[i]) == std::string::npos)
                 continue;
-            found[i] = true;
             --left;
-            *slots[i] = dynamic_cast<MainDoorBehaviorComponent*>(object->GetComponent("MainDoorBehaviorComponent"));
+            Cached.objects[i] = object;
+            Cached.index[i] = at;
+            Cached.doors[i] = object->GetComponent("MainDoorBehaviorComponent");
         }
-        if (left == 0)
-            break;
     }
+}
+}
+
+void PosClampComponent::FindRoomDoors()
+{
+    MainDoorBehaviorComponent** slots[4] = {&leftDoor, &rightDoor, &upDoor, &downDoor};
+    for (MainDoorBehaviorComponent** slot : slots)
+        *slot = nullptr;
+    Level* level = GetCurrentLevel();
+    if (!level)
+    {
+        Cached.valid = false;
+        return;
+    }
+    const std::vector<GameObject*>& list = level->GetObjects();
+    if (!StillHolds(level, list))
+        Rescan(level, list);
+    for (int i = 0; i < 4; ++i)
+        *slots[i] = dynamic_cast<MainDoorBehaviorComponent*>(Cached.doors[i]);
 }
 
 void PosClampComponent::Update(float)

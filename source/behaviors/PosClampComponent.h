@@ -21,8 +21,9 @@ public:
     void ShowEditor() override;
     void AddDependencies() override;
 
-    // Fills the four door pointers from the current level (one walk over its objects); all null
-    // while no level is current.
+    // Fills the four door pointers from the current level; all null while no level is current.
+    // The doors found are kept for every clamp while the level's object list stays as it was,
+    // so the level is walked again only after it changed (or another level became current).
     void FindRoomDoors();
 
     float GetLeftBound() const { return leftBound; }

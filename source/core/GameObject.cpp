@@ -1,6 +1,7 @@
 #include "core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/Component.h"
 #include "core/GameObjectFactory.h"
@@ -208,8 +209,19 @@ void GameObject::Update(float dt)
     updateCursor = saved;
 }
 
+namespace
+{
+std::atomic<unsigned long> Renames{0};
+}
+
+unsigned long GameObject::RenameCount()
+{
+    return Renames.load(std::memory_order_relaxed);
+}
+
 void GameObject::SetName(std::string value)
 {
+    Renames.fetch_add(1, std::memory_order_relaxed);
     std::string old = std::move(objName);
     objName = std::move(value);
     GameObjectFactory::NoteRenamed(this, old);

@@ -65,6 +65,9 @@ public:
 
     const std::string& GetName() const { return objName; }
     void SetName(std::string value);
+    // How many renames (SetName) there have been, of any object: what was found by name may
+    // be found again once this changes.
+    static unsigned long RenameCount();
     const std::string& GetArchetypeName() const { return archetypeName; }
     void SetArchetypeName(std::string value) { archetypeName = std::move(value); }
     const std::string& GetStateName() const { return stateName; }

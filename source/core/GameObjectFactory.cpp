@@ -283,6 +283,17 @@ GameObject* GameObjectFactory::FindObject(const std::string& objName)
     return i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
 }
 
+GameObject* GameObjectFactory::FindObject(const std::string& objName, GameObject*& hint)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    // The hint is read only once the world's own count holds it: a deleted object has left it.
+    if (hint && WorldNames::Number(objName) == 1 && WorldNames::Holds(hint) && hint->GetName() == objName)
+        return hint;
+    int i = WorldNames::Taken(objName) ? FirstIndexNamed(objName) : -1;
+    hint = i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
+    return hint;
+}
+
 bool GameObjectFactory::NameTaken(const std::string& objName)
 {
     SpinLockGuard guard(WorldObjectsLock);

@@ -114,6 +114,19 @@ bool WorldNames::Taken(const std::string& name)
     return counts.count(name) != 0;
 }
 
+int WorldNames::Number(const std::string& name)
+{
+    Sync();
+    auto it = counts.find(name);
+    return it == counts.end() ? 0 : it->second;
+}
+
+bool WorldNames::Holds(const GameObject* object)
+{
+    Sync();
+    return members.count(object) != 0;
+}
+
 std::string WorldNames::Unique(const std::string& base, Rule rule)
 {
     Sync();

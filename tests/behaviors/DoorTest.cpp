@@ -4,6 +4,10 @@
 // make in the bounds.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "WorldTestSupport.h"
 #include "behaviors/ActiveAssetTrackerComponent.h"
 #include "behaviors/InventoryComponent.h"
@@ -12,6 +16,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
+#include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
@@ -71,6 +76,62 @@ TEST_F(DoorTest, TrackerRecordsArchetypesWithoutTheirLastCharacter)
     Circle("Enemy_Far", {750.0f, 750.0f});
     Step();
     EXPECT_EQ(ActiveAssetTrackerComponent::CountTrackedAssets("Enemy"), 1);
+}
+
+// The recount groups the contacts by archetype before it counts: the records must come out as
+// when every base is looked for in every contact, in the order of the contacts.
+TEST_F(DoorTest, TrackerRecordsAsOneContactAfterAnother)
+{
+    using Record = ActiveAssetTrackerComponent::Record;
+    auto plain = [](const std::vector<GameObject*>& contacts) {
+        std::vector<Record> records;
+        for (GameObject* c : contacts)
+        {
+            if (!c)
+                continue;
+            const std::string& a = c->GetArchetypeName();
+            const std::string base = a.empty() ? a : a.substr(0, a.size() - 1);
+            bool known = false;
+            for (const Record& r : records)
+                known = known || r.first == base;
+            if (known)
+                continue;
+            int n = 0;
+            for (GameObject* o : contacts)
+                n += o && o->GetArchetypeName().find(base) != std::string::npos ? 1 : 0;
+            records.emplace_back(base, n);
+        }
+        return records;
+    };
+    std::map<std::string, GameObject*> made;
+    auto of = [&](const std::string& archetype) {
+        auto it = made.find(archetype);
+        if (it == made.end())
+            it = made.emplace(archetype, Circle(archetype, {900.0f, 900.0f})).first;
+        return it->second;
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        {"Enemy_Dash", "Enemy_Dummy", "Enemy_Dash"},
+        // two archetypes of one base; a name inside another; a one-letter and an empty name
+        {"Earth_Orb_Dummy1", "Pot", "Earth_Orb_Dummy2", "Earth_Orb_Dummy1"},
+        {"Enemy_Dashy", "Enemy_Dash", "EnergyOrb", "Enemy_Dash"},
+        {"P", "Pot", "", "Pot"},
+        {"Wall", "Wall", "Wall"},
+        {},
+    };
+    for (const auto& names : cases)
+    {
+        std::vector<GameObject*> contacts;
+        for (const std::string& name : names)
+            contacts.push_back(of(name));
+        contacts.insert(contacts.begin() + static_cast<long>(contacts.size() / 2), nullptr);
+        EXPECT_EQ(ActiveAssetTrackerComponent::CountContacts(contacts), plain(contacts)) << testing::PrintToString(names);
+    }
+    // Into a list that held more records before: the old ones go.
+    std::vector<Record> reused(5, Record("Old", 9));
+    std::vector<ActiveAssetTrackerComponent::Kind> kinds;
+    ActiveAssetTrackerComponent::CountContacts({of("Pot"), of("Rock")}, reused, kinds);
+    EXPECT_EQ(reused, (std::vector<Record>{{"Po", 1}, {"Roc", 1}}));
 }
 
 TEST_F(DoorTest, WithoutTrackerNothingIsCountedAndThatIsReportedOnce)
@@ -296,6 +357,50 @@ TEST_F(DoorTest, ClampLetsThroughOnlyTheGapsOfOpenDoors)
     clamp->FindRoomDoors();
     EXPECT_EQ(clamp->leftDoor, nullptr);
     CurrentLevel = level;
+}
+
+// The clamps keep the doors they found while the level's list stays as it was; every change of
+// the room shows at the next update.
+TEST_F(DoorTest, ClampFollowsTheRoomsDoorsAsTheyComeAndGo)
+{
+    GameObject* walker = Circle("Walker", {0.0f, 0.0f});
+    auto* clamp = static_cast<PosClampComponent*>(walker->AddComponent(new PosClampComponent(walker)));
+    clamp->SetCanUseDoors(true);
+    auto doorOf = [](GameObject* o) { return o->Get<MainDoorBehaviorComponent>("MainDoorBehaviorComponent"); };
+    auto look = [&] {
+        clamp->Update(0.05f);
+        return clamp->leftDoor;
+    };
+    EXPECT_EQ(look(), nullptr);
+    GameObject* left = Place("DoorLeft", {-700.0f, 0.0f});
+    EXPECT_EQ(look(), doorOf(left)) << "a door added to the room";
+    EXPECT_EQ(look(), doorOf(left));
+
+    // Another level made current has its own doors; back again, the first ones.
+    Level* other = new Level("OtherRoom", "");
+    GameObject* otherLeft = GameObjectFactory::CreateObject("DoorLeft");
+    other->AddObject(otherLeft);
+    CurrentLevel = other;
+    EXPECT_EQ(look(), doorOf(otherLeft));
+    CurrentLevel = level;
+    EXPECT_EQ(look(), doorOf(left));
+    delete other;
+    GameObjectFactory::FlushDeferredDeletes();
+
+    // Renamed, its wall word gone: no door; named for the wall again: found again.
+    left->SetName("Gate");
+    EXPECT_EQ(look(), nullptr);
+    left->SetName("DoorLeft");
+    EXPECT_EQ(look(), doorOf(left));
+    // Its behaviour taken off (the level editor can): an object without a door opens no gap.
+    left->RemoveComponent("MainDoorBehaviorComponent");
+    EXPECT_EQ(look(), nullptr);
+    // Destroyed at the end of a frame: gone from the clamp, and a new door is found.
+    left->MarkForDestroy();
+    Step();
+    EXPECT_EQ(look(), nullptr);
+    GameObject* second = Place("DoorLeft_Key", {-700.0f, 0.0f});
+    EXPECT_EQ(look(), doorOf(second));
 }
 
 TEST_F(DoorTest, ClampWidthsFollowCanUseDoors)

@@ -377,6 +377,49 @@ TEST_F(ObjectModel, FindsReturnTheFirstMatchAndRemovalWorksOnTheObjectItself)
     EXPECT_EQ(GameObjectFactory::WorldObjects, std::vector<GameObject*>{first});
 }
 
+// A find that keeps its last answer as a hint answers, after every change of the world, what
+// the walk over the list answers.
+TEST_F(ObjectModel, AHintedFindAnswersWhatTheWalkAnswers)
+{
+    GameObject* hint = nullptr;
+    auto same = [&hint] {
+        GameObject* walked = GameObjectFactory::FindObject("Tracker");
+        return GameObjectFactory::FindObject("Tracker", hint) == walked && hint == walked;
+    };
+    EXPECT_TRUE(same());
+    AddWorldObject("Floor");
+    GameObject* tracker = AddWorldObject("Tracker");
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, tracker);
+    EXPECT_TRUE(same());
+
+    // A second one ahead of it, put into the list behind the factory's back; then gone again.
+    auto* ahead = new GameObject("Tracker", "", false);
+    GameObjectFactory::WorldObjects.insert(GameObjectFactory::WorldObjects.begin(), ahead);
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, ahead);
+    GameObjectFactory::RemoveObject(ahead);
+    delete ahead;
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, tracker);
+
+    // Renamed away and back.
+    tracker->SetName("Gone");
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, nullptr);
+    tracker->SetName("Tracker");
+    EXPECT_TRUE(same());
+
+    // The hinted object destroyed at the end of a frame, another one made.
+    tracker->MarkForDestroy();
+    GameObjectFactory::DestroyMarkedObjects();
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, nullptr);
+    GameObject* next = AddWorldObject("Tracker");
+    EXPECT_TRUE(same());
+    EXPECT_EQ(hint, next);
+}
+
 TEST_F(ObjectModel, CreateObjectClonesTheCachedPrototypeIntoTheWorld)
 {
     GameObject* prototype = AddPrototype("Crate");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <tuple>
 
@@ -63,7 +64,10 @@ void StartWithFixture(GameDriver& game, const std::string& fixture)
     game.RemoveFile("Levels");
     const std::string from = std::string(VORINE_TEST_DIR) + "/e2e/fixtures/" + fixture + "/";
     for (const char* sub : {"Levels", "GameObjectArchetypes", "ArtAssets"})
-        game.AddFixture(from + sub, sub);
+    {
+        if (std::filesystem::exists(from + sub))
+            game.AddFixture(from + sub, sub);
+    }
     game.Start();
 }
 

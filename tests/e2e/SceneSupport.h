@@ -42,7 +42,8 @@ private:
 bool Capture(GameDriver& game, const std::string& name, Image& image);
 
 // Lays out the scratch folder with the fixture folder tests/e2e/fixtures/<fixture>/ (its Levels
-// replace the game's) and starts the game.
+// replace the game's; its GameObjectArchetypes and ArtAssets, where it has them, are added to the
+// game's) and starts the game.
 void StartWithFixture(GameDriver& game, const std::string& fixture);
 
 // Waits until the fixture's first level is on screen (shown holds), for at most 120 of the
