@@ -7,6 +7,8 @@
 #include "core/Input.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
+#include "editor/ArtImages.h"
+#include "graphics/DebugLines.h"
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
@@ -26,6 +28,14 @@
 #include <stdexcept>
 
 std::string EditorBrush;
+
+namespace
+{
+// Until the selector and the handles carry their behaviours, the editor keeps both links.
+GameObject* SelectorHeld = nullptr;
+std::vector<std::pair<GameObject*, GameObject*>> HandleTargets;
+}
+
 
 void SetBrush(std::string name)
 {
@@ -82,7 +92,12 @@ GSCreateLevel::GSCreateLevel()
     name = "GSCreateLevel";
 }
 
-GSCreateLevel::~GSCreateLevel() = default;
+GSCreateLevel::~GSCreateLevel()
+{
+    delete debugLines;
+    if (previewObject)
+        GameObjectFactory::DeferDelete(previewObject);
+}
 
 void GSCreateLevel::ReportError(const std::string& message)
 {
@@ -162,6 +177,10 @@ void GSCreateLevel::Enter()
         SetBrush(paletteChoice->GetArchetypeName());
     HideTileGrid();
     mode = Mode::Objects;
+
+    catalogue.Build();
+    artTextures = ArtImages::LoadTextures("ArtAssets");
+    debugLines = new DebugLines();
     PrintLine(level ? "Level editor: editing " + level->GetName() : std::string("Level editor: no level"));
 }
 
@@ -258,6 +277,7 @@ void GSCreateLevel::AddObjectSelector(GameObject* target)
     if (!handle)
         return;
     handle->SetName("ObjectSelector" + target->GetName());
+    HandleTargets.emplace_back(handle, target);
     objectSelectors.push_back(handle);
 }
 
@@ -550,12 +570,49 @@ void GSCreateLevel::Update(float)
         tileMap->ResetTileDepth();
 
     ShowMenuBar();
-    if (uiVisible && !tilesetMode && GameObjectFactory::SingleObjectMode &&
-        IsKeyTriggered(GLFW_KEY_ESCAPE))
-        GameObjectFactory::SingleObjectMode = false;
+    if (uiVisible)
+    {
+        if (tilesetMode)
+            tilesetWindow.Show(*this);
+        else
+        {
+            if (GameObjectFactory::SingleObjectMode)
+            {
+                if (IsKeyTriggered(GLFW_KEY_ESCAPE))
+                    GameObjectFactory::SingleObjectMode = false;
+            }
+            else
+            {
+                filesWindow.Show(*this);
+                objectsWindow.Show(*this);
+            }
+            propertyViewer.Show(*this);
+        }
+    }
     ShowToolbar();
     ShowErrorModal();
 
     if (selectedObject && selectedObject->IsMarkedForDestroy())
+    {
         selectedObject = nullptr;
+        SelectInSelector(nullptr);
+    }
+}
+
+void GSCreateLevel::SelectInSelector(GameObject* object)
+{
+    SelectorHeld = object;
+}
+
+GameObject* GSCreateLevel::SelectorSelection() const
+{
+    return SelectorHeld;
+}
+
+GameObject* GSCreateLevel::HandleTarget(GameObject* handle)
+{
+    for (const auto& entry : HandleTargets)
+        if (entry.first == handle)
+            return entry.second;
+    return nullptr;
 }

@@ -1,11 +1,17 @@
 #pragma once
 #include "core/GameState.h"
+#include "editor/ComponentCatalogue.h"
+#include "editor/EditorFilesWindow.h"
+#include "editor/EditorObjectsWindow.h"
+#include "editor/EditorTilesetWindow.h"
+#include "editor/PropertyViewer.h"
 #include "graphics/Texture.h"
 #include "serialization/JsonFile.h"
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
+class DebugLines;
 class GameObject;
 class Level;
 class TileMap;
@@ -96,7 +102,29 @@ public:
     GameObject* GetSelectedObject() const { return selectedObject; }
     void SetSelectedObject(GameObject* object) { selectedObject = object; }
 
+    // The selector's selection (what it drags), and the target a handle follows.
+    void SelectInSelector(GameObject* object);
+    GameObject* SelectorSelection() const;
+    static GameObject* HandleTarget(GameObject* handle);
+
+    // The editor's windows and what they share.
+    std::string dragSpritePath;             // the image dragged from the Art tree
+    GameObject* previewObject = nullptr;    // the archetype last opened in Files; owned here
+    bool previewShown = false;              // the preview just became the selection
+    std::vector<Texture> artTextures;       // one per image of the Art tree, in its order
+    ComponentCatalogue catalogue;           // one instance of every component and effect class
+    DebugLines* debugLines = nullptr;       // outlines a button's box
+    EditorFilesWindow filesWindow;
+    EditorObjectsWindow objectsWindow;
+    EditorTilesetWindow tilesetWindow;
+    PropertyViewer propertyViewer;
+
 private:
+    friend class EditorFilesWindow;
+    friend class EditorObjectsWindow;
+    friend class EditorTilesetWindow;
+    friend class PropertyViewer;
+    friend class PropertyEditors;
     void ReportError(const std::string& message);
     // After a level load: level, tile map, handles, selection, grid links and camera again.
     void ReestablishLevel(const std::string& keepSelected);

@@ -1,0 +1,273 @@
+#include "editor/EditorFilesWindow.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "core/EngineGlobals.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/TransformComponent.h"
+#include "editor/ArtImages.h"
+#include "editor/EditorTilesetWindow.h"
+#include "editor/GSCreateLevel.h"
+#include "editor/TypedNames.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/Texture.h"
+#include "levels/Level.h"
+#include "serialization/ArchetypeFile.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+ImTextureID TextureHandle(unsigned id)
+{
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
+}
+}
+
+std::vector<std::string> EditorFilesWindow::ListArchetypes(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, error), end;
+    for (; !error && walk != end; walk.increment(error))
+    {
+        std::error_code kindError;
+        if (!walk->is_regular_file(kindError) || kindError || walk->path().extension() != ".json")
+            continue;
+        std::string name = walk->path().lexically_relative(folder).generic_string();
+        names.push_back(name.substr(0, name.size() - 5));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool EditorFilesWindow::OpenPreview(GSCreateLevel& editor, const std::string& archetype)
+{
+    GameObject* preview = LoadArchetypeFile(archetype, true, false);
+    if (preview)
+    {
+        // The preview is edited in the Property Viewer only; it never shows in the scene.
+        GraphicsEngine::RemoveSprite(preview);
+        LightManager::RemoveLight(preview);
+    }
+    // The old preview goes at the end of the frame: this frame's windows may still hold it.
+    if (editor.previewObject)
+    {
+        if (editor.SelectorSelection() == editor.previewObject)
+            editor.SelectInSelector(nullptr);
+        GameObjectFactory::DeferDelete(editor.previewObject);
+    }
+    editor.previewObject = preview;
+    editor.selectedObject = preview;
+    editor.previewShown = preview != nullptr;
+    if (!preview)
+    {
+        editor.ReportError("The archetype " + archetype + " cannot be read: there is no preview.");
+        return false;
+    }
+    return true;
+}
+
+bool EditorFilesWindow::AddToLevel(GSCreateLevel& editor, const std::string& archetype)
+{
+    if (!editor.level)
+    {
+        editor.ReportError("There is no level to add " + archetype + " to.");
+        return false;
+    }
+    GameObject* object = editor.level->CreateObject(archetype);
+    if (!object)
+    {
+        editor.ReportError("The archetype " + archetype + " cannot be made: nothing was added.");
+        return false;
+    }
+    TransformComponent* transform = object->Get<TransformComponent>();
+    if (!transform)
+    {
+        // Without a place it cannot stand at the camera, nor be moved or saved sensibly.
+        editor.level->RemoveObjectAt(object, static_cast<int>(editor.level->GetObjects().size()) - 1);
+        editor.ReportError("The archetype " + archetype + " has no TransformComponent: nothing was added.");
+        return false;
+    }
+    if (!editor.playMode)
+        object->SetRunning(false);
+    if (editor.cameraTransform)
+        transform->SetTranslation(editor.cameraTransform->GetTranslation());
+    editor.AddObjectSelector(object);
+    return true;
+}
+
+bool EditorFilesWindow::AddToTileset(GSCreateLevel& editor, const std::string& archetype)
+{
+    // The palette file separates its names by white space: such a name would come back as two.
+    if (TypedNames::HasWhiteSpace(archetype))
+    {
+        editor.ReportError("\"" + archetype + "\" holds white space and cannot go into the tileset.");
+        return false;
+    }
+    const std::string problem = EditorTilesetWindow::AddPaletteEntry(editor, archetype);
+    if (!problem.empty())
+    {
+        editor.ReportError(archetype + ": Object is not real or corrupted somehow");
+        return false;
+    }
+    std::ofstream file("Source/Tileset.txt", std::ios::app);
+    if (file.is_open())
+        file << archetype << '\n';
+    file.close();
+    if (!file)
+    {
+        editor.ReportError("Tileset.txt not found: " + archetype + " is in the palette until the editor closes.");
+        return false;
+    }
+    return true;
+}
+
+void EditorFilesWindow::Show(GSCreateLevel& editor)
+{
+    const GSCreateLevel::Rect rect = GSCreateLevel::WindowRect(GSCreateLevel::Window::Files, ScreenWidth, ScreenHeight);
+    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
+    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
+    ImGui::Begin("Files", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
+    ShowGameObjects(editor);
+    ShowArt(editor);
+    ImGui::End();
+}
+
+void EditorFilesWindow::ShowGameObjects(GSCreateLevel& editor)
+{
+    if (!ImGui::TreeNode("Game Objects"))
+        return;
+    archetypeFilter.Draw("Search");
+    const std::vector<std::string> names = ListArchetypes("GameObjectArchetypes");
+    std::string open, toLevel, toTileset;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string& name = names[i];
+        if (!archetypeFilter.PassFilter(name.c_str()))
+            continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(name.c_str(), static_cast<int>(i) == selectedArchetypeIndex))
+        {
+            selectedArchetypeIndex = static_cast<int>(i);
+            open = name;
+        }
+        if (ImGui::BeginPopupContextItem("archetype"))
+        {
+            if (ImGui::MenuItem("Add object to level"))
+                toLevel = name;
+            if (ImGui::MenuItem("Add object to tileset"))
+                toTileset = name;
+            ImGui::EndPopup();
+        }
+        ImGui::PopID();
+    }
+    ImGui::TreePop();
+    if (!open.empty())
+        OpenPreview(editor, open);
+    if (!toLevel.empty())
+        AddToLevel(editor, toLevel);
+    if (!toTileset.empty())
+        AddToTileset(editor, toTileset);
+}
+
+void EditorFilesWindow::ShowArt(GSCreateLevel& editor)
+{
+    if (ImGui::TreeNode("Art"))
+    {
+        int counter = 0;
+        std::vector<std::pair<std::string, int>> images;
+        for (const ArtImages::Entry& entry : ArtImages::List("ArtAssets"))
+        {
+            if (entry.folder)
+                ShowArtFolder(entry.path, editor.dragSpritePath, editor.artTextures, counter, artViewIndex,
+                              artViewOpen);
+            else
+                images.emplace_back(entry.path, counter++);
+        }
+        ShowImages(images, editor.dragSpritePath, editor.artTextures, artViewIndex, artViewOpen);
+        ImGui::TreePop();
+    }
+
+    if (artViewOpen && !ImGui::IsPopupOpen("View Image"))
+        ImGui::OpenPopup("View Image");
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal("View Image", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    {
+        if (artViewIndex >= 0 && artViewIndex < static_cast<int>(editor.artTextures.size()))
+            editor.artTextures[static_cast<size_t>(artViewIndex)].ShowPreview();
+        if (ImGui::Button("Close"))
+        {
+            artViewOpen = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+void EditorFilesWindow::ShowArtFolder(const std::string& folder, std::string& dragPath, std::vector<Texture>& textures,
+                                      int& counter, int& viewIndex, bool& viewOpen)
+{
+    if (!ImGui::TreeNode(ArtImages::FolderLabel(folder).c_str()))
+    {
+        // Closed: its images still take their numbers, so that later ones keep theirs.
+        ArtImages::CountImages(folder, counter);
+        return;
+    }
+    std::vector<std::pair<std::string, int>> images;
+    for (const ArtImages::Entry& entry : ArtImages::List(folder))
+    {
+        if (entry.folder)
+            ShowArtFolder(entry.path, dragPath, textures, counter, viewIndex, viewOpen);
+        else
+            images.emplace_back(entry.path, counter++);
+    }
+    ShowImages(images, dragPath, textures, viewIndex, viewOpen);
+    ImGui::TreePop();
+}
+
+void EditorFilesWindow::ShowImages(const std::vector<std::pair<std::string, int>>& images, std::string& dragPath,
+                                   std::vector<Texture>& textures, int& viewIndex, bool& viewOpen)
+{
+    for (size_t k = 0; k < images.size(); ++k)
+    {
+        const int index = images[k].second;
+        // An image that came after the editor started has no texture yet: it is not loaded
+        // while drawing.
+        if (index < 0 || index >= static_cast<int>(textures.size()))
+            continue;
+        Texture& texture = textures[static_cast<size_t>(index)];
+        if (k % 10 != 0)
+            ImGui::SameLine();
+        ImGui::PushID(index);
+        if (ImGui::ImageButton(TextureHandle(texture.GetId()), ImVec2(30, 30), ImVec2(0, 1), ImVec2(1, 0), -1,
+                               ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1)))
+        {
+            viewOpen = true;
+            viewIndex = index;
+        }
+        if (ImGui::IsItemHovered())
+        {
+            ImGui::BeginTooltip();
+            ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+            ImGui::TextUnformatted(texture.GetPath().c_str());
+            ImGui::PopTextWrapPos();
+            ImGui::EndTooltip();
+        }
+        if (ImGui::BeginDragDropSource())
+        {
+            dragPath = texture.GetPath();
+            ImGui::SetDragDropPayload("Sprite", dragPath.c_str(), dragPath.size() + 1);
+            ImGui::TextUnformatted(dragPath.c_str());
+            ImGui::EndDragDropSource();
+        }
+        ImGui::PopID();
+    }
+}
