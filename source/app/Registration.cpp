@@ -100,6 +100,9 @@
 #include "ui/MenuServices.h"
 // -- includes: editor
 #include "editor/GSCreateLevel.h"
+#include "editor/LevelEditorObjectSelectorBehavior.h"
+#include "editor/MapEditorTileBehavior.h"
+#include "editor/SelectorBehaviorComponent.h"
 // -- includes: shell
 #include "app/Pause.h"
 
@@ -210,6 +213,9 @@ void RegisterAllTypes()
     MenuServices::TogglePause = &TogglePause;
     MenuServices::MakeLevelEditor = [] { return static_cast<GameState*>(new GSCreateLevel()); };
     // -- calls: editor
+    RegisterLevelEditorObjectSelectorBehavior();
+    RegisterMapEditorTileBehavior();
+    RegisterSelectorBehaviorComponent();
 
     // Levels and the program shell
     RegisterLevelManager();

@@ -653,6 +653,8 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
         fresh->SetName(keptName);
         fresh->SetRunning(false);
         fresh->SetLocked(keptLocked);
+        // The editor's grid places an object by its tile number: a rebuilt object stays on its tile.
+        fresh->SetTile(object->GetTile());
         bool replaced = false;
         {
             SpinLockGuard guard(WorldObjectsLock);

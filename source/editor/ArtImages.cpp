@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 
 bool ArtImages::IsImagePath(const std::string& path)
 {
-    return path.find(".png") != std::string::npos;
+    return fs::path(path).extension() == ".png";
 }
 
 std::vector<ArtImages::Entry> ArtImages::List(const std::string& folder)
@@ -33,22 +33,9 @@ std::vector<ArtImages::Entry> ArtImages::List(const std::string& folder)
 
 namespace
 {
-void Collect(const std::string& folder, std::vector<std::string>& out, int depth)
-{
-    // Folders that loop back on themselves through links stop somewhere.
-    if (depth > 64)
-        return;
-    for (const ArtImages::Entry& entry : ArtImages::List(folder))
-    {
-        if (entry.folder)
-            Collect(entry.path, out, depth + 1);
-        else
-            out.push_back(entry.path);
-    }
-}
-
 void Count(const std::string& folder, int& counter, int depth)
 {
+    // Folders that loop back on themselves through links stop somewhere.
     if (depth > 64)
         return;
     for (const ArtImages::Entry& entry : ArtImages::List(folder))
@@ -61,24 +48,9 @@ void Count(const std::string& folder, int& counter, int depth)
 }
 }
 
-std::vector<std::string> ArtImages::ImagePaths(const std::string& root)
-{
-    std::vector<std::string> paths;
-    Collect(root, paths, 0);
-    return paths;
-}
-
 void ArtImages::CountImages(const std::string& folder, int& counter)
 {
     Count(folder, counter, 0);
-}
-
-std::vector<Texture> ArtImages::LoadTextures(const std::string& root)
-{
-    std::vector<Texture> textures;
-    for (const std::string& path : ImagePaths(root))
-        textures.emplace_back(path, true);
-    return textures;
 }
 
 std::string ArtImages::FolderLabel(const std::string& path)

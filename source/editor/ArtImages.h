@@ -2,13 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Texture.h"
 
-// The images of the editor's Art tree. One walk order serves both the textures loaded when the
-// editor starts and the tree drawn every frame, so that an image's index in the tree is its
-// texture's position: depth first, a folder's entries right after the folder, the entries of
-// each folder sorted by name (the file system's own order may change from walk to walk). Only
-// regular files count as images, those whose path holds ".png".
+// The folders of the editor's Art tree. The tree walks them in the order of
+// GSCreateLevel::ListArtImages, by which the editor loaded its textures, so that an image's index
+// in the tree is its texture's position: depth first, each folder's entries sorted by name (the
+// file system's own order may change from walk to walk); images are regular ".png" files.
 class ArtImages
 {
 public:
@@ -21,13 +19,8 @@ public:
     // files, links to nowhere and unreadable entries are left out). Empty when the folder
     // cannot be read.
     static std::vector<Entry> List(const std::string& folder);
-    // Every image below root in walk order.
-    static std::vector<std::string> ImagePaths(const std::string& root);
     // Adds the number of images below folder (a closed folder of the tree) to counter.
     static void CountImages(const std::string& folder, int& counter);
-    // One texture per image below root, in walk order, each through the texture cache with
-    // the vertical flip every image of the game gets.
-    static std::vector<Texture> LoadTextures(const std::string& root);
     // What the tree shows for a folder: the path from its last separator on, of either kind.
     static std::string FolderLabel(const std::string& path);
     static bool IsImagePath(const std::string& path);

@@ -10,7 +10,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "editor/ArtImages.h"
-#include "editor/EditorTilesetWindow.h"
+#include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 #include "editor/TypedNames.h"
 #include "graphics/GraphicsEngine.h"
@@ -55,16 +55,14 @@ bool EditorFilesWindow::OpenPreview(GSCreateLevel& editor, const std::string& ar
         GraphicsEngine::RemoveSprite(preview);
         LightManager::RemoveLight(preview);
     }
-    // The old preview goes at the end of the frame: this frame's windows may still hold it.
-    if (editor.previewObject)
-    {
-        if (editor.SelectorSelection() == editor.previewObject)
-            editor.SelectInSelector(nullptr);
-        GameObjectFactory::DeferDelete(editor.previewObject);
-    }
-    editor.previewObject = preview;
-    editor.selectedObject = preview;
-    editor.previewShown = preview != nullptr;
+    // The old preview goes at the end of the frame: this frame's windows may still hold it, and
+    // the selector lets go of it now.
+    EditorWindows& shared = editor.GetWindows();
+    if (shared.previewObject && editor.GetSelectedObject() == shared.previewObject)
+        editor.SelectObject(nullptr);
+    shared.SetPreview(preview);
+    editor.SetSelectedObject(preview);
+    shared.previewShown = preview != nullptr;
     if (!preview)
     {
         editor.ReportError("The archetype " + archetype + " cannot be read: there is no preview.");
@@ -75,12 +73,13 @@ bool EditorFilesWindow::OpenPreview(GSCreateLevel& editor, const std::string& ar
 
 bool EditorFilesWindow::AddToLevel(GSCreateLevel& editor, const std::string& archetype)
 {
-    if (!editor.level)
+    Level* level = editor.GetLevel();
+    if (!level)
     {
         editor.ReportError("There is no level to add " + archetype + " to.");
         return false;
     }
-    GameObject* object = editor.level->CreateObject(archetype);
+    GameObject* object = level->CreateObject(archetype);
     if (!object)
     {
         editor.ReportError("The archetype " + archetype + " cannot be made: nothing was added.");
@@ -90,14 +89,14 @@ bool EditorFilesWindow::AddToLevel(GSCreateLevel& editor, const std::string& arc
     if (!transform)
     {
         // Without a place it cannot stand at the camera, nor be moved or saved sensibly.
-        editor.level->RemoveObjectAt(object, static_cast<int>(editor.level->GetObjects().size()) - 1);
+        level->RemoveObjectAt(object, static_cast<int>(level->GetObjects().size()) - 1);
         editor.ReportError("The archetype " + archetype + " has no TransformComponent: nothing was added.");
         return false;
     }
-    if (!editor.playMode)
+    if (!editor.IsPlaying())
         object->SetRunning(false);
-    if (editor.cameraTransform)
-        transform->SetTranslation(editor.cameraTransform->GetTranslation());
+    if (TransformComponent* camera = editor.GetCameraTransform())
+        transform->SetTranslation(camera->GetTranslation());
     editor.AddObjectSelector(object);
     return true;
 }
@@ -110,12 +109,23 @@ bool EditorFilesWindow::AddToTileset(GSCreateLevel& editor, const std::string& a
         editor.ReportError("\"" + archetype + "\" holds white space and cannot go into the tileset.");
         return false;
     }
-    const std::string problem = EditorTilesetWindow::AddPaletteEntry(editor, archetype);
-    if (!problem.empty())
+    GameObject* prototype = nullptr;
+    try
+    {
+        if (GameObject* probe = GameObjectFactory::CreateObject(archetype, true, false))
+            GameObjectFactory::DestroyObject(probe);
+        prototype = GameObjectFactory::FindPrototype(archetype);
+    }
+    catch (const std::exception&)
+    {
+        prototype = nullptr;
+    }
+    if (!prototype)
     {
         editor.ReportError(archetype + ": Object is not real or corrupted somehow");
         return false;
     }
+    editor.AddToPalette(prototype);
     std::ofstream file("Source/Tileset.txt", std::ios::app);
     if (file.is_open())
         file << archetype << '\n';
@@ -179,6 +189,8 @@ void EditorFilesWindow::ShowGameObjects(GSCreateLevel& editor)
 
 void EditorFilesWindow::ShowArt(GSCreateLevel& editor)
 {
+    EditorWindows& shared = editor.GetWindows();
+    const std::vector<Texture>& textures = editor.GetArtTextures();
     if (ImGui::TreeNode("Art"))
     {
         int counter = 0;
@@ -186,23 +198,23 @@ void EditorFilesWindow::ShowArt(GSCreateLevel& editor)
         for (const ArtImages::Entry& entry : ArtImages::List("ArtAssets"))
         {
             if (entry.folder)
-                ShowArtFolder(entry.path, editor.dragSpritePath, editor.artTextures, counter, artViewIndex,
-                              artViewOpen);
+                ShowArtFolder(entry.path, shared.dragSpritePath, textures, counter, artViewIndex, artViewOpen);
             else
                 images.emplace_back(entry.path, counter++);
         }
-        ShowImages(images, editor.dragSpritePath, editor.artTextures, artViewIndex, artViewOpen);
+        ShowImages(images, shared.dragSpritePath, textures, artViewIndex, artViewOpen);
         ImGui::TreePop();
     }
 
     if (artViewOpen && !ImGui::IsPopupOpen("View Image"))
         ImGui::OpenPopup("View Image");
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal("View Image", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (GSCreateLevel::BeginCentredModal("View Image"))
     {
-        if (artViewIndex >= 0 && artViewIndex < static_cast<int>(editor.artTextures.size()))
-            editor.artTextures[static_cast<size_t>(artViewIndex)].ShowPreview();
+        if (artViewIndex >= 0 && artViewIndex < static_cast<int>(textures.size()))
+        {
+            Texture texture = textures[static_cast<size_t>(artViewIndex)];
+            texture.ShowPreview();
+        }
         if (ImGui::Button("Close"))
         {
             artViewOpen = false;
@@ -212,7 +224,7 @@ void EditorFilesWindow::ShowArt(GSCreateLevel& editor)
     }
 }
 
-void EditorFilesWindow::ShowArtFolder(const std::string& folder, std::string& dragPath, std::vector<Texture>& textures,
+void EditorFilesWindow::ShowArtFolder(const std::string& folder, std::string& dragPath, const std::vector<Texture>& textures,
                                       int& counter, int& viewIndex, bool& viewOpen)
 {
     if (!ImGui::TreeNode(ArtImages::FolderLabel(folder).c_str()))
@@ -234,7 +246,7 @@ void EditorFilesWindow::ShowArtFolder(const std::string& folder, std::string& dr
 }
 
 void EditorFilesWindow::ShowImages(const std::vector<std::pair<std::string, int>>& images, std::string& dragPath,
-                                   std::vector<Texture>& textures, int& viewIndex, bool& viewOpen)
+                                   const std::vector<Texture>& textures, int& viewIndex, bool& viewOpen)
 {
     for (size_t k = 0; k < images.size(); ++k)
     {
@@ -243,7 +255,7 @@ void EditorFilesWindow::ShowImages(const std::vector<std::pair<std::string, int>
         // while drawing.
         if (index < 0 || index >= static_cast<int>(textures.size()))
             continue;
-        Texture& texture = textures[static_cast<size_t>(index)];
+        const Texture& texture = textures[static_cast<size_t>(index)];
         if (k % 10 != 0)
             ImGui::SameLine();
         ImGui::PushID(index);

@@ -36,8 +36,8 @@ public:
 private:
     void ShowGameObjects(GSCreateLevel& editor);
     void ShowArt(GSCreateLevel& editor);
-    void ShowArtFolder(const std::string& folder, std::string& dragPath, std::vector<Texture>& textures,
+    void ShowArtFolder(const std::string& folder, std::string& dragPath, const std::vector<Texture>& textures,
                        int& counter, int& viewIndex, bool& viewOpen);
     void ShowImages(const std::vector<std::pair<std::string, int>>& images, std::string& dragPath,
-                    std::vector<Texture>& textures, int& viewIndex, bool& viewOpen);
+                    const std::vector<Texture>& textures, int& viewIndex, bool& viewOpen);
 };

@@ -11,20 +11,15 @@
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
+#include "editor/SelectorBehaviorComponent.h"
 #include "editor/TypedNames.h"
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 
 namespace
 {
-bool BeginCentredModal(const char* title)
-{
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-}
-
 // Adds a new component of the class to the object the way the level reader does: its siblings
 // resolved (created when missing); no Init.
 void AddNew(GameObject* object, Component* component)
@@ -36,9 +31,10 @@ void AddNew(GameObject* object, Component* component)
 
 std::string EditorObjectsWindow::CreateObject(GSCreateLevel& editor, const std::string& name)
 {
-    if (!editor.level)
+    Level* level = editor.GetLevel();
+    if (!level)
         return "There is no level to add an object to.";
-    const std::string problem = TypedNames::Problem(name);
+    const std::string problem = GSCreateLevel::NameProblem(name);
     if (!problem.empty())
         return problem;
     if (TypedNames::ArchetypeTaken(name))
@@ -47,10 +43,10 @@ std::string EditorObjectsWindow::CreateObject(GSCreateLevel& editor, const std::
         return "Error: Game object already exists with given name";
     }
     objectNameTaken = false;
-    GameObject* object = editor.level->CreateTileObject(name);
+    GameObject* object = level->CreateTileObject(name);
     if (!object)
         return "The object " + name + " could not be made.";
-    if (!editor.playMode)
+    if (!editor.IsPlaying())
         object->SetRunning(false);
     auto* transform = dynamic_cast<TransformComponent*>(CreateComponentByName(TransformComponent::ClassName, object));
     if (transform)
@@ -62,8 +58,8 @@ std::string EditorObjectsWindow::CreateObject(GSCreateLevel& editor, const std::
     AddNew(object, CreateComponentByName(SpriteComponent::ClassName, object));
     if (TransformComponent* placed = object->Get<TransformComponent>())
     {
-        if (editor.cameraTransform)
-            placed->SetTranslation(editor.cameraTransform->GetTranslation());
+        if (TransformComponent* camera = editor.GetCameraTransform())
+            placed->SetTranslation(camera->GetTranslation());
     }
     editor.AddObjectSelector(object);
     return std::string();
@@ -71,48 +67,35 @@ std::string EditorObjectsWindow::CreateObject(GSCreateLevel& editor, const std::
 
 void EditorObjectsWindow::DeleteSelected(GSCreateLevel& editor)
 {
-    GameObject* doomed = editor.selectedObject;
+    GameObject* doomed = editor.GetSelectedObject();
     if (!doomed)
         return;
-    for (size_t i = 0; i < editor.objectSelectors.size(); ++i)
+    editor.SelectObject(nullptr);
+    editor.RemoveObjectSelector(doomed);
+    if (Level* level = editor.GetLevel())
     {
-        GameObject* handle = editor.objectSelectors[i];
-        if (GSCreateLevel::HandleTarget(handle) == doomed)
-        {
-            GameObjectFactory::DestroyObject(handle);
-            editor.objectSelectors.erase(editor.objectSelectors.begin() + static_cast<long>(i));
-            break;
-        }
-    }
-    if (editor.level)
-    {
-        std::vector<GameObject*>& objects = editor.level->GetObjects();
+        std::vector<GameObject*>& objects = level->GetObjects();
         for (size_t i = 0; i < objects.size(); ++i)
         {
             if (objects[i] == doomed)
             {
-                editor.level->RemoveObjectAt(doomed, static_cast<int>(i));
+                level->RemoveObjectAt(doomed, static_cast<int>(i));
                 break;
             }
         }
     }
-    if (editor.previewObject == doomed)
-    {
-        // A preview belongs to no level: the editor frees it.
-        GameObjectFactory::DeferDelete(doomed);
-        editor.previewObject = nullptr;
-    }
-    editor.selectedObject = nullptr;
-    editor.SelectInSelector(nullptr);
+    EditorWindows& shared = editor.GetWindows();
+    if (shared.previewObject == doomed)
+        shared.SetPreview(nullptr);   // a preview belongs to no level: the editor frees it
     selectedObjectIndex = -1;
 }
 
 void EditorObjectsWindow::Show(GSCreateLevel& editor)
 {
     // No shortcut acts while a modal is open (it would open a second one over it).
-    const bool modalOpen = ImGui::GetTopMostPopupModal() != nullptr;
+    const bool modalOpen = GSCreateLevel::ModalOpen();
     std::string request;
-    if (!modalOpen && IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_N) && !IsKeyDown(GLFW_KEY_LEFT_SHIFT))
+    if (GSCreateLevel::CreateObjectShortcut())
         request = "Create Object";
     const bool deletePressed = !modalOpen && IsKeyTriggered(GLFW_KEY_DELETE);
 
@@ -120,7 +103,8 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
         GSCreateLevel::WindowRect(GSCreateLevel::Window::Objects, ScreenWidth, ScreenHeight);
     ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
     ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
-    const std::string title = (editor.level ? editor.level->GetName() : std::string()) + " - Objects###Objects";
+    Level* level = editor.GetLevel();
+    const std::string title = (level ? level->GetName() : std::string()) + " - Objects###Objects";
     ImGui::Begin(title.c_str(), nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_MenuBar);
@@ -141,7 +125,7 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
         objectNameTaken = false;
         ImGui::OpenPopup("Create Object");
     }
-    if (BeginCentredModal("Create Object"))
+    if (GSCreateLevel::BeginCentredModal("Create Object"))
     {
         ImGui::TextUnformatted("Enter the name of the new object.");
         char name[100] = "";
@@ -164,14 +148,13 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
 
     // The dialog opens only with a selection: an open modal that is not drawn would block the
     // scene's clicks.
-    if (deletePressed && editor.selectedObject)
+    if (deletePressed && editor.GetSelectedObject())
         ImGui::OpenPopup("Delete Object");
-    if (BeginCentredModal("Delete Object"))
+    if (GSCreateLevel::BeginCentredModal("Delete Object"))
     {
-        if (editor.selectedObject)
+        if (GameObject* selection = editor.GetSelectedObject())
         {
-            ImGui::TextUnformatted(
-                ("Are you sure you want to delete " + editor.selectedObject->GetName() + "?").c_str());
+            ImGui::TextUnformatted(("Are you sure you want to delete " + selection->GetName() + "?").c_str());
             if (ImGui::Button("Yes"))
             {
                 DeleteSelected(editor);
@@ -187,9 +170,9 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
     }
 
     objectFilter.Draw("Search");
-    if (editor.level)
+    if (level)
     {
-        const std::vector<GameObject*> objects = editor.level->GetObjects();
+        const std::vector<GameObject*> objects = level->GetObjects();
         for (size_t i = 0; i < objects.size(); ++i)
         {
             GameObject* object = objects[i];
@@ -203,13 +186,11 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
                                   ImGuiSelectableFlags_AllowDoubleClick))
             {
                 selectedObjectIndex = static_cast<int>(i);
-                editor.selectedObject = object;
-                editor.SelectInSelector(object);
-                if (ImGui::IsMouseDoubleClicked(0) && editor.cameraTransform)
-                {
-                    if (TransformComponent* transform = object->Get<TransformComponent>())
-                        editor.cameraTransform->SetTranslation(transform->GetTranslation());
-                }
+                editor.SelectObject(object);
+                TransformComponent* camera = editor.GetCameraTransform();
+                TransformComponent* transform = object->Get<TransformComponent>();
+                if (ImGui::IsMouseDoubleClicked(0) && camera && transform)
+                    camera->SetTranslation(transform->GetTranslation());
             }
             ImGui::PopID();
         }
@@ -217,20 +198,22 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
 
     // The selection follows the selector: an archetype just picked in Files goes to the
     // selector; an object picked by its handle in the scene becomes the selection.
-    GameObject* held = editor.SelectorSelection();
-    if (editor.previewShown)
+    SelectorBehaviorComponent* selector = editor.GetSelectorBehavior();
+    GameObject* held = selector ? selector->GetSelected() : nullptr;
+    EditorWindows& shared = editor.GetWindows();
+    if (shared.previewShown)
     {
-        if (held != editor.selectedObject)
-            editor.SelectInSelector(editor.selectedObject);
-        editor.previewShown = false;
+        if (held != editor.GetSelectedObject())
+            editor.SelectObject(editor.GetSelectedObject());
+        shared.previewShown = false;
     }
-    else if (held && held != editor.selectedObject)
+    else if (held && held != editor.GetSelectedObject())
     {
-        editor.selectedObject = held;
+        editor.SetSelectedObject(held);
         selectedObjectIndex = -1;
-        if (editor.level)
+        if (level)
         {
-            const std::vector<GameObject*>& objects = editor.level->GetObjects();
+            const std::vector<GameObject*>& objects = level->GetObjects();
             for (size_t i = 0; i < objects.size(); ++i)
                 if (objects[i] == held)
                     selectedObjectIndex = static_cast<int>(i);

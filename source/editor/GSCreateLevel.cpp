@@ -7,39 +7,64 @@
 #include "core/Input.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
-#include "editor/ArtImages.h"
+#include "core/Utilities.h"
+#include "editor/LevelEditorObjectSelectorBehavior.h"
+#include "editor/SelectorBehaviorComponent.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/LightSourceComponent.h"
 #include "graphics/DebugLines.h"
 #include "graphics/SpriteComponent.h"
+#include "graphics/Tileset.h"
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
 #include "levels/TileMap.h"
+#include "particles/EmitterComponent.h"
+#include "particles/ParticleEffect.h"
 #include "physics/CollisionUpdate.h"
+#include "platform/FilePath.h"
+#include "serialization/ArchetypeFile.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <rttr/type>
 
-#include <fstream>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
-
-std::string EditorBrush;
 
 namespace
 {
-// Until the selector and the handles carry their behaviours, the editor keeps both links.
-GameObject* SelectorHeld = nullptr;
-std::vector<std::pair<GameObject*, GameObject*>> HandleTargets;
+// The New Level dialog's "Level Name", kept from one opening to the next.
+char NewLevelName[100] = {};
+
+ImTextureID TextureId(unsigned id)
+{
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
 }
 
-
-void SetBrush(std::string name)
+MapEditorTileBehavior* TileBehavior(GameObject* tile)
 {
-    EditorBrush = std::move(name);
+    return tile ? tile->Get<MapEditorTileBehavior>() : nullptr;
+}
+
+LevelEditorObjectSelectorBehavior* HandleBehavior(GameObject* handle)
+{
+    return handle ? handle->Get<LevelEditorObjectSelectorBehavior>() : nullptr;
+}
+
+void CopyToBuffer(char* buffer, size_t size, const std::string& text)
+{
+    std::strncpy(buffer, text.c_str(), size - 1);
+    buffer[size - 1] = '\0';
+}
 }
 
 GSCreateLevel::ModeSettings GSCreateLevel::SettingsFor(Mode mode)
@@ -87,36 +112,126 @@ std::vector<std::string> GSCreateLevel::ReadTilesetNames(const std::string& path
     return names;
 }
 
+bool GSCreateLevel::IsAcceptedNewMapSide(long long tiles)
+{
+    return IsAcceptedMapSide(tiles) && tiles <= NewLevelMaxMapSide;
+}
+
+bool GSCreateLevel::IsAcceptedNewTileSide(long long pixels)
+{
+    return IsAcceptedTileSide(pixels) && pixels <= NewLevelMaxTileSide;
+}
+
+std::string GSCreateLevel::NameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "Enter a name.";
+    if (!IsValidArchetypeName(name))
+        return "\"" + name + "\" is no name: letters, digits, space, '_' and '-' only, with '/' between the parts "
+               "of a sub-folder.";
+    return std::string();
+}
+
+std::vector<std::string> GSCreateLevel::ListArtImages(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> images;
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries)
+    {
+        std::error_code kind;
+        if (fs::is_directory(entry, kind))
+        {
+            std::vector<std::string> inner = ListArtImages(entry.string());
+            images.insert(images.end(), inner.begin(), inner.end());
+        }
+        else if (fs::is_regular_file(entry, kind) && entry.extension() == ".png")
+        {
+            images.push_back(entry.generic_string());
+        }
+    }
+    return images;
+}
+
 GSCreateLevel::GSCreateLevel()
 {
     name = "GSCreateLevel";
 }
 
-GSCreateLevel::~GSCreateLevel()
+GSCreateLevel::~GSCreateLevel() = default;
+
+GSCreateLevel::ReplacedHook::~ReplacedHook()
 {
-    delete debugLines;
-    if (previewObject)
-        GameObjectFactory::DeferDelete(previewObject);
+    if (handle >= 0)
+        GameObjectFactory::RemoveObjectReplacedHook(handle);
+}
+
+void GSCreateLevel::ObjectDeleter::operator()(GameObject* object) const
+{
+    delete object;
+}
+
+std::vector<ParticleEffect*> GSCreateLevel::GetEffectCatalogue() const
+{
+    std::vector<ParticleEffect*> effects;
+    for (const auto& effect : effectList)
+        effects.push_back(effect.get());
+    return effects;
 }
 
 void GSCreateLevel::ReportError(const std::string& message)
 {
     errorMessage = errorMessage.empty() ? message : errorMessage + "\n" + message;
     errorPending = true;
+    PrintLine("Level editor: " + message);
+}
+
+bool GSCreateLevel::RefuseWhilePlaying()
+{
+    if (!playMode)
+        return false;
+    ReportError(StopFirst);
+    return true;
+}
+
+SelectorBehaviorComponent* GSCreateLevel::GetSelectorBehavior() const
+{
+    return selector ? selector->Get<SelectorBehaviorComponent>() : nullptr;
+}
+
+void GSCreateLevel::SelectObject(GameObject* object)
+{
+    selectedObject = object;
+    if (SelectorBehaviorComponent* behavior = GetSelectorBehavior())
+        behavior->SetSelected(object);
+}
+
+void GSCreateLevel::OnObjectReplaced(GameObject* old, GameObject* fresh)
+{
+    for (GameObject* handle : objectSelectors)
+        if (LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(handle))
+            if (behavior->GetTarget() == old)
+                behavior->SetTarget(fresh);
+    for (GameObject* tile : tileGrid)
+        if (MapEditorTileBehavior* behavior = TileBehavior(tile))
+            if (behavior->GetPlacedObject() == old)
+                behavior->SetPlacedObject(fresh);
+    if (selectedObject == old)
+        selectedObject = fresh;
+    if (SelectorBehaviorComponent* behavior = GetSelectorBehavior())
+        if (behavior->GetSelected() == old)
+            behavior->SetSelected(fresh);
 }
 
 void GSCreateLevel::Enter()
 {
-    try
-    {
-        level = LoadLevelNow("ParticleTest");
-        AddObjectSelectors(level);
-    }
-    catch (const std::exception& error)
-    {
-        level = nullptr;
-        ReportError(std::string("ParticleTest: ") + error.what());
-    }
+    if (replacedHook.handle < 0)
+        replacedHook.handle = GameObjectFactory::AddObjectReplacedHook(
+            [this](GameObject* old, GameObject* fresh) { OnObjectReplaced(old, fresh); });
 
     // The icons come through the texture cache, flipped as every image of the game.
     runIcon = Texture("ArtAssets/UI_LevelEditor/run.png", true);
@@ -125,6 +240,18 @@ void GSCreateLevel::Enter()
     objectButtonIcon = Texture("ArtAssets/UI_LevelEditor/objectButton.png", true);
     wallButtonIcon = Texture("ArtAssets/UI_LevelEditor/wallButton.png", true);
     noTextureIcon = Texture("ArtAssets/UI_LevelEditor/UI_noTexture.png", true);
+
+    try
+    {
+        level = LoadLevelNow("ParticleTest");
+    }
+    catch (const std::exception& error)
+    {
+        level = GetCurrentLevel();
+        ReportError(std::string("ParticleTest: ") + error.what());
+        // Without the level the editor starts on nothing: only the menus work.
+        level = nullptr;
+    }
 
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
@@ -135,14 +262,57 @@ void GSCreateLevel::Enter()
     try
     {
         selector = GameObjectFactory::CreateObject("Selector", true, false);
+        if (!selector)
+            throw std::runtime_error("Archetype not found");
+        selector->SetName("LevelEditorSelector");
     }
     catch (const std::exception& error)
     {
         selector = nullptr;
-        ReportError(std::string("Selector: ") + error.what());
+        ReportError(std::string("Selector: ") + error.what() + "; the editor runs without its selector.");
     }
-    if (selector)
-        selector->SetName("LevelEditorSelector");
+    if (level)
+        AddObjectSelectors(level);
+
+    // The catalogue of components and effects: built, never initialised, never shown.
+    componentBoy.reset(GameObjectFactory::NewObject("ComponentBoy", true));
+    for (const rttr::type& type : rttr::type::get<Component>().get_derived_classes())
+    {
+        try
+        {
+            rttr::variant made = type.create({componentBoy.get()});
+            bool ok = made.is_valid() && made.can_convert<Component*>();
+            Component* component = ok ? made.convert<Component*>(&ok) : nullptr;
+            if (ok && component)
+                componentBoy->GetComponents().push_back(component);
+        }
+        catch (const std::exception& error)
+        {
+            ErrorTrace.Text(2, "Component catalogue: " + std::string(type.get_name()) + ": " + error.what());
+        }
+    }
+    if (auto* light = componentBoy->Get<LightSourceComponent>())
+        LightManager::RemoveLightById(light->GetLightId());
+    if (auto* sprite = componentBoy->Get<SpriteComponent>())
+        GraphicsEngine::RemoveSpriteById(sprite->GetSpriteId());
+    if (auto* emitter = componentBoy->Get<EmitterComponent>("EmitterComponent"))
+    {
+        for (const rttr::type& type : rttr::type::get<ParticleEffect>().get_derived_classes())
+        {
+            rttr::variant made = type.create({emitter});
+            bool ok = false;
+            std::shared_ptr<ParticleEffect> effect =
+                made.is_valid() ? made.convert<std::shared_ptr<ParticleEffect>>(&ok) : nullptr;
+            if (ok && effect)
+                effectList.push_back(effect);
+        }
+    }
+    std::sort(componentBoy->GetComponents().begin(), componentBoy->GetComponents().end(),
+              [](const Component* a, const Component* b) { return a->GetComponentName() < b->GetComponentName(); });
+
+    for (const std::string& path : ListArtImages("ArtAssets"))
+        artTextures.emplace_back(path, true);
+    windows.debugLines = std::make_unique<DebugLines>();
 
     tilesetMode = false;
     playMode = false;
@@ -157,30 +327,19 @@ void GSCreateLevel::Enter()
     if (selector)
         selector->SetActive(true);
     CollisionUpdate::SetEnabled(false);
-    camera = GameObjectFactory::FindObject("CameraMain");
+    camera = level ? GameObjectFactory::FindObject("CameraMain") : nullptr;
     cameraTransform = camera ? camera->Get<TransformComponent>() : nullptr;
     if (camera)
         camera->SetRunning(true);
     CameraBehaviorComponent::SetFreeCamera(true);
 
-    try
-    {
-        LoadTilesetPalette();
-    }
-    catch (const std::exception& error)
-    {
-        ReportError(std::string("Source/Tileset.txt: ") + error.what());
-    }
+    LoadTilesetPalette();
     paletteChoice = paletteObjects.empty() ? nullptr : paletteObjects.front();
     BuildTileGrid();
     if (paletteChoice)
         SetBrush(paletteChoice->GetArchetypeName());
     HideTileGrid();
     mode = Mode::Objects;
-
-    catalogue.Build();
-    artTextures = ArtImages::LoadTextures("ArtAssets");
-    debugLines = new DebugLines();
     PrintLine(level ? "Level editor: editing " + level->GetName() : std::string("Level editor: no level"));
 }
 
@@ -205,22 +364,61 @@ void GSCreateLevel::SetMode(Mode next)
     else if (objectSelectors.empty() && level)
         AddObjectSelectors(level);
     CollisionUpdate::SetEnabled(settings.collision);
+    if (GameObject* last = GameObjectFactory::FindLastObject("CameraMain"))
+        last->SetActive(true);
     CameraBehaviorComponent::SetFreeCamera(settings.freeCamera);
+}
+
+void GSCreateLevel::AddToPalette(GameObject* prototype)
+{
+    if (!prototype)
+        return;
+    paletteObjects.push_back(prototype);
+    SpriteComponent* sprite = prototype->Get<SpriteComponent>();
+    paletteIcons.push_back(sprite ? sprite->GetMesh().GetTextureId() : noTextureIcon.GetId());
+}
+
+void GSCreateLevel::ChoosePaletteEntry(int index)
+{
+    if (index < 0 || index >= static_cast<int>(paletteObjects.size()))
+        return;
+    paletteChoice = paletteObjects[static_cast<size_t>(index)];
+    SetBrush(paletteChoice->GetArchetypeName());
 }
 
 void GSCreateLevel::LoadTilesetPalette()
 {
     for (const std::string& word : ReadTilesetNames("Source/Tileset.txt"))
     {
-        if (GameObject* probe = GameObjectFactory::CreateObject(word, true, false))
-            GameObjectFactory::DestroyObject(probe);
-        GameObject* prototype = GameObjectFactory::FindPrototype(word);
-        if (!prototype)
-            throw std::runtime_error("Tile object not found");
-        paletteObjects.push_back(prototype);
-        SpriteComponent* sprite = prototype->Get<SpriteComponent>();
-        paletteIcons.push_back(sprite ? sprite->GetMesh().GetTextureId() : noTextureIcon.GetId());
+        GameObject* prototype = nullptr;
+        try
+        {
+            if (IsValidArchetypeName(word))
+            {
+                if (GameObject* probe = GameObjectFactory::CreateObject(word, true, false))
+                    GameObjectFactory::DestroyObject(probe);
+                prototype = GameObjectFactory::FindPrototype(word);
+            }
+            if (!prototype)
+                throw std::runtime_error("Tile object not found");
+        }
+        catch (const std::exception& error)
+        {
+            // One bad word costs its own entry only.
+            ReportError("Source/Tileset.txt: \"" + word + "\": " + error.what());
+            continue;
+        }
+        AddToPalette(prototype);
     }
+}
+
+void GSCreateLevel::ReloadTilesetPalette()
+{
+    paletteObjects.clear();
+    paletteIcons.clear();
+    LoadTilesetPalette();
+    if (std::find(paletteObjects.begin(), paletteObjects.end(), paletteChoice) == paletteObjects.end())
+        paletteChoice = paletteObjects.empty() ? nullptr : paletteObjects.front();
 }
 
 void GSCreateLevel::BuildTileGrid()
@@ -240,20 +438,33 @@ void GSCreateLevel::BuildTileGrid()
     }
     catch (const std::exception& error)
     {
-        ReportError(std::string("MapEditorTile: ") + error.what());
+        ReportError(std::string("MapEditorTile: ") + error.what() + "; the editor runs without its tile grid.");
     }
     LinkGridTiles();
 }
 
 void GSCreateLevel::LinkGridTiles()
 {
-    // Placed objects are linked once the grid tiles carry their painting behaviour.
+    if (!level)
+        return;
+    for (GameObject* object : level->GetObjects())
+    {
+        const int index = object ? object->GetTile() : -1;
+        if (index < 0 || index >= static_cast<int>(tileGrid.size()) || object->IsMarkedForDestroy())
+            continue;
+        if (MapEditorTileBehavior* behavior = TileBehavior(tileGrid[static_cast<size_t>(index)]))
+            behavior->SetPlacedObject(object);
+    }
 }
 
 void GSCreateLevel::HideTileGrid()
 {
     for (GameObject* tile : tileGrid)
+    {
         tile->SetActive(false);
+        if (MapEditorTileBehavior* behavior = TileBehavior(tile))
+            behavior->SetPlacedObject(nullptr);
+    }
 }
 
 void GSCreateLevel::ShowTileGrid()
@@ -265,28 +476,39 @@ void GSCreateLevel::ShowTileGrid()
 
 void GSCreateLevel::AddObjectSelector(GameObject* target)
 {
+    if (!target)
+        return;
     GameObject* handle = nullptr;
     try
     {
         handle = GameObjectFactory::CreateObject("LevelEditorObjectSelector", false, false);
+        if (!handle)
+            throw std::runtime_error("Archetype not found");
+        handle->SetName("ObjectSelector" + target->GetName());
+        if (LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(handle))
+            behavior->SetTarget(target);
     }
     catch (const std::exception& error)
     {
-        ReportError(std::string("LevelEditorObjectSelector: ") + error.what());
+        if (handle)
+            GameObjectFactory::DestroyObject(handle);
+        handle = nullptr;
+        // Told once per load of handles, not once per object.
+        if (errorMessage.find("LevelEditorObjectSelector: ") == std::string::npos)
+            ReportError(std::string("LevelEditorObjectSelector: ") + error.what() +
+                        "; the editor runs without object handles.");
     }
-    if (!handle)
-        return;
-    handle->SetName("ObjectSelector" + target->GetName());
-    HandleTargets.emplace_back(handle, target);
-    objectSelectors.push_back(handle);
+    if (handle)
+        objectSelectors.push_back(handle);
 }
 
 void GSCreateLevel::AddObjectSelectors(Level* edited)
 {
     if (!edited)
         return;
-    for (GameObject* object : edited->GetObjects())
-        if (object->GetTile() == -1 && object->GetComponent("SpriteComponent"))
+    const std::vector<GameObject*> objects = edited->GetObjects();
+    for (GameObject* object : objects)
+        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent"))
             AddObjectSelector(object);
 }
 
@@ -298,15 +520,48 @@ void GSCreateLevel::ClearObjectSelectors()
     objectSelectors.clear();
 }
 
-namespace
+void GSCreateLevel::RemoveObjectSelector(GameObject* target)
 {
-// Every modal opens centred on the screen and sizes itself to its contents.
-bool BeginCentredModal(const char* title)
+    for (auto it = objectSelectors.begin(); it != objectSelectors.end(); ++it)
+    {
+        LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(*it);
+        if (behavior && behavior->GetTarget() == target)
+        {
+            GameObjectFactory::DestroyObject(*it);
+            objectSelectors.erase(it);
+            return;
+        }
+    }
+}
+
+void GSCreateLevel::DropHandlesOfDestroyedTargets()
+{
+    for (auto it = objectSelectors.begin(); it != objectSelectors.end();)
+    {
+        LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(*it);
+        GameObject* target = behavior ? behavior->GetTarget() : nullptr;
+        if (target && target->IsMarkedForDestroy())
+        {
+            GameObjectFactory::DestroyObject(*it);
+            it = objectSelectors.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+bool GSCreateLevel::BeginCentredModal(const char* title)
 {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
 }
+
+bool GSCreateLevel::ModalOpen()
+{
+    return ImGui::GetCurrentContext() && ImGui::GetTopMostPopupModal();
 }
 
 const char* const GSCreateLevel::StopFirst = "Stop first: the level is being played.";
@@ -314,7 +569,7 @@ const char* const GSCreateLevel::StopFirst = "Stop first: the level is being pla
 std::string GSCreateLevel::ShortcutRequest()
 {
     // No shortcut acts while a modal is open: it would open a second one over the first.
-    if (ImGui::GetCurrentContext() && ImGui::GetTopMostPopupModal())
+    if (ModalOpen())
         return std::string();
     std::string request;
     if (IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_S))
@@ -324,6 +579,13 @@ std::string GSCreateLevel::ShortcutRequest()
     if (IsKeyDown(GLFW_KEY_LEFT_SHIFT) && IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_N))
         request = "New Level";
     return request;
+}
+
+bool GSCreateLevel::CreateObjectShortcut()
+{
+    // Left Shift held makes it the New Level shortcut: one key press opens one dialog.
+    return !ModalOpen() && !IsKeyDown(GLFW_KEY_LEFT_SHIFT) &&
+           IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_N);
 }
 
 SaveResult GSCreateLevel::SaveEditedLevel()
@@ -359,20 +621,15 @@ std::vector<std::string> GSCreateLevel::ListLevelNames(const std::string& folder
     return names;
 }
 
-bool GSCreateLevel::OpenLevel(const std::string& levelName)
+bool GSCreateLevel::LevelFileExists(const std::string& levelName)
 {
-    if (playMode)
-    {
-        ReportError(StopFirst);
-        return false;
-    }
-    // The edited level is written first; when that fails, opening another would lose it.
-    const SaveResult saved = SaveEditedLevel();
-    if (level && !saved.saved)
-    {
-        ReportError("Not opened, the level could not be saved: " + saved.message);
-        return false;
-    }
+    std::error_code error;
+    return std::filesystem::exists(LevelFilePath(levelName), error);
+}
+
+bool GSCreateLevel::LoadForEditing(const std::string& levelName)
+{
+    bool loaded = true;
     try
     {
         LoadLevel(levelName);
@@ -380,17 +637,245 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
     catch (const std::exception& error)
     {
         ReportError(levelName + ": " + error.what());
+        loaded = false;
     }
+    // A failed read may have taken the old level down already: the editor goes on with what is
+    // current, which is nothing then.
     ReestablishLevel(std::string());
     playMode = false;
-    mode = Mode::Objects;
     tilesetMode = false;
+    mode = Mode::Objects;
     if (level)
         for (GameObject* object : level->GetObjects())
-            object->SetRunning(false);
+            if (object)
+                object->SetRunning(false);
     if (camera)
         camera->SetRunning(true);
-    return level && level->GetName() == levelName;
+    CameraBehaviorComponent::SetFreeCamera(true);
+    CollisionUpdate::SetEnabled(false);
+    if (selector)
+        selector->SetActive(true);
+    return loaded && level && level->GetName() == levelName;
+}
+
+bool GSCreateLevel::OpenLevel(const std::string& levelName)
+{
+    if (RefuseWhilePlaying())
+        return false;
+    // The edited level is written first; when that fails, opening another would lose it.
+    const SaveResult saved = SaveEditedLevel();
+    if (level && !saved.saved)
+    {
+        ReportError("Not opened, the level could not be saved: " + saved.message);
+        return false;
+    }
+    return LoadForEditing(levelName);
+}
+
+bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replace)
+{
+    newLevelProblem.clear();
+    auto refuse = [this](const std::string& why) {
+        newLevelProblem = why;
+        return false;
+    };
+    if (playMode)
+        return refuse(StopFirst);
+    const std::string problem = NameProblem(settings.name);
+    if (!problem.empty())
+        return refuse(problem);
+    if (!IsAcceptedNewMapSide(settings.mapWidth) || !IsAcceptedNewMapSide(settings.mapHeight))
+        return refuse("A map is 0 to " + std::to_string(NewLevelMaxMapSide) + " tiles wide and high.");
+    if (!IsAcceptedNewTileSide(settings.tileWidth) || !IsAcceptedNewTileSide(settings.tileHeight))
+        return refuse("A tile is 1 to " + std::to_string(NewLevelMaxTileSide) + " pixels wide and high.");
+    if (!replace && LevelFileExists(settings.name))
+        return refuse("A level named " + settings.name + " exists already.");
+
+    // The edited level is written first: the new one takes its place in the editor.
+    if (level)
+    {
+        const SaveResult saved = SaveEditedLevel();
+        if (!saved.saved)
+            return refuse("The edited level could not be saved: " + saved.message);
+    }
+
+    SaveResult written;
+    try
+    {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(LevelFilePath(settings.name)).parent_path();
+        std::filesystem::create_directories(folder, error);
+        // The level built only to write the file (its tiles are world objects) goes at once.
+        std::unique_ptr<Level> built(new Level(settings.name, settings.tilesetPath, settings.mapWidth,
+                                               settings.mapHeight, settings.tileWidth, settings.tileHeight));
+        written = SaveLevel(built.get());
+    }
+    catch (const std::exception& error)
+    {
+        written = SaveResult{false, error.what()};
+    }
+    if (!written.saved)
+        return refuse("The new level could not be written: " + written.message);
+
+    if (!LoadForEditing(settings.name))
+    {
+        newLevelProblem = "The new level was written but could not be opened.";
+        return level != nullptr && level->GetName() == settings.name;
+    }
+    // A new level has no camera of its own yet.
+    if (level && !level->FindObject("CameraMain"))
+    {
+        if (GameObject* made = level->CreateObject("CameraMain"))
+        {
+            camera = made;
+            cameraTransform = made->Get<TransformComponent>();
+            made->SetRunning(true);
+        }
+    }
+    CameraBehaviorComponent::SetFreeCamera(true);
+    return true;
+}
+
+void GSCreateLevel::OpenNewLevelDialog()
+{
+    CloseNewLevelDialog();
+    scratchTileMap = new TileMap("ArtAssets/EV_TileSets/EV_tileSet_02.png");
+    tileMap = scratchTileMap;
+    newLevelProblem.clear();
+    askReplace = false;
+    CopyToBuffer(newTilesetPath, sizeof newTilesetPath, scratchTileMap->GetTileset()->GetName());
+}
+
+void GSCreateLevel::CloseNewLevelDialog()
+{
+    if (scratchTileMap)
+    {
+        if (tileMap == scratchTileMap)
+            tileMap = level ? level->GetTileMap() : nullptr;
+        scratchTileMap->DestroyTiles();
+        delete scratchTileMap;
+        scratchTileMap = nullptr;
+    }
+    askReplace = false;
+}
+
+void GSCreateLevel::ShowNewLevelPopup()
+{
+    if (!BeginCentredModal("New Level"))
+    {
+        // Closed by other means (Escape): the scratch map goes with the dialog.
+        if (scratchTileMap && !ImGui::IsPopupOpen("New Level"))
+            CloseNewLevelDialog();
+        return;
+    }
+    if (!scratchTileMap)
+    {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    TileMap* scratch = scratchTileMap;
+    Tileset* tileset = scratch->GetTileset();
+    ImGui::InputText("Level Name", NewLevelName, sizeof NewLevelName);
+    if (ImGui::InputText("Tileset filepath", newTilesetPath, sizeof newTilesetPath,
+                         ImGuiInputTextFlags_EnterReturnsTrue))
+    {
+        const std::string path = newTilesetPath;
+        if (FileExists(ToFilePath(path)))
+        {
+            scratch->ChangeTileset(path);
+            tileset = scratch->GetTileset();
+            newLevelProblem.clear();
+        }
+        else
+        {
+            newLevelProblem = "The tileset " + path + " cannot be opened; the tileset stays " + tileset->GetName() + ".";
+        }
+    }
+    if (!ImGui::IsItemActive())
+        CopyToBuffer(newTilesetPath, sizeof newTilesetPath, tileset->GetName());
+
+    int mapWidth = scratch->GetWidth();
+    int mapHeight = scratch->GetHeight();
+    int tileWidth = tileset->GetTileWidth();
+    int tileHeight = tileset->GetTileHeight();
+    const int oldWidth = mapWidth, oldHeight = mapHeight, oldTileWidth = tileWidth, oldTileHeight = tileHeight;
+    const std::string mapRange = "0 to " + std::to_string(NewLevelMaxMapSide) + " tiles";
+    const std::string tileRange = "1 to " + std::to_string(NewLevelMaxTileSide) + " pixels";
+    if (ImGui::InputInt("Map width", &mapWidth, 1, 100))
+    {
+        if (IsAcceptedNewMapSide(mapWidth))
+            scratch->SetWidth(mapWidth);
+        else
+            newLevelProblem = "Map width: " + mapRange + "; it stays " + std::to_string(oldWidth) + ".";
+    }
+    if (ImGui::InputInt("Map height", &mapHeight, 1, 100))
+    {
+        if (IsAcceptedNewMapSide(mapHeight))
+            scratch->SetHeight(mapHeight);
+        else
+            newLevelProblem = "Map height: " + mapRange + "; it stays " + std::to_string(oldHeight) + ".";
+    }
+    if (ImGui::InputInt("Tile width", &tileWidth, 1, 100))
+    {
+        if (IsAcceptedNewTileSide(tileWidth))
+            tileset->SetTileWidth(tileWidth);
+        else
+            newLevelProblem = "Tile width: " + tileRange + "; it stays " + std::to_string(oldTileWidth) + ".";
+    }
+    if (ImGui::InputInt("Tile height", &tileHeight, 1, 100))
+    {
+        if (IsAcceptedNewTileSide(tileHeight))
+            tileset->SetTileHeight(tileHeight);
+        else
+            newLevelProblem = "Tile height: " + tileRange + "; it stays " + std::to_string(oldTileHeight) + ".";
+    }
+
+    NewLevelSettings settings;
+    settings.name = NewLevelName;
+    settings.tilesetPath = tileset->GetName();
+    settings.mapWidth = scratch->GetWidth();
+    settings.mapHeight = scratch->GetHeight();
+    settings.tileWidth = tileset->GetTileWidth();
+    settings.tileHeight = tileset->GetTileHeight();
+
+    bool done = false;
+    if (askReplace)
+    {
+        ImGui::Text("A level named %s exists. Replace it?", settings.name.c_str());
+        if (ImGui::Button("Replace", ImVec2(120, 0)))
+        {
+            askReplace = false;
+            done = CreateNewLevel(settings, true);
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(120, 0)))
+            askReplace = false;
+    }
+    else
+    {
+        if (ImGui::Button("Ok", ImVec2(120, 0)))
+        {
+            if (NameProblem(settings.name).empty() && LevelFileExists(settings.name) && !playMode)
+                askReplace = true;
+            else
+                done = CreateNewLevel(settings, false);
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(120, 0)))
+        {
+            CloseNewLevelDialog();
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    if (!newLevelProblem.empty())
+        ImGui::TextUnformatted(newLevelProblem.c_str());
+    if (done)
+    {
+        CloseNewLevelDialog();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
 }
 
 void GSCreateLevel::ShowMenuBar()
@@ -418,12 +903,27 @@ void GSCreateLevel::ShowMenuBar()
         saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
         ImGui::OpenPopup("Confirm Save");
     }
-
-    if (request == "Open Level")
+    if (request == "New Level" && !RefuseWhilePlaying())
+    {
+        OpenNewLevelDialog();
+        ImGui::OpenPopup("New Level");
+    }
+    if (request == "Open Level" && !RefuseWhilePlaying())
     {
         levelNames = ListLevelNames("Levels");
         ImGui::OpenPopup("Open Level");
     }
+
+    if (BeginCentredModal("Confirm Save"))
+    {
+        ImGui::TextUnformatted(saveMessage.c_str());
+        if (ImGui::Button("Close", ImVec2(120, 0)))
+            ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+
+    ShowNewLevelPopup();
+
     if (BeginCentredModal("Open Level"))
     {
         std::string chosen;
@@ -439,14 +939,6 @@ void GSCreateLevel::ShowMenuBar()
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
-
-    if (BeginCentredModal("Confirm Save"))
-    {
-        ImGui::TextUnformatted(saveMessage.c_str());
-        if (ImGui::Button("Close", ImVec2(120, 0)))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
 }
 
 void GSCreateLevel::ReestablishLevel(const std::string& keepSelected)
@@ -454,12 +946,14 @@ void GSCreateLevel::ReestablishLevel(const std::string& keepSelected)
     level = GetCurrentLevel();
     ClearObjectSelectors();
     AddObjectSelectors(level);
-    selectedObject = (level && !keepSelected.empty()) ? level->FindObject(keepSelected) : nullptr;
+    SelectObject((level && !keepSelected.empty()) ? level->FindObject(keepSelected) : nullptr);
     tileMap = level ? level->GetTileMap() : nullptr;
     if (tileMap)
         tileMap->SetTilesRunning(false);
     HideTileGrid();
-    camera = GameObjectFactory::FindLastObject("CameraMain");
+    ShowTileGrid();
+    HideTileGrid();
+    camera = level ? GameObjectFactory::FindLastObject("CameraMain") : nullptr;
     cameraTransform = camera ? camera->Get<TransformComponent>() : nullptr;
 }
 
@@ -474,6 +968,7 @@ bool GSCreateLevel::Run()
         ReportError("Not run, the level could not be saved: " + result.message);
         return false;
     }
+    levelsAtRun = ListedLevels();
     SetMode(Mode::Playing);
     return true;
 }
@@ -483,8 +978,20 @@ bool GSCreateLevel::Stop()
     if (!playMode || !level)
         return false;
     const std::string keep = selectedObject ? selectedObject->GetName() : std::string();
-    selectedObject = nullptr;
+    SelectObject(nullptr);
     const std::string name = level->GetName();
+    // A level switch while playing leaves the run's level aside (it is no listed level) and
+    // lists the ones entered: all of them go, and the run's level is read again from its file.
+    if (GetCurrentLevel() != level)
+    {
+        for (Level* entered : ListedLevels())
+            if (std::find(levelsAtRun.begin(), levelsAtRun.end(), entered) == levelsAtRun.end())
+                ReleaseLevel(entered);
+        ReleaseLevel(GetCurrentLevel() == level ? nullptr : GetCurrentLevel());
+        // The run's level becomes current again, so that the load below replaces it.
+        CurrentLevel = level;
+    }
+    levelsAtRun.clear();
     try
     {
         LoadLevel(name);
@@ -510,21 +1017,29 @@ void GSCreateLevel::ShowToolbar()
                      ImGuiWindowFlags_AlwaysAutoResize);
     auto button = [](int id, Texture& icon) {
         ImGui::PushID(id);
-        const bool pressed = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icon.GetId())),
-                                                ImVec2(15, 15), ImVec2(0, 1), ImVec2(1, 0), -1,
-                                                ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1));
+        const bool pressed = ImGui::ImageButton(TextureId(icon.GetId()), ImVec2(15, 15), ImVec2(0, 1), ImVec2(1, 0),
+                                                -1, ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1));
         ImGui::PopID();
         return pressed;
     };
-    if (!tilesetMode && !playMode)
+    if (!tilesetMode)
     {
-        if (button(1, mapButtonIcon))
-            SetMode(Mode::Tileset);
+        // Shown while playing too; tileset mode then would keep what the play changed.
+        if (button(1, mapButtonIcon) && !RefuseWhilePlaying())
+        {
+            if (level)
+                SetMode(Mode::Tileset);
+            else
+                ReportError("There is no level: open or create one first.");
+        }
     }
     else
     {
         if (button(2, objectButtonIcon))
+        {
             SetMode(Mode::Objects);
+            SetCurrentLevelActive(true);
+        }
         ImGui::SameLine();
         if (button(3, wallButtonIcon))
             SetBrush("Delete Tile");
@@ -538,14 +1053,16 @@ void GSCreateLevel::ShowToolbar()
                 Run();
         }
         else if (button(5, stopIcon))
+        {
             Stop();
+        }
     }
     ImGui::End();
 }
 
 void GSCreateLevel::ShowErrorModal()
 {
-    if (errorPending)
+    if (errorPending && !ImGui::IsPopupOpen("Error"))
     {
         ImGui::OpenPopup("Error");
         errorPending = false;
@@ -553,13 +1070,33 @@ void GSCreateLevel::ShowErrorModal()
     if (BeginCentredModal("Error"))
     {
         ImGui::TextUnformatted(errorMessage.c_str());
-        if (ImGui::Button("Ok"))
+        if (ImGui::Button("Ok", ImVec2(120, 0)))
         {
             errorMessage.clear();
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     }
+}
+
+void GSCreateLevel::ShowTilesetWindow()
+{
+    windows.tileset.Show(*this);
+}
+
+void GSCreateLevel::ShowFilesWindow()
+{
+    windows.files.Show(*this);
+}
+
+void GSCreateLevel::ShowObjectsWindow()
+{
+    windows.objects.Show(*this);
+}
+
+void GSCreateLevel::ShowPropertyViewer()
+{
+    windows.properties.Show(*this);
 }
 
 void GSCreateLevel::Update(float)
@@ -569,11 +1106,15 @@ void GSCreateLevel::Update(float)
     if (IsKeyTriggered(GLFW_KEY_F3) && tileMap)
         tileMap->ResetTileDepth();
 
+    DropHandlesOfDestroyedTargets();
     ShowMenuBar();
-    if (uiVisible)
+    // Without a level only the menu bar, the toolbar and the errors are drawn.
+    if (uiVisible && level)
     {
         if (tilesetMode)
-            tilesetWindow.Show(*this);
+        {
+            ShowTilesetWindow();
+        }
         else
         {
             if (GameObjectFactory::SingleObjectMode)
@@ -583,36 +1124,19 @@ void GSCreateLevel::Update(float)
             }
             else
             {
-                filesWindow.Show(*this);
-                objectsWindow.Show(*this);
+                ShowFilesWindow();
+                ShowObjectsWindow();
             }
-            propertyViewer.Show(*this);
+            ShowPropertyViewer();
         }
+    }
+    else if (GameObjectFactory::SingleObjectMode && IsKeyTriggered(GLFW_KEY_ESCAPE))
+    {
+        GameObjectFactory::SingleObjectMode = false;
     }
     ShowToolbar();
     ShowErrorModal();
 
     if (selectedObject && selectedObject->IsMarkedForDestroy())
-    {
-        selectedObject = nullptr;
-        SelectInSelector(nullptr);
-    }
-}
-
-void GSCreateLevel::SelectInSelector(GameObject* object)
-{
-    SelectorHeld = object;
-}
-
-GameObject* GSCreateLevel::SelectorSelection() const
-{
-    return SelectorHeld;
-}
-
-GameObject* GSCreateLevel::HandleTarget(GameObject* handle)
-{
-    for (const auto& entry : HandleTargets)
-        if (entry.first == handle)
-            return entry.second;
-    return nullptr;
+        SelectObject(nullptr);
 }

@@ -1,25 +1,20 @@
 #pragma once
 #include "core/GameState.h"
-#include "editor/ComponentCatalogue.h"
-#include "editor/EditorFilesWindow.h"
-#include "editor/EditorObjectsWindow.h"
-#include "editor/EditorTilesetWindow.h"
-#include "editor/PropertyViewer.h"
+#include "editor/EditorWindows.h"
+#include "editor/MapEditorTileBehavior.h"
 #include "graphics/Texture.h"
 #include "serialization/JsonFile.h"
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
-class DebugLines;
 class GameObject;
 class Level;
+class ParticleEffect;
+class SelectorBehaviorComponent;
 class TileMap;
 class TransformComponent;
-
-// The brush of the editor's grid tiles: an archetype name, or "Delete Tile".
-extern std::string EditorBrush;
-void SetBrush(std::string name);
 
 // The level editor's game state. Left Control + F7 pushes one on top of the gameplay state; it
 // edits "ParticleTest" over the running game and is never popped.
@@ -55,33 +50,90 @@ public:
     // order, duplicates kept; nothing for a file that cannot be opened.
     static std::vector<std::string> ReadTilesetNames(const std::string& path);
 
+    // The sizes a new level may have: maps of 0 to 64 tiles a side, tiles of 1 to 1024 pixels.
+    static constexpr int NewLevelMaxMapSide = 64;
+    static constexpr int NewLevelMaxTileSide = 1024;
+    static bool IsAcceptedNewMapSide(long long tiles);
+    static bool IsAcceptedNewTileSide(long long pixels);
+    // Why a typed name cannot be used for a new level or archetype, empty when it can: the name
+    // rule of the data files (IsValidArchetypeName, sub-folders by '/').
+    static std::string NameProblem(const std::string& name);
+
     GSCreateLevel();
     ~GSCreateLevel() override;
     void Update(float dt) override;
     void Enter() override;
 
+    // -- What the editor's windows share (the browsers and the property viewer use these).
     Mode GetMode() const { return mode; }
     void SetMode(Mode next);
+    bool IsPlaying() const { return playMode; }
+    bool IsTilesetMode() const { return tilesetMode; }
     bool IsUiVisible() const { return uiVisible; }
-    const std::string& GetError() const { return errorMessage; }
+    // The level being edited and its tile map; null when no level could be had.
     Level* GetLevel() const { return level; }
+    TileMap* GetTileMap() const { return tileMap; }
+    GameObject* GetCamera() const { return camera; }
+    TransformComponent* GetCameraTransform() const { return cameraTransform; }
+    // The selection: SelectObject sets it and the selector's together (null clears both);
+    // SetSelectedObject sets only the editor's side.
+    GameObject* GetSelectedObject() const { return selectedObject; }
+    void SelectObject(GameObject* object);
+    void SetSelectedObject(GameObject* object) { selectedObject = object; }
+    GameObject* GetSelector() const { return selector; }
+    SelectorBehaviorComponent* GetSelectorBehavior() const;
     const std::vector<GameObject*>& GetTileGrid() const { return tileGrid; }
     const std::vector<GameObject*>& GetPalette() const { return paletteObjects; }
+    const std::vector<unsigned>& GetPaletteIcons() const { return paletteIcons; }
+    GameObject* GetPaletteChoice() const { return paletteChoice; }
+    // Chooses palette entry index as the brush; nothing for an index out of range.
+    void ChoosePaletteEntry(int index);
+    // Appends a prototype to the palette with its icon (its sprite's texture, else "no texture").
+    void AddToPalette(GameObject* prototype);
     const std::vector<GameObject*>& GetObjectSelectors() const { return objectSelectors; }
-    GameObject* GetSelector() const { return selector; }
+    unsigned GetNoTextureIcon() const { return noTextureIcon.GetId(); }
+    // The catalogue of the New Component menu: one instance of every component class, sorted by
+    // class name (never initialised or updated), and one instance of every effect class.
+    GameObject* GetComponentCatalogue() const { return componentBoy.get(); }
+    std::vector<ParticleEffect*> GetEffectCatalogue() const;
+    // Every image under "ArtAssets", loaded once by Enter, in the order of ListArtImages.
+    const std::vector<Texture>& GetArtTextures() const { return artTextures; }
+    // The ".png" regular files below folder, depth first: each folder's entries in name order,
+    // a sub-folder's images right where the sub-folder stands among them.
+    static std::vector<std::string> ListArtImages(const std::string& folder);
+    // Shows the message in the modal "Error" (messages of one frame are shown together).
+    void ReportError(const std::string& message);
+    const std::string& GetError() const { return errorMessage; }
+    // While playing: reports "Stop first" and returns true (a save then would overwrite what
+    // stop returns to).
+    bool RefuseWhilePlaying();
 
+    // Appends the palette of "Source/Tileset.txt"; a word that is no archetype is skipped and
+    // reported. ReloadTilesetPalette empties the palette first.
     void LoadTilesetPalette();
+    void ReloadTilesetPalette();
     void BuildTileGrid();
     void LinkGridTiles();
     void HideTileGrid();
     void ShowTileGrid();
+    // Handles follow their targets by pointer; a target replaced by the factory (an archetype
+    // saved and rebuilt) takes its handle, grid tile and selection with it.
     void AddObjectSelector(GameObject* target);
     void AddObjectSelectors(Level* level);
     void ClearObjectSelectors();
+    // Destroys the handle of that target (its first one), if any.
+    void RemoveObjectSelector(GameObject* target);
 
     void ShowMenuBar();
     void ShowToolbar();
     void ShowErrorModal();
+    // The browsers and the property viewer.
+    void ShowTilesetWindow();
+    void ShowFilesWindow();
+    void ShowObjectsWindow();
+    void ShowPropertyViewer();
+    // What those windows keep and share.
+    EditorWindows& GetWindows() { return windows; }
 
     // Toolbar: run writes the level first (what stop goes back to) and refuses to start when
     // that fails; stop reloads that file. Both false when they did nothing.
@@ -92,42 +144,57 @@ public:
     // Writes the edited level, then loads the named one for editing; nothing happens when the
     // write fails or while playing (the error says why). True when the level is open.
     bool OpenLevel(const std::string& levelName);
+    // New Level: the settings of the dialog. Writes the edited level, then the new one, and
+    // loads it for editing. A name whose file exists is refused unless replace is set (the
+    // dialog asks first). True when the new level is open; otherwise the reason is in
+    // GetNewLevelProblem and nothing changed.
+    struct NewLevelSettings
+    {
+        std::string name;
+        std::string tilesetPath;
+        int mapWidth = 0;
+        int mapHeight = 0;
+        int tileWidth = 128;
+        int tileHeight = 128;
+    };
+    bool CreateNewLevel(const NewLevelSettings& settings, bool replace);
+    const std::string& GetNewLevelProblem() const { return newLevelProblem; }
+    static bool LevelFileExists(const std::string& levelName);
     // The levels under folder: regular ".json" files, named by their path below it without
     // ".json", sorted.
     static std::vector<std::string> ListLevelNames(const std::string& folder);
     // The menu request of this frame's shortcuts ("Save", "Open Level", "New Level" or empty).
     static std::string ShortcutRequest();
+    // Left Control + N with Left Shift up: the Objects window's "Create Object".
+    static bool CreateObjectShortcut();
+    // A modal popup is open: no shortcut acts and no scene click counts meanwhile.
+    static bool ModalOpen();
+    // Every editor modal opens centred on the screen and sizes itself to its contents.
+    static bool BeginCentredModal(const char* title);
     static const char* const StopFirst;
     const std::string& GetSaveMessage() const { return saveMessage; }
-    GameObject* GetSelectedObject() const { return selectedObject; }
-    void SetSelectedObject(GameObject* object) { selectedObject = object; }
-
-    // The selector's selection (what it drags), and the target a handle follows.
-    void SelectInSelector(GameObject* object);
-    GameObject* SelectorSelection() const;
-    static GameObject* HandleTarget(GameObject* handle);
-
-    // The editor's windows and what they share.
-    std::string dragSpritePath;             // the image dragged from the Art tree
-    GameObject* previewObject = nullptr;    // the archetype last opened in Files; owned here
-    bool previewShown = false;              // the preview just became the selection
-    std::vector<Texture> artTextures;       // one per image of the Art tree, in its order
-    ComponentCatalogue catalogue;           // one instance of every component and effect class
-    DebugLines* debugLines = nullptr;       // outlines a button's box
-    EditorFilesWindow filesWindow;
-    EditorObjectsWindow objectsWindow;
-    EditorTilesetWindow tilesetWindow;
-    PropertyViewer propertyViewer;
 
 private:
-    friend class EditorFilesWindow;
-    friend class EditorObjectsWindow;
-    friend class EditorTilesetWindow;
-    friend class PropertyViewer;
-    friend class PropertyEditors;
-    void ReportError(const std::string& message);
     // After a level load: level, tile map, handles, selection, grid links and camera again.
     void ReestablishLevel(const std::string& keepSelected);
+    void OnObjectReplaced(GameObject* old, GameObject* fresh);
+    void DropHandlesOfDestroyedTargets();
+    void ShowNewLevelPopup();
+    void OpenNewLevelDialog();
+    void CloseNewLevelDialog();
+    // Loads the named level for editing; false (with the error shown) when it cannot be had,
+    // the old level staying.
+    bool LoadForEditing(const std::string& levelName);
+
+    // Takes the factory's replaced-object hook for the state's life.
+    struct ReplacedHook
+    {
+        ReplacedHook() = default;
+        ReplacedHook(const ReplacedHook&) = delete;
+        ReplacedHook& operator=(const ReplacedHook&) = delete;
+        ~ReplacedHook();
+        int handle = -1;
+    };
 
     Level* level = nullptr;
     GameObject* selectedObject = nullptr;
@@ -149,4 +216,17 @@ private:
     std::string saveMessage;
     std::vector<std::string> levelNames;
     Texture runIcon, stopIcon, mapButtonIcon, objectButtonIcon, wallButtonIcon, noTextureIcon;
+    // The New Level dialog: its scratch tile map (while open, tileMap), its fields and messages.
+    TileMap* scratchTileMap = nullptr;
+    char newTilesetPath[100] = {};
+    std::string newLevelProblem;
+    bool askReplace = false;
+    ReplacedHook replacedHook;
+    std::vector<Texture> artTextures;
+    // Run remembers the levels listed then: stop releases the ones a played level switched to.
+    std::vector<Level*> levelsAtRun;
+    struct ObjectDeleter { void operator()(GameObject* object) const; };
+    std::unique_ptr<GameObject, ObjectDeleter> componentBoy;
+    std::vector<std::shared_ptr<ParticleEffect>> effectList;
+    EditorWindows windows;
 };

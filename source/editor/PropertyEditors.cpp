@@ -10,6 +10,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/SpriteComponent.h"
@@ -176,7 +177,7 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             if (auto* sprite = dynamic_cast<SpriteComponent*>(component))
                 sprite->ShowTexturePreview();
             if (AcceptSpriteDrop())
-                DropOnSprite(component, editor.dragSpritePath);
+                DropOnSprite(component, editor.GetWindows().dragSpritePath);
         }
         else if (name == "Max Particle Lifetime")
         {
@@ -208,7 +209,7 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
                 }
                 if (particle && ImGui::TreeNode(particle->GetArchetypeName().c_str()))
                 {
-                    editor.propertyViewer.ShowComponents(editor, particle, std::string());
+                    editor.GetWindows().properties.ShowComponents(editor, particle, std::string());
                     ImGui::TreePop();
                 }
             }
@@ -216,11 +217,11 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
         else if (name == "Animation Filepath")
         {
             ImGui::TextUnformatted("Current Animation");
-            GameObject* selection = editor.selectedObject;
+            GameObject* selection = editor.GetSelectedObject();
             if (auto* sprite = selection ? selection->Get<SpriteComponent>() : nullptr)
                 sprite->ShowTexturePreview();
             if (AcceptSpriteDrop())
-                DropOnAnimation(component, editor.dragSpritePath);
+                DropOnAnimation(component, editor.GetWindows().dragSpritePath);
         }
         else if (name == "Tint")
         {
@@ -325,9 +326,7 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
 
     if (deletePressed)
         ImGui::OpenPopup("Delete Effect");
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal("Delete Effect", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (GSCreateLevel::BeginCentredModal("Delete Effect"))
     {
         auto* emitter = effectDeleteEmitter == component ? dynamic_cast<EmitterComponent*>(component) : nullptr;
         const EffectList* effects = nullptr;

@@ -14,6 +14,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "editor/EditorFilesWindow.h"
+#include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 #include "editor/TypedNames.h"
 #include "graphics/DebugLines.h"
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool BeginCentredModal(const char* title)
-{
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-}
-
 // Every path below the folder, files and folders alike, sorted.
 std::vector<std::string> PathsBelow(const std::string& folder)
 {
@@ -116,9 +110,15 @@ bool PropertyViewer::AddComponent(GSCreateLevel& editor, GameObject* object, con
 
 SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
 {
-    GameObject* selection = editor.selectedObject;
+    GameObject* selection = editor.GetSelectedObject();
     if (!selection)
         return {false, "Nothing is selected."};
+    if (editor.RefuseWhilePlaying())
+    {
+        savedMessage = GSCreateLevel::StopFirst;
+        return {false, GSCreateLevel::StopFirst};
+    }
+    const bool wasPreview = selection == editor.GetWindows().previewObject;
     const std::string objectName = selection->GetName();
     const std::string archetype = selection->GetArchetypeName();
     const SaveResult saved = SaveArchetype(selection);
@@ -128,13 +128,9 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
         return saved;
     }
 
-    // The rebuilt objects are followed by pointer: names repeat, and a renamed object's handle
-    // and level entry know it only as itself.
-    GameObject* rebuilt = nullptr;
-    const int hook = GameObjectFactory::AddObjectReplacedHook([&](GameObject* old, GameObject* fresh) {
-        if (old == selection)
-            rebuilt = fresh;
-    });
+    // The editor follows the rebuilt objects by pointer (names repeat, and a renamed object's
+    // handle and level entry know it only as itself): a selected level object is the rebuilt one
+    // afterwards.
     std::string problem;
     try
     {
@@ -144,30 +140,14 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
     {
         problem = error.what();
     }
-    GameObjectFactory::RemoveObjectReplacedHook(hook);
-
-    editor.paletteObjects.clear();
-    editor.paletteIcons.clear();
-    try
-    {
-        editor.LoadTilesetPalette();
-    }
-    catch (const std::exception& error)
-    {
-        editor.ReportError(std::string("Source/Tileset.txt: ") + error.what());
-    }
-
-    if (rebuilt)
-        editor.selectedObject = rebuilt;
-    else if (selection != editor.previewObject && GameObjectFactory::InWorld(selection))
-        editor.selectedObject = selection;   // not rebuilt: it stays as it is
-    else
-        editor.selectedObject = GameObjectFactory::FindLastObject(objectName);
-    editor.SelectInSelector(editor.selectedObject);
+    editor.ReloadTilesetPalette();
+    // The preview is in no list: the selection is a world object of its name, if any.
+    if (wasPreview)
+        editor.SelectObject(GameObjectFactory::FindLastObject(objectName));
 
     if (!problem.empty())
         savedMessage = archetype + " has been saved, but its objects were not rebuilt: " + problem;
-    else if (editor.selectedObject)
+    else if (editor.GetSelectedObject())
         savedMessage = archetype + " has been saved!";
     else
         savedMessage = "Object has been saved!";
@@ -176,12 +156,12 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
 
 SaveResult PropertyViewer::CopyObject(GSCreateLevel& editor, const std::string& name)
 {
-    GameObject* selection = editor.selectedObject;
+    GameObject* selection = editor.GetSelectedObject();
     SaveResult result;
     if (!selection)
         result = {false, "Nothing is selected."};
-    else if (!TypedNames::Problem(name).empty())
-        result = {false, TypedNames::Problem(name)};
+    else if (!GSCreateLevel::NameProblem(name).empty())
+        result = {false, GSCreateLevel::NameProblem(name)};
     else if (TypedNames::ArchetypeTaken(name))
         result = {false, "An archetype named " + name + " exists already."};
     else
@@ -259,7 +239,7 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
                 if (ImGui::BeginMenu("Add Effect"))
                 {
                     effectFilter.Draw("Search");
-                    for (ParticleEffect* effect : editor.catalogue.GetEffects())
+                    for (ParticleEffect* effect : editor.GetEffectCatalogue())
                     {
                         if (!effectFilter.PassFilter(effect->name.c_str()))
                             continue;
@@ -282,7 +262,7 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
             }
             component->ShowEditor();
             if (auto* menu = dynamic_cast<MenuComponent*>(component))
-                OutlineButton(editor.debugLines, object, menu);
+                OutlineButton(editor.GetWindows().debugLines.get(), object, menu);
             else if (auto* sound = dynamic_cast<SoundComponent*>(component))
                 ShowSoundMap(sound);
             ImGui::TreePop();
@@ -292,7 +272,7 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
 
     if (deletePressed)
         ImGui::OpenPopup("Delete Component");
-    if (BeginCentredModal("Delete Component"))
+    if (GSCreateLevel::BeginCentredModal("Delete Component"))
     {
         const std::vector<Component*>& now = object->GetComponents();
         const bool present = pendingOwner == object && std::find(now.begin(), now.end(), pendingDelete) != now.end();
@@ -334,7 +314,8 @@ void PropertyViewer::Show(GSCreateLevel& editor)
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_MenuBar);
 
-    const bool selected = editor.selectedObject != nullptr;
+    GameObject* selection = editor.GetSelectedObject();
+    const bool selected = selection != nullptr;
     std::string newComponent, request;
     if (ImGui::BeginMenuBar())
     {
@@ -343,7 +324,7 @@ void PropertyViewer::Show(GSCreateLevel& editor)
             if (ImGui::BeginMenu("New Component", selected))
             {
                 componentFilter.Draw("Search");
-                if (GameObject* boy = editor.catalogue.GetComponentBoy())
+                if (GameObject* boy = editor.GetComponentCatalogue())
                     for (Component* component : boy->GetComponents())
                     {
                         const std::string& className = component->GetComponentName();
@@ -358,7 +339,7 @@ void PropertyViewer::Show(GSCreateLevel& editor)
                 ImGui::EndMenu();
             }
             if (ImGui::MenuItem("Add Object to Level", nullptr, false, selected))
-                EditorFilesWindow::AddToLevel(editor, editor.selectedObject->GetArchetypeName());
+                EditorFilesWindow::AddToLevel(editor, selection->GetArchetypeName());
             if (ImGui::MenuItem("Save Object", nullptr, false, selected))
             {
                 SaveObject(editor);
@@ -378,14 +359,14 @@ void PropertyViewer::Show(GSCreateLevel& editor)
         ImGui::OpenPopup("Saved Object");
     if (request == "Copy Object")
         ImGui::OpenPopup("Copy Object");
-    if (BeginCentredModal("Saved Object"))
+    if (GSCreateLevel::BeginCentredModal("Saved Object"))
     {
         ImGui::TextUnformatted(savedMessage.c_str());
         if (ImGui::Button("Close"))
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
-    if (BeginCentredModal("Copy Object"))
+    if (GSCreateLevel::BeginCentredModal("Copy Object"))
     {
         char name[100] = "";
         if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue))
@@ -397,6 +378,6 @@ void PropertyViewer::Show(GSCreateLevel& editor)
         ImGui::EndPopup();
     }
 
-    ShowComponents(editor, editor.selectedObject, newComponent);
+    ShowComponents(editor, editor.GetSelectedObject(), newComponent);
     ImGui::End();
 }

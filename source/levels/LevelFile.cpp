@@ -243,7 +243,7 @@ public:
         if (!IsValidLevelName(levelName))
         {
             ErrorTrace.Text(1, "The level name \"" + levelName +
-                                   "\" is refused (letters, digits, space, '_' and '-' only); nothing is read");
+                                   "\" is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read");
             return nullptr;
         }
         rapidjson::Document document;
@@ -849,7 +849,7 @@ SaveResult SaveLevel(Level* level)
         return SaveResult{false, "no level to save"};
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
-        return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-' only)");
+        return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-', with '/' between parts)");
     const std::string tempPath = LevelTempPath;
     const std::string target = LevelFilePath(fileName);
     // Nothing is saved, archetypes included, when the level file cannot be written at all.

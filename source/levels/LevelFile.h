@@ -34,7 +34,8 @@ class Level;
 // short arrays and members that come before what they act on are reported to the error trace
 // and skipped. "On" is the light's state itself (false: off, true: on).
 
-// Level names become file names: letters, digits, space, '_' and '-' only, not empty.
+// Level names become file names by the rule of archetype names (IsValidArchetypeName): a level
+// may sit in a sub-folder of "Levels" ("Ruins/Hall").
 bool IsValidLevelName(const std::string& name);
 std::string LevelFilePath(const std::string& levelName);
 

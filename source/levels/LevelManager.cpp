@@ -368,6 +368,23 @@ Level* LoadLevelNow(const std::string& levelName)
     return level;
 }
 
+std::vector<Level*> ListedLevels()
+{
+    SpinLockGuard guard(LoadedLevelsLock);
+    return LoadedLevels;
+}
+
+void ReleaseLevel(Level* level)
+{
+    if (!level)
+        return;
+    if (CurrentLevel == level)
+        CurrentLevel = nullptr;
+    level->Deactivate();
+    Unlist(level);
+    delete level;
+}
+
 void LoadLevel(const std::string& levelName)
 {
     PendingLevelName = levelName;

@@ -85,6 +85,12 @@ size_t DroppedLevelCount();
 // when the level cannot be read; when its file does not exist, the current level stays.
 void LoadLevel(const std::string& levelName);
 Level* LoadLevelNow(const std::string& levelName);
+// A copy of LoadedLevels (under its lock).
+std::vector<Level*> ListedLevels();
+// Deletes a level that is no longer wanted, listed or not, with its objects and tiles: it is
+// deactivated and unlisted first; when it is the current one, no level is current afterwards.
+// (The editor's stop releases the levels a played level switched to.)
+void ReleaseLevel(Level* level);
 
 // After a level was read on the main thread: adopts the particle objects of the level's own
 // emitters and the fire, flame-light and dummy-enemy objects its objects spawned into the world

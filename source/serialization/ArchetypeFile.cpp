@@ -87,7 +87,7 @@ private:
             if (!IsValidArchetypeName(name))
             {
                 Report("the archetype name " + Quoted(name) +
-                       " is refused (letters, digits, space, '_' and '-' only); no object is made");
+                       " is refused (letters, digits, space, '_' and '-', with '/' between parts); no object is made");
                 refused = true;
                 return false;
             }
@@ -267,7 +267,7 @@ SaveResult Save(const GameObject* object, const std::string& name, bool replace)
     if (!IsValidArchetypeName(name))
     {
         result.message = "the archetype name " + Quoted(name) +
-                         " is refused (letters, digits, space, '_' and '-' only); nothing was written";
+                         " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing was written";
         ErrorTrace.Text(1, "Not saved: " + result.message);
         return result;
     }
@@ -291,14 +291,23 @@ bool IsValidArchetypeName(const std::string& name)
 {
     if (name.empty())
         return false;
+    bool partEmpty = true;
     for (char c : name)
     {
+        if (c == '/')
+        {
+            if (partEmpty)
+                return false;
+            partEmpty = true;
+            continue;
+        }
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool digit = c >= '0' && c <= '9';
         if (!letter && !digit && c != ' ' && c != '_' && c != '-')
             return false;
+        partEmpty = false;
     }
-    return true;
+    return !partEmpty;
 }
 
 GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool deferred)
@@ -306,7 +315,7 @@ GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool def
     if (!IsValidArchetypeName(name))
     {
         ErrorTrace.Text(1, "The archetype name " + Quoted(name) +
-                               " is refused (letters, digits, space, '_' and '-' only); nothing is read");
+                               " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read");
         return nullptr;
     }
     ArchetypeReader reader(PathOf(name), uniqueName, deferred);

@@ -28,7 +28,9 @@ class GameObject;
 // of adding a second one. Whatever cannot be read is reported to the error trace with the file's
 // name, skipped, and the rest of the file is read.
 
-// Archetype names become file names: letters, digits, space, '_' and '-' only, not empty.
+// Archetype names become file names: letters, digits, space, '_' and '-' only, not empty; a name
+// may reach into a sub-folder with '/' between such parts ("Props/Pot"), never with an empty part
+// (no leading, trailing or doubled '/'), so it never leaves its folder.
 bool IsValidArchetypeName(const std::string& name);
 
 // The temporary file every archetype save writes before it takes the archetype file's place.

@@ -211,19 +211,21 @@ TEST(ArchetypeRead, DeepNestingIsRefused)
     EXPECT_EQ(scratch::NewErrors(), "");
 }
 
-// Names become paths: anything but letters, digits, space, '_' and '-' is refused unread.
+// Names become paths: anything but letters, digits, space, '_' and '-' (and '/' between such
+// parts) is refused unread.
 TEST(ArchetypeRead, NamesThatAreNoPlainNamesAreRefused)
 {
     scratch::WriteFile("Outside.json", R"({"name": "Outside"})");
-    for (const char* name : {"../Outside", "..", "a/b", "a\\b", "a.b", "", "x\n"})
+    for (const char* name : {"../Outside", "..", "/Outside", "a/", "a//b", "a/../b", "a\\b", "a.b", "", "x\n"})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(Load(name), nullptr);
-        EXPECT_NE(scratch::NewErrors().find("is refused (letters, digits, space, '_' and '-' only); nothing is read"),
+        EXPECT_NE(scratch::NewErrors().find("is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read"),
                   std::string::npos);
     }
     EXPECT_TRUE(IsValidArchetypeName("Pause_Yes_Credits"));
     EXPECT_TRUE(IsValidArchetypeName("Level Editor-2"));
+    EXPECT_TRUE(IsValidArchetypeName("Props/Pot"));   // a sub-folder of the archetypes
 }
 
 // The factory builds its prototypes from the files.

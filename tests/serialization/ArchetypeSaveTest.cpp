@@ -166,7 +166,7 @@ TEST(ArchetypeSave, NamesThatAreNoPlainNamesAreRefused)
     EXPECT_FALSE(saved.saved);
     EXPECT_NE(saved.message.find("the archetype name \"../Escaped\" is refused"), std::string::npos);
     auto object = MakeObject("Fine");
-    for (const char* name : {"a/b", "..", "x.json", ""})
+    for (const char* name : {"/b", "a//b", "a/", "..", "x.json", ""})
         EXPECT_FALSE(SaveArchetypeAs(object.get(), name).saved) << name;
     EXPECT_EQ(before(), files);
     scratch::NewErrors();

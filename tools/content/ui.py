@@ -504,6 +504,20 @@ def editor_icon(kind):
         d.polygon([(2, 4), (8, 7), (8, 14), (2, 11)], fill=hexc("#9a6a32"))
         d.polygon([(14, 4), (8, 7), (8, 14), (14, 11)], fill=hexc("#5a3c1e"))
         img = outline(img)
+    elif kind == "gridTile":
+        # one cell of the editor's paint grid: a thin frame, see-through inside
+        d.rectangle([0, 0, 15, 15], outline=(200, 210, 230, 150))
+        for x, y in ((0, 0), (15, 0), (0, 15), (15, 15)):
+            d.point([(x, y)], fill=(255, 255, 255, 220))
+    elif kind == "selector":
+        # the drag selector: four corner brackets around the selection
+        c = hexc("#ffd24a")
+        for x0, y0, dx, dy in ((0, 0, 1, 1), (15, 0, -1, 1), (0, 15, 1, -1), (15, 15, -1, -1)):
+            d.line([(x0, y0), (x0 + 4 * dx, y0)], fill=c)
+            d.line([(x0, y0), (x0, y0 + 4 * dy)], fill=c)
+    elif kind == "objectSelector":
+        # an object handle: a small diamond on the object's centre
+        d.polygon([(8, 4), (12, 8), (8, 12), (4, 8)], fill=hexc("#4ac8ff", 200), outline=hexc("#d8f4ff"))
     elif kind == "wall":
         d.rectangle([1, 2, 14, 13], fill=hexc("#7a7684"))
         for i, y in enumerate((2, 6, 10)):
@@ -587,5 +601,7 @@ def build(out):
     # level editor
     for rel, kind in (("UI_noTexture.png", "noTexture"), ("UI_missingTexture_01.png", "missing"),
                       ("run.png", "run"), ("stop.png", "stop"), ("mapButton.png", "map"),
-                      ("objectButton.png", "object"), ("wallButton.png", "wall")):
+                      ("objectButton.png", "object"), ("wallButton.png", "wall"),
+                      ("UI_gridTile.png", "gridTile"), ("UI_selector.png", "selector"),
+                      ("UI_objectSelector.png", "objectSelector")):
         out.single("ArtAssets/UI_LevelEditor/" + rel, upscale(editor_icon(kind), S), "level editor icon")
