@@ -1,0 +1,691 @@
+// The level editor's browsers, Property Viewer and property editors, drawn in real Dear ImGui
+// frames in the test's OpenGL context, over a scratch copy of the data folder. The test feeds
+// Dear ImGui's mouse and keys itself, with a fixed frame time.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
+#include "core/Input.h"
+#include "core/TransformComponent.h"
+#include "editor/ArtImages.h"
+#include "editor/EditorWindows.h"
+#include "editor/GSCreateLevel.h"
+#include "editor/PropertyEditors.h"
+#include "editor/SelectorBehaviorComponent.h"
+#include "graphics/AnimationComponent.h"
+#include "graphics/SpriteComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
+#include "particles/ParticleEffect.h"
+#include "physics/CollisionUpdate.h"
+#include "behaviors/CameraBehaviorComponent.h"
+#include "support/GLTestContext.h"
+#include "support/WorldReset.h"
+#include "ui/MenuAction.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class NoKeys : public KeyStateSource
+{
+public:
+    bool IsKeyDown(int key) override { return down.count(key) > 0; }
+    bool IsMouseDown(int) override { return false; }
+    glm::dvec2 GetCursorPosition() override { return {0.0, 0.0}; }
+    std::set<int> down;
+};
+
+void Write(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A small archetype: a transform and a sprite.
+std::string SpriteArchetype(const std::string& name)
+{
+    return "{\n    \"name\": \"" + name +
+           "\",\n    \"locked\": false,\n    \"tile\": -1,\n    \"Components\": [\n"
+           "        {\"componentName\": \"TransformComponent\", \"name\": \"Transform\"},\n"
+           "        {\"componentName\": \"SpriteComponent\", \"name\": \"Sprite\"}\n    ]\n}\n";
+}
+
+class EditorWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(GLTestContext::Get(), nullptr) << "needs an OpenGL context (run under xvfb-run)";
+        static GameObjectFactory* factory = new GameObjectFactory();
+        (void)factory;
+        char pattern[] = "/tmp/vorine-editor-windows-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::copy(VORINE_DATA_DIR, root, fs::copy_options::recursive);
+        ASSERT_EQ(chdir(root.c_str()), 0);
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+        io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+        io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init(nullptr));
+        SetKeyStateSource(&keys);
+    }
+
+    void TearDown() override
+    {
+        delete editor;
+        editor = nullptr;
+        FreeLevelsWorldAndPrototypes();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+        SetKeyStateSource(nullptr);
+        CollisionUpdate::SetEnabled(true);
+        CameraBehaviorComponent::SetFreeCamera(false);
+        GameObjectFactory::SingleObjectMode = false;
+        EditorBrush.clear();
+        chdir("/tmp");
+        fs::remove_all(root);
+    }
+
+    GSCreateLevel* Enter()
+    {
+        editor = new GSCreateLevel();
+        editor->Enter();
+        return editor;
+    }
+
+    // One frame between Dear ImGui's begin and render: the editor's, or what draw draws.
+    void Frame(const std::function<void()>& draw = nullptr)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(GLTestContext::Width, GLTestContext::Height);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        if (draw)
+            draw();
+        else if (editor)
+            editor->Update(io.DeltaTime);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        InputUpdate();
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+
+    void Click(ImVec2 at, const std::function<void()>& draw = nullptr)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        Frame(draw);
+        io.MouseDown[0] = true;
+        Frame(draw);
+        io.MouseDown[0] = false;
+        Frame(draw);
+    }
+
+    void Type(const std::string& text, const std::function<void()>& draw = nullptr)
+    {
+        ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+        Frame(draw);
+    }
+
+    void PressKey(int key, const std::function<void()>& draw = nullptr, bool ctrl = false)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = ctrl;
+        io.KeysDown[key] = true;
+        Frame(draw);
+        io.KeysDown[key] = false;
+        io.KeyCtrl = false;
+        Frame(draw);
+    }
+
+    // Moves the mouse down a window's left part until the item of that ID is hovered; the
+    // point found, or (-1, -1).
+    ImVec2 Find(const char* windowName, ImGuiID id)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName(windowName);
+        if (!window)
+            return ImVec2(-1, -1);
+        for (float y = window->Pos.y + 2.0f; y < window->Pos.y + window->Size.y; y += 3.0f)
+        {
+            ImGui::GetIO().MousePos = ImVec2(window->Pos.x + 30.0f, y);
+            Frame();
+            if (ImGui::GetCurrentContext()->HoveredId == id)
+                return ImGui::GetIO().MousePos;
+        }
+        return ImVec2(-1, -1);
+    }
+
+    std::string root;
+    NoKeys keys;
+    GSCreateLevel* editor = nullptr;
+};
+
+bool Active(const char* windowName)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(windowName);
+    return window && window->Active;
+}
+
+TEST_F(EditorWindowsTest, WindowsArePlacedEveryFrame)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    const float w = GLTestContext::Width, h = GLTestContext::Height;
+    struct Case { const char* window; bool tileset; ImVec2 pos, size; };
+    const Case cases[] = {
+        {"###Objects", false, {0, 50}, {500, h - 550}},
+        {"Files", false, {0, h - 500}, {500, 500}},
+        {"Property Viewer", false, {w - 500, 50}, {500, h - 50}},
+        {"Tileset", true, {0, 50}, {500, h - 250}},
+    };
+    for (const Case& c : cases)
+    {
+        state->SetMode(c.tileset ? GSCreateLevel::Mode::Tileset : GSCreateLevel::Mode::Objects);
+        Frame();
+        ImGuiWindow* window = ImGui::FindWindowByName(c.window);
+        ASSERT_NE(window, nullptr) << c.window;
+        window->Pos = ImVec2(321, 123);   // a drag or a stale layout does not stick
+        window->Size = ImVec2(77, 77);
+        Frame();
+        EXPECT_TRUE(window->Active) << c.window;
+        EXPECT_EQ(window->Pos.x, c.pos.x) << c.window;
+        EXPECT_EQ(window->Pos.y, c.pos.y) << c.window;
+        EXPECT_EQ(window->Size.x, c.size.x) << c.window;
+        EXPECT_EQ(window->Size.y, c.size.y) << c.window;
+    }
+    EXPECT_FALSE(Active("Files")) << "tileset mode shows the Tileset window alone";
+    ImGuiWindow* objects = ImGui::FindWindowByName("###Objects");
+    EXPECT_NE(std::string(objects->Name).find("ParticleTest - Objects"), std::string::npos) << objects->Name;
+}
+
+TEST_F(EditorWindowsTest, EachPropertyTypeGetsItsWidgetAndWritesThroughTheSetter)
+{
+    struct Case
+    {
+        const char* componentClass;
+        const char* property;
+        PropertyEditors::Widget widget;
+        std::string typed;   // "" for a click (a check box)
+        std::function<bool(Component*)> check;
+    };
+    const Case cases[] = {
+        {"TransformComponent", "rotation", PropertyEditors::Widget::Float, "0.1",
+         [](Component* c) { return static_cast<TransformComponent*>(c)->GetRotation() == 0.1f; }},
+        {"TransformComponent", "Z", PropertyEditors::Widget::Int, "7",
+         [](Component* c) { return static_cast<TransformComponent*>(c)->GetZ() == 7; }},
+        {"TransformComponent", "Dynamic Z", PropertyEditors::Widget::Bool, "",
+         [](Component* c) { return static_cast<TransformComponent*>(c)->GetDynamicZ(); }},
+        {"TransformComponent", "translation", PropertyEditors::Widget::Vec2, "12.5",
+         [](Component* c) { return static_cast<TransformComponent*>(c)->GetTranslation().x == 12.5f; }},
+        // Text is written on Enter, and the class's "Init" loads the new image.
+        {"SpriteComponent", "Current Sprite Path", PropertyEditors::Widget::Text,
+         "ArtAssets/UI_LevelEditor/run.png",
+         [](Component* c) {
+             auto* sprite = static_cast<SpriteComponent*>(c);
+             return sprite->GetSpritePath() == "ArtAssets/UI_LevelEditor/run.png" &&
+                    sprite->GetMesh().GetTexture().GetPath() == "ArtAssets/UI_LevelEditor/run.png";
+         }},
+        // No widget: a colour (it has its own editor), a menu action (its own field).
+        {"SpriteComponent", "Tint", PropertyEditors::Widget::None, "", nullptr},
+        {"MenuComponent", "Left Click", PropertyEditors::Widget::None, "", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.componentClass) + " " + c.property);
+        GameObject object("Probe", "", false);
+        Component* component = CreateComponentByName(c.componentClass, &object);
+        ASSERT_NE(component, nullptr);
+        object.AddComponent(component);
+        if (auto* transform = dynamic_cast<TransformComponent*>(component))
+            transform->SetDynamicZ(false);
+        const rttr::type type = rttr::type::get_by_name(c.componentClass);
+        const rttr::property property = type.get_property(c.property);
+        ASSERT_TRUE(property.is_valid());
+        EXPECT_EQ(PropertyEditors::WidgetFor(property.get_type()), c.widget);
+
+        ImVec2 at(-1, -1);
+        bool drewSomething = false;
+        auto draw = [&] {
+            ImGui::SetNextWindowPos(ImVec2(100, 100));
+            ImGui::SetNextWindowSize(ImVec2(600, 300));
+            ImGui::Begin("Probe");
+            const float before = ImGui::GetCursorPosY();
+            PropertyEditors::ShowPropertyWidget(property, rttr::instance(component), type);
+            drewSomething = ImGui::GetCursorPosY() != before;
+            at = ImVec2(ImGui::GetItemRectMin().x + 10, (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f);
+            ImGui::End();
+        };
+        Frame(draw);
+        if (c.widget == PropertyEditors::Widget::None)
+        {
+            EXPECT_FALSE(drewSomething);
+            continue;
+        }
+        ASSERT_TRUE(drewSomething);
+        Click(at, draw);
+        if (!c.typed.empty())
+        {
+            PressKey(GLFW_KEY_A, draw, true);   // everything selected, so typing replaces it
+            Type(c.typed, draw);
+            PressKey(GLFW_KEY_ENTER, draw);
+        }
+        EXPECT_TRUE(c.check(component));
+        object.RemoveComponent(component);
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(EditorWindowsTest, DeleteEffectRemovesTheEffectAtThatPlaceOfThatList)
+{
+    GameObject object("Emitter", "", false);
+    auto* emitter = static_cast<EmitterComponent*>(object.AddComponent(CreateComponentByName("EmitterComponent", &object)));
+    ASSERT_NE(emitter, nullptr);
+    // One effect on emit, two on update.
+    emitter->AddEffect("GravityEffect");
+    for (const char* name : {"ConeEffect", "ScaleChangeEffect"})
+    {
+        ParticleEffect* effect = emitter->AddEffect(name);
+        emitter->onEmitEffects.erase(std::find(emitter->onEmitEffects.begin(), emitter->onEmitEffects.end(), effect));
+        emitter->updateEffects.push_back(effect);
+    }
+    auto names = [](const std::vector<ParticleEffect*>& list) {
+        std::vector<std::string> out;
+        for (ParticleEffect* e : list)
+            out.push_back(e->name);
+        return out;
+    };
+    struct Case { int list, index; bool removed; std::vector<std::string> onEmit, update; };
+    const Case cases[] = {
+        {0, 5, false, {"GravityEffect"}, {"ConeEffect", "ScaleChangeEffect"}},
+        {2, 0, false, {"GravityEffect"}, {"ConeEffect", "ScaleChangeEffect"}},
+        {0, 1, true, {"GravityEffect"}, {"ConeEffect"}},      // the second update effect
+        {1, 0, true, {}, {"ConeEffect"}},
+        {1, 0, false, {}, {"ConeEffect"}},                    // the list changed meanwhile
+        {0, 0, true, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PropertyEditors::DeleteEffect(emitter, c.list, c.index), c.removed) << c.list << " " << c.index;
+        EXPECT_EQ(names(emitter->onEmitEffects), c.onEmit);
+        EXPECT_EQ(names(emitter->updateEffects), c.update);
+    }
+}
+
+TEST_F(EditorWindowsTest, ObjectsListSelectsOnAClickAndJumpsTheCameraOnADoubleClick)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    ASSERT_NE(state->GetCameraTransform(), nullptr);
+    Frame();
+    std::vector<GameObject*> objects = state->GetLevel()->GetObjects();
+    int index = -1;
+    for (size_t i = 0; i < objects.size() && index < 0; ++i)
+        if (objects[i]->GetName() != "CameraMain" && objects[i]->Get<TransformComponent>())
+            index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    GameObject* target = objects[static_cast<size_t>(index)];
+    target->Get<TransformComponent>()->SetTranslationXY(345.0f, -67.0f);
+
+    ImGuiWindow* window = ImGui::FindWindowByName("###Objects");
+    ASSERT_NE(window, nullptr);
+    const std::string label = target->GetName() + ", " + target->GetArchetypeName();
+    const ImGuiID id = ImHashStr(label.c_str(), 0, ImHashData(&index, sizeof index, window->ID));
+
+    struct Case { bool doubleClick; glm::vec2 camera; };
+    for (const Case& c : {Case{false, {0.0f, 0.0f}}, Case{true, {345.0f, -67.0f}}})
+    {
+        state->SelectObject(nullptr);
+        state->GetCameraTransform()->SetTranslationXY(0.0f, 0.0f);
+        const ImVec2 at = Find("###Objects", id);
+        ASSERT_GE(at.x, 0.0f) << "the entry " << label << " is not in the list";
+        Click(at);
+        if (c.doubleClick)
+            Click(at);
+        EXPECT_EQ(state->GetSelectedObject(), target);
+        EXPECT_EQ(state->GetCameraTransform()->GetTranslation(), c.camera) << "double click " << c.doubleClick;
+        for (int i = 0; i < 30; ++i)   // past the double-click time
+            Frame();
+    }
+}
+
+TEST_F(EditorWindowsTest, AnImageDroppedOnTheSpritePreviewChangesTheSprite)
+{
+    GSCreateLevel* state = Enter();
+    GameObject object("Probe", "", false);
+    auto* sprite = static_cast<SpriteComponent*>(object.AddComponent(CreateComponentByName("SpriteComponent", &object)));
+    const std::string image = "ArtAssets/UI_LevelEditor/stop.png";
+    const rttr::type type = rttr::type::get_by_name("SpriteComponent");
+    PropertyEditors editors;
+    ImVec2 from, to;
+    // A source like the Art tree's image buttons, and the component's special editors.
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("Source");
+        ImGui::Button("image", ImVec2(30, 30));
+        from = ImVec2(ImGui::GetItemRectMin().x + 15, ImGui::GetItemRectMin().y + 15);
+        if (ImGui::BeginDragDropSource())
+        {
+            state->GetWindows().dragSpritePath = image;
+            ImGui::SetDragDropPayload("Sprite", image.c_str(), image.size() + 1);
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(800, 0));
+        ImGui::Begin("Target", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        editors.ShowSpecialProperty(*state, type, sprite, rttr::instance(sprite));
+        // The preview is the 500 x 500 image under the "Current Sprite" text.
+        to = ImVec2(ImGui::GetWindowPos().x + 250, ImGui::GetWindowPos().y + 250);
+        ImGui::End();
+    };
+    Frame(draw);
+    ImGuiIO& io = ImGui::GetIO();
+    Frame(draw);
+    io.MousePos = from;
+    Frame(draw);
+    io.MouseDown[0] = true;
+    Frame(draw);
+    const ImVec2 start = from, end = to;
+    for (int step = 1; step <= 10; ++step)
+    {
+        io.MousePos = ImVec2(start.x + (end.x - start.x) * step / 10.0f, start.y + (end.y - start.y) * step / 10.0f);
+        Frame(draw);
+    }
+    io.MouseDown[0] = false;
+    Frame(draw);
+    Frame(draw);
+    EXPECT_EQ(sprite->GetSpritePath(), image);
+    EXPECT_EQ(sprite->GetMesh().GetTexture().GetPath(), image) << "the drop did not load the image";
+}
+
+TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
+{
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    GameObject* object = state->GetLevel()->CreateObject("Probe");
+    ASSERT_NE(object, nullptr);
+    object->Get<TransformComponent>()->SetTranslationXY(55.0f, 66.0f);
+    state->SelectObject(object);
+    PropertyViewer& viewer = state->GetWindows().properties;
+    const std::string before = Read("GameObjectArchetypes/Probe.json");
+
+    // The temporary file of every archetype save cannot be made.
+    fs::create_directories("GameObjectArchetypes/temp.test");
+    SaveResult saved = viewer.SaveObject(*state);
+    EXPECT_FALSE(saved.saved);
+    EXPECT_NE(viewer.savedMessage.find("Probe was not saved: "), std::string::npos) << viewer.savedMessage;
+    EXPECT_GT(viewer.savedMessage.size(), std::string("Probe was not saved: ").size()) << "no reason given";
+    EXPECT_EQ(Read("GameObjectArchetypes/Probe.json"), before);
+    EXPECT_EQ(state->GetSelectedObject(), object);
+
+    SaveResult copied = viewer.CopyObject(*state, "ProbeCopy");
+    EXPECT_FALSE(copied.saved);
+    EXPECT_NE(viewer.copyMessage.find("Not copied: "), std::string::npos) << viewer.copyMessage;
+    EXPECT_FALSE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
+
+    fs::remove_all("GameObjectArchetypes/temp.test");
+    saved = viewer.SaveObject(*state);
+    EXPECT_TRUE(saved.saved) << saved.message;
+    EXPECT_EQ(viewer.savedMessage, "Probe has been saved!");
+    copied = viewer.CopyObject(*state, "ProbeCopy");
+    EXPECT_TRUE(copied.saved) << copied.message;
+    EXPECT_TRUE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
+
+    // A second copy under the same name, or a name that breaks the rule, writes nothing.
+    const std::string copy = Read("GameObjectArchetypes/ProbeCopy.json");
+    for (const char* name : {"ProbeCopy", "../Escape", "/Rooted", "Two words\t"})
+    {
+        EXPECT_FALSE(viewer.CopyObject(*state, name).saved) << name;
+        EXPECT_NE(viewer.copyMessage.find("Not copied"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Read("GameObjectArchetypes/ProbeCopy.json"), copy);
+    EXPECT_FALSE(fs::exists("Escape.json"));
+
+    // The popups show those results in a frame.
+    Frame();
+    EXPECT_FALSE(Active("Saved Object"));
+}
+
+TEST_F(EditorWindowsTest, RenamedObjectSavesAndItsDeleteTakesThatObject)
+{
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    Level* level = state->GetLevel();
+    GameObject* first = level->CreateObject("Probe");
+    GameObject* second = level->CreateObject("Probe");
+    ASSERT_TRUE(first && second);
+    state->AddObjectSelector(first);
+    state->AddObjectSelector(second);
+    // Two objects of one name: the one confirmed is the one that goes.
+    second->SetName(first->GetName());
+    second->Get<TransformComponent>()->SetTranslationXY(10.0f, 20.0f);
+    state->SelectObject(second);
+    Frame();
+
+    // Save Object rebuilds both from the file; the selection is the rebuilt second one.
+    PropertyViewer& viewer = state->GetWindows().properties;
+    ASSERT_TRUE(viewer.SaveObject(*state).saved) << viewer.savedMessage;
+    GameObject* rebuilt = state->GetSelectedObject();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, second);
+    EXPECT_EQ(rebuilt->Get<TransformComponent>()->GetTranslation(), glm::vec2(10.0f, 20.0f));
+    Frame();
+
+    const std::string name = rebuilt->GetName();
+    const size_t handles = state->GetObjectSelectors().size();
+    const size_t count = level->GetObjects().size();
+    state->GetWindows().objects.DeleteSelected(*state);
+    Frame();
+    Frame();
+    EXPECT_EQ(state->GetSelectedObject(), nullptr);
+    EXPECT_EQ(level->GetObjects().size(), count - 1);
+    EXPECT_FALSE(level->Contains(rebuilt));
+    EXPECT_EQ(state->GetObjectSelectors().size(), handles - 1);
+    bool otherStays = false;
+    for (GameObject* object : level->GetObjects())
+        otherStays = otherStays || (object->GetName() == name && object->GetArchetypeName() == "Probe");
+    EXPECT_TRUE(otherStays) << "the other object of that name went";
+}
+
+TEST_F(EditorWindowsTest, DeleteComponentTakesThatOneUnlessAnotherNeedsIt)
+{
+    GSCreateLevel* state = Enter();
+    GameObject object("Probe", "", false);
+    // A sprite requires a transform: the transform is held as its dependency.
+    Component* sprite = object.AddComponent(CreateComponentByName("SpriteComponent", &object));
+    Component* transform = object.GetComponent("TransformComponent");
+    ASSERT_TRUE(sprite && transform);
+    Component* extra = object.AddComponent(CreateComponentByName("SpriteComponent", &object));
+    extra->SetName(sprite->GetName());   // two of one class and one name
+    PropertyViewer& viewer = state->GetWindows().properties;
+
+    const std::string refused = viewer.DeleteComponent(&object, transform);
+    EXPECT_NE(refused.find("cannot be deleted"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("SpriteComponent"), std::string::npos) << refused;
+    EXPECT_EQ(object.GetComponent("TransformComponent"), transform);
+
+    EXPECT_EQ(viewer.DeleteComponent(&object, extra), "");
+    const std::vector<Component*>& left = object.GetComponents();
+    EXPECT_EQ(std::count(left.begin(), left.end(), extra), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), sprite), 1) << "the first of that name went instead";
+
+    EXPECT_EQ(viewer.DeleteComponent(&object, sprite), "");
+    EXPECT_EQ(viewer.DeleteComponent(&object, transform), "") << "nothing needs the transform any more";
+    EXPECT_TRUE(object.GetComponents().empty());
+    GameObjectFactory::FlushDeferredDeletes();
+}
+
+TEST_F(EditorWindowsTest, NewObjectsAreCheckedBeforeTheyArePlaced)
+{
+    Write("GameObjectArchetypes/Placeless.json",
+          "{\"name\": \"Placeless\", \"locked\": false, \"tile\": -1, \"Components\": []}");
+    Write("GameObjectArchetypes/Broken.json", "{ this is no json");
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    state->GetCameraTransform()->SetTranslationXY(40.0f, 50.0f);
+    Level* level = state->GetLevel();
+
+    struct Case { const char* archetype; bool added; const char* message; };
+    const Case cases[] = {
+        {"Probe", true, ""},
+        {"Placeless", false, "has no TransformComponent"},
+        {"Broken", false, "cannot be made"},
+        {"NoSuchThing", false, "cannot be made"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.archetype);
+        const size_t before = level->GetObjects().size();
+        EXPECT_EQ(EditorFilesWindow::AddToLevel(*state, c.archetype), c.added);
+        Frame();
+        EXPECT_EQ(level->GetObjects().size(), before + (c.added ? 1 : 0));
+        if (c.added)
+        {
+            GameObject* object = level->GetObjects().back();
+            EXPECT_EQ(object->Get<TransformComponent>()->GetTranslation(), glm::vec2(40.0f, 50.0f));
+            EXPECT_FALSE(object->IsRunning()) << "objects added while editing do not run";
+        }
+        else
+            EXPECT_NE(state->GetError().find(std::string("The archetype ") + c.archetype + " " + c.message),
+                      std::string::npos)
+                << state->GetError();
+    }
+
+    // "Create Object": the name rule, a name already taken, then a new archetype at the camera
+    // that cannot be placed again until it is saved.
+    EditorObjectsWindow& objects = state->GetWindows().objects;
+    struct NameCase { const char* name; const char* problem; };
+    const NameCase names[] = {
+        {"", "Enter a name"},
+        {"Probe", "already exists"},
+        {"../Up", "no name"},
+        {"/Rooted", "no name"},
+        {"Bad*Name", "no name"},
+    };
+    for (const NameCase& c : names)
+        EXPECT_NE(objects.CreateObject(*state, c.name).find(c.problem), std::string::npos) << c.name;
+    EXPECT_TRUE(objects.objectNameTaken);
+
+    EXPECT_EQ(objects.CreateObject(*state, "Brand_New"), "");
+    GameObject* made = level->GetObjects().back();
+    EXPECT_EQ(made->GetArchetypeName(), "Brand_New");
+    ASSERT_NE(made->Get<TransformComponent>(), nullptr);
+    EXPECT_NE(made->Get<SpriteComponent>(), nullptr);
+    EXPECT_EQ(made->Get<TransformComponent>()->GetTranslation(), glm::vec2(40.0f, 50.0f));
+    const size_t before = level->GetObjects().size();
+    EXPECT_FALSE(EditorFilesWindow::AddToLevel(*state, "Brand_New")) << "an unsaved archetype has no file to clone";
+    EXPECT_EQ(level->GetObjects().size(), before);
+}
+
+TEST_F(EditorWindowsTest, TheGameObjectsListPreviewsOnlyWhatCanBeRead)
+{
+    Write("GameObjectArchetypes/Broken.json", "{ this is no json");
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    fs::create_directories("GameObjectArchetypes/Folder.json");   // a folder is no archetype
+    GSCreateLevel* state = Enter();
+
+    const std::vector<std::string> names = EditorFilesWindow::ListArchetypes("GameObjectArchetypes");
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Folder"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Probe"), 1);
+
+    EXPECT_TRUE(EditorFilesWindow::OpenPreview(*state, "Probe"));
+    GameObject* preview = state->GetSelectedObject();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(state->GetWindows().previewObject, preview);
+    EXPECT_FALSE(GameObjectFactory::InWorld(preview));
+    Frame();   // the Objects window hands the preview to the selector
+    if (SelectorBehaviorComponent* selector = state->GetSelectorBehavior())
+        EXPECT_EQ(selector->GetSelected(), preview);
+
+    EXPECT_FALSE(EditorFilesWindow::OpenPreview(*state, "Broken"));
+    EXPECT_EQ(state->GetSelectedObject(), nullptr);
+    EXPECT_EQ(state->GetWindows().previewObject, nullptr);
+    EXPECT_NE(state->GetError().find("Broken"), std::string::npos) << state->GetError();
+    if (SelectorBehaviorComponent* selector = state->GetSelectorBehavior())
+        EXPECT_EQ(selector->GetSelected(), nullptr) << "the selector still holds the freed preview";
+    Frame();
+}
+
+TEST_F(EditorWindowsTest, AddObjectToTilesetRefusesNamesThePaletteFileCannotHold)
+{
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    Write("GameObjectArchetypes/Two Words.json", SpriteArchetype("Two Words"));
+    Write("Source/Tileset.txt", "");
+    GSCreateLevel* state = Enter();
+    struct Case { const char* name; bool added; const char* message; };
+    const Case cases[] = {
+        {"Two Words", false, "white space"},
+        {"NoSuchThing", false, "Object is not real or corrupted somehow"},
+        {"Probe", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = state->GetPalette().size();
+        EXPECT_EQ(EditorFilesWindow::AddToTileset(*state, c.name), c.added);
+        EXPECT_EQ(state->GetPalette().size(), before + (c.added ? 1 : 0));
+        if (!c.added)
+            EXPECT_NE(state->GetError().find(c.message), std::string::npos) << state->GetError();
+    }
+    EXPECT_EQ(Read("Source/Tileset.txt"), "Probe\n");
+}
+
+TEST_F(EditorWindowsTest, ArtTreeWalksInTheOrderOfTheTexturesAndLabelsByTheLastPart)
+{
+    Write("ArtAssets/zz/b.png", "");
+    Write("ArtAssets/zz/a.png", "");
+    Write("ArtAssets/zz/notes.txt", "");
+    Write("ArtAssets/zz/deep/c.png", "");
+    fs::create_directories("ArtAssets/zz/folder.png");   // a folder is no image
+    // The tree's walk: each folder's images numbered as met, sub-folders where they stand.
+    std::vector<std::string> walked;
+    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+        for (const ArtImages::Entry& entry : ArtImages::List(folder))
+            entry.folder ? walk(entry.path) : walked.push_back(entry.path);
+    };
+    walk("ArtAssets");
+    EXPECT_EQ(walked, GSCreateLevel::ListArtImages("ArtAssets"));
+    int counted = 0;
+    ArtImages::CountImages("ArtAssets/zz", counted);
+    EXPECT_EQ(counted, 3);
+
+    struct Case { const char* path; const char* label; };
+    for (const Case& c : {Case{"ArtAssets/zz", "/zz"}, Case{"ArtAssets\\UI\\Menus", "\\Menus"},
+                          Case{"ArtAssets/UI\\Mixed", "\\Mixed"}, Case{"Plain", "Plain"}})
+        EXPECT_EQ(ArtImages::FolderLabel(c.path), c.label) << c.path;
+}
+
+}
