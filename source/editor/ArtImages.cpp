@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/FolderListing.h"
+
 namespace fs = std::filesystem;
 
 bool ArtImages::IsImagePath(const std::string& path)
@@ -13,21 +15,13 @@ bool ArtImages::IsImagePath(const std::string& path)
 std::vector<ArtImages::Entry> ArtImages::List(const std::string& folder)
 {
     std::vector<Entry> entries;
-    std::error_code error;
-    fs::directory_iterator walk(folder, error), end;
-    for (; !error && walk != end; walk.increment(error))
+    for (const FolderListing::Entry& entry : FolderListing::List(folder))
     {
-        std::error_code kindError;
-        const fs::file_status status = walk->status(kindError);
-        if (kindError)
-            continue;
-        std::string path = folder + "/" + walk->path().filename().string();
-        if (fs::is_directory(status))
-            entries.push_back({std::move(path), true});
-        else if (fs::is_regular_file(status) && IsImagePath(path))
-            entries.push_back({std::move(path), false});
+        if (entry.folder)
+            entries.push_back({entry.path, true});
+        else if (entry.regularFile && IsImagePath(entry.name))
+            entries.push_back({entry.path, false});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
     return entries;
 }
 

@@ -10,6 +10,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "editor/ArtImages.h"
+#include "editor/FolderListing.h"
 #include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 #include "editor/TypedNames.h"
@@ -29,19 +30,27 @@ ImTextureID TextureHandle(unsigned id)
 }
 }
 
+namespace
+{
+void CollectArchetypes(const std::string& folder, const std::string& prefix, std::vector<std::string>& names,
+                       int depth)
+{
+    if (depth > 64)
+        return;   // folders that loop back through links
+    for (const FolderListing::Entry& entry : FolderListing::List(folder))
+    {
+        if (entry.folder)
+            CollectArchetypes(entry.path, prefix + entry.name + "/", names, depth + 1);
+        else if (entry.regularFile && entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".json") == 0)
+            names.push_back(prefix + entry.name.substr(0, entry.name.size() - 5));
+    }
+}
+}
+
 std::vector<std::string> EditorFilesWindow::ListArchetypes(const std::string& folder)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    fs::recursive_directory_iterator walk(folder, error), end;
-    for (; !error && walk != end; walk.increment(error))
-    {
-        std::error_code kindError;
-        if (!walk->is_regular_file(kindError) || kindError || walk->path().extension() != ".json")
-            continue;
-        std::string name = walk->path().lexically_relative(folder).generic_string();
-        names.push_back(name.substr(0, name.size() - 5));
-    }
+    CollectArchetypes(folder, std::string(), names, 0);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -621,6 +621,15 @@ TEST_F(EditorWindowsTest, TheGameObjectsListPreviewsOnlyWhatCanBeRead)
     EXPECT_EQ(std::count(names.begin(), names.end(), "Folder"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Probe"), 1);
 
+    // The list follows the disk from one call to the next.
+    Write("GameObjectArchetypes/Later/Added.json", SpriteArchetype("Added"));
+    std::vector<std::string> again = EditorFilesWindow::ListArchetypes("GameObjectArchetypes");
+    EXPECT_EQ(std::count(again.begin(), again.end(), "Later/Added"), 1);
+    fs::remove("GameObjectArchetypes/Probe.json");
+    again = EditorFilesWindow::ListArchetypes("GameObjectArchetypes");
+    EXPECT_EQ(std::count(again.begin(), again.end(), "Probe"), 0);
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+
     EXPECT_TRUE(EditorFilesWindow::OpenPreview(*state, "Probe"));
     GameObject* preview = state->GetSelectedObject();
     ASSERT_NE(preview, nullptr);
@@ -681,6 +690,12 @@ TEST_F(EditorWindowsTest, ArtTreeWalksInTheOrderOfTheTexturesAndLabelsByTheLastP
     int counted = 0;
     ArtImages::CountImages("ArtAssets/zz", counted);
     EXPECT_EQ(counted, 3);
+    fs::remove("ArtAssets/zz/deep/c.png");
+    Write("ArtAssets/zz/deep/d.png", "");
+    Write("ArtAssets/zz/e.png", "");
+    counted = 0;
+    ArtImages::CountImages("ArtAssets/zz", counted);
+    EXPECT_EQ(counted, 4) << "a file added or removed is counted from the next walk on";
 
     struct Case { const char* path; const char* label; };
     for (const Case& c : {Case{"ArtAssets/zz", "/zz"}, Case{"ArtAssets\\UI\\Menus", "\\Menus"},
