@@ -134,7 +134,10 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
     std::string problem;
     try
     {
-        GameObjectFactory::RefreshArchetypeObjects(archetype);
+        // An archetype made by "Create Object" has no prototype yet: its objects are what was
+        // saved, and the file is read when one is next made.
+        if (GameObjectFactory::FindPrototype(archetype))
+            GameObjectFactory::RefreshArchetypeObjects(archetype);
     }
     catch (const std::exception& error)
     {

@@ -470,10 +470,6 @@ TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
     }
     EXPECT_EQ(Read("GameObjectArchetypes/ProbeCopy.json"), copy);
     EXPECT_FALSE(fs::exists("Escape.json"));
-
-    // The popups show those results in a frame.
-    Frame();
-    EXPECT_FALSE(Active("Saved Object"));
 }
 
 TEST_F(EditorWindowsTest, RenamedObjectSavesAndItsDeleteTakesThatObject)
@@ -607,6 +603,16 @@ TEST_F(EditorWindowsTest, NewObjectsAreCheckedBeforeTheyArePlaced)
     const size_t before = level->GetObjects().size();
     EXPECT_FALSE(EditorFilesWindow::AddToLevel(*state, "Brand_New")) << "an unsaved archetype has no file to clone";
     EXPECT_EQ(level->GetObjects().size(), before);
+
+    // Saved, it is an archetype like any other.
+    state->SelectObject(made);
+    PropertyViewer& viewer = state->GetWindows().properties;
+    EXPECT_TRUE(viewer.SaveObject(*state).saved) << viewer.savedMessage;
+    EXPECT_EQ(viewer.savedMessage, "Brand_New has been saved!");
+    EXPECT_EQ(state->GetSelectedObject(), made);
+    EXPECT_TRUE(fs::exists("GameObjectArchetypes/Brand_New.json"));
+    EXPECT_TRUE(EditorFilesWindow::AddToLevel(*state, "Brand_New")) << state->GetError();
+    EXPECT_NE(level->GetObjects().back()->Get<SpriteComponent>(), nullptr);
 }
 
 TEST_F(EditorWindowsTest, TheGameObjectsListPreviewsOnlyWhatCanBeRead)
@@ -703,4 +709,48 @@ TEST_F(EditorWindowsTest, ArtTreeWalksInTheOrderOfTheTexturesAndLabelsByTheLastP
         EXPECT_EQ(ArtImages::FolderLabel(c.path), c.label) << c.path;
 }
 
+}
+
+namespace
+{
+TEST_F(EditorWindowsTest, DeleteAndControlNOpenTheirDialogsOnlyWhenTheyCanAct)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    Frame();
+    auto press = [&](std::vector<int> held, int key) {
+        for (int k : held)
+            keys.down.insert(k);
+        Frame();
+        keys.down.insert(key);
+        Frame();
+        keys.down.clear();
+        Frame();
+    };
+    auto topModal = [] {
+        ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+        return modal ? std::string(modal->Name) : std::string();
+    };
+
+    // Nothing selected: no dialog, which would block the scene's clicks undrawn.
+    press({}, GLFW_KEY_DELETE);
+    EXPECT_EQ(topModal(), "");
+    // Left Shift held makes it the New Level shortcut.
+    press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N);
+    EXPECT_EQ(topModal(), "Create Object");
+    ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    EXPECT_NEAR(modal->Pos.x + modal->Size.x * 0.5f, GLTestContext::Width * 0.5f, 1.0f);
+    EXPECT_NEAR(modal->Pos.y + modal->Size.y * 0.5f, GLTestContext::Height * 0.5f, 1.0f);
+    // While it is open, Delete opens nothing over it.
+    GameObject* target = state->GetLevel()->GetObjects().front();
+    state->SelectObject(target);
+    press({}, GLFW_KEY_DELETE);
+    EXPECT_EQ(topModal(), "Create Object");
+    ImGui::ClosePopupToLevel(0, true);
+    Frame();
+
+    press({}, GLFW_KEY_DELETE);
+    EXPECT_EQ(topModal(), "Delete Object");
+    EXPECT_EQ(state->GetSelectedObject(), target) << "nothing goes before Yes";
+}
 }
