@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/EngineGlobals.h"
 #include "core/TraceLog.h"
@@ -120,6 +121,7 @@ void InputUpdate()
         entry.second = Source->IsKeyDown(entry.first);
     for (auto& entry : PreviousMouseStates)
         entry.second = Source->IsMouseDown(entry.first);
-    if (ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse)
+    // A modal opened in this frame takes the mouse from the next one on: its frame counts too.
+    if (ImGui::GetCurrentContext() && (ImGui::GetIO().WantCaptureMouse || ImGui::GetTopMostPopupModal()))
         PreviousMouseStates[0] = true;
 }

@@ -52,7 +52,7 @@ bool IsEditorKeyTriggered();
 glm::vec2 GetMousePosition();
 // Window pixels (x, y from the top-left) of a surface of width x height to screen space.
 glm::vec2 WindowToScreenSpace(double x, double y, float width, float height);
-// The states of this frame become the previous ones. While Dear ImGui wants the mouse, button 0
+// The states of this frame become the previous ones. While Dear ImGui wants the mouse or a modal is open, button 0
 // counts as already down, so a click on a debug or editor window is not a click in the world.
 void InputUpdate();
 // Counts the InputUpdate calls: the number of the input frame whose presses are being read, so

@@ -19,12 +19,14 @@
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelServices.h"
 #include "levels/TileMap.h"
 #include "particles/EmitterComponent.h"
 #include "particles/ParticleEffect.h"
 #include "physics/CollisionUpdate.h"
 #include "platform/FilePath.h"
 #include "serialization/ArchetypeFile.h"
+#include "ui/FadeBehaviorComponent.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -253,6 +255,12 @@ void GSCreateLevel::Enter()
         level = nullptr;
     }
 
+    // Loading the level now called off a level switch the game may have been fading out for:
+    // its fade-in would never come, and the edited level would stay behind a black screen.
+    if (GameObject* fade = GameObjectFactory::FindObject("Fade"))
+        if (auto* behavior = fade->Get<FadeBehaviorComponent>())
+            behavior->StartFadeIn(0.05f);
+
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
     style.WindowRounding = 0.0f;
@@ -367,6 +375,8 @@ void GSCreateLevel::SetMode(Mode next)
     if (GameObject* last = GameObjectFactory::FindLastObject("CameraMain"))
         last->SetActive(true);
     CameraBehaviorComponent::SetFreeCamera(settings.freeCamera);
+    PrintLine(next == Mode::Tileset ? "Level editor: tileset mode"
+                                    : next == Mode::Playing ? "Level editor: playing" : "Level editor: object mode");
 }
 
 void GSCreateLevel::AddToPalette(GameObject* prototype)
@@ -507,8 +517,12 @@ void GSCreateLevel::AddObjectSelectors(Level* edited)
     if (!edited)
         return;
     const std::vector<GameObject*> objects = edited->GetObjects();
+    // The emitters' pooled particles are the level's too, but they are their emitters' to place:
+    // a handle each would only bury the objects under a heap of boxes.
+    const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
     for (GameObject* object : objects)
-        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent"))
+        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent") &&
+            std::find(particles.begin(), particles.end(), object) == particles.end())
             AddObjectSelector(object);
 }
 
@@ -669,7 +683,10 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
         ReportError("Not opened, the level could not be saved: " + saved.message);
         return false;
     }
-    return LoadForEditing(levelName);
+    const bool opened = LoadForEditing(levelName);
+    if (opened)
+        PrintLine("Level editor: editing " + levelName);
+    return opened;
 }
 
 bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replace)
@@ -733,6 +750,7 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
         }
     }
     CameraBehaviorComponent::SetFreeCamera(true);
+    PrintLine("Level editor: editing " + settings.name);
     return true;
 }
 
@@ -776,7 +794,12 @@ void GSCreateLevel::ShowNewLevelPopup()
     }
     TileMap* scratch = scratchTileMap;
     Tileset* tileset = scratch->GetTileset();
+    if (ImGui::IsWindowAppearing())
+        ImGui::SetKeyboardFocusHere();
     ImGui::InputText("Level Name", NewLevelName, sizeof NewLevelName);
+    // Return in the name field answers the dialog as "Ok" does.
+    const bool nameEntered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
     if (ImGui::InputText("Tileset filepath", newTilesetPath, sizeof newTilesetPath,
                          ImGuiInputTextFlags_EnterReturnsTrue))
     {
@@ -795,40 +818,41 @@ void GSCreateLevel::ShowNewLevelPopup()
     if (!ImGui::IsItemActive())
         CopyToBuffer(newTilesetPath, sizeof newTilesetPath, tileset->GetName());
 
-    int mapWidth = scratch->GetWidth();
-    int mapHeight = scratch->GetHeight();
-    int tileWidth = tileset->GetTileWidth();
-    int tileHeight = tileset->GetTileHeight();
-    const int oldWidth = mapWidth, oldHeight = mapHeight, oldTileWidth = tileWidth, oldTileHeight = tileHeight;
+    // Each size field writes its value back at once; a value out of range keeps the old one.
     const std::string mapRange = "0 to " + std::to_string(NewLevelMaxMapSide) + " tiles";
     const std::string tileRange = "1 to " + std::to_string(NewLevelMaxTileSide) + " pixels";
-    if (ImGui::InputInt("Map width", &mapWidth, 1, 100))
+    struct SizeField
     {
-        if (IsAcceptedNewMapSide(mapWidth))
-            scratch->SetWidth(mapWidth);
-        else
-            newLevelProblem = "Map width: " + mapRange + "; it stays " + std::to_string(oldWidth) + ".";
-    }
-    if (ImGui::InputInt("Map height", &mapHeight, 1, 100))
+        const char* label;
+        int value;
+        bool (*accepted)(long long);
+        const std::string* range;
+    };
+    SizeField fields[] = {
+        {"Map width", scratch->GetWidth(), &IsAcceptedNewMapSide, &mapRange},
+        {"Map height", scratch->GetHeight(), &IsAcceptedNewMapSide, &mapRange},
+        {"Tile width", tileset->GetTileWidth(), &IsAcceptedNewTileSide, &tileRange},
+        {"Tile height", tileset->GetTileHeight(), &IsAcceptedNewTileSide, &tileRange},
+    };
+    for (int i = 0; i < 4; ++i)
     {
-        if (IsAcceptedNewMapSide(mapHeight))
-            scratch->SetHeight(mapHeight);
+        SizeField& field = fields[i];
+        const int old = field.value;
+        if (!ImGui::InputInt(field.label, &field.value, 1, 100))
+            continue;
+        if (!field.accepted(field.value))
+        {
+            newLevelProblem = std::string(field.label) + ": " + *field.range + "; it stays " + std::to_string(old) + ".";
+            continue;
+        }
+        if (i == 0)
+            scratch->SetWidth(field.value);
+        else if (i == 1)
+            scratch->SetHeight(field.value);
+        else if (i == 2)
+            tileset->SetTileWidth(field.value);
         else
-            newLevelProblem = "Map height: " + mapRange + "; it stays " + std::to_string(oldHeight) + ".";
-    }
-    if (ImGui::InputInt("Tile width", &tileWidth, 1, 100))
-    {
-        if (IsAcceptedNewTileSide(tileWidth))
-            tileset->SetTileWidth(tileWidth);
-        else
-            newLevelProblem = "Tile width: " + tileRange + "; it stays " + std::to_string(oldTileWidth) + ".";
-    }
-    if (ImGui::InputInt("Tile height", &tileHeight, 1, 100))
-    {
-        if (IsAcceptedNewTileSide(tileHeight))
-            tileset->SetTileHeight(tileHeight);
-        else
-            newLevelProblem = "Tile height: " + tileRange + "; it stays " + std::to_string(oldTileHeight) + ".";
+            tileset->SetTileHeight(field.value);
     }
 
     NewLevelSettings settings;
@@ -854,7 +878,7 @@ void GSCreateLevel::ShowNewLevelPopup()
     }
     else
     {
-        if (ImGui::Button("Ok", ImVec2(120, 0)))
+        if (ImGui::Button("Ok", ImVec2(120, 0)) || nameEntered)
         {
             if (NameProblem(settings.name).empty() && LevelFileExists(settings.name) && !playMode)
                 askReplace = true;
@@ -901,11 +925,13 @@ void GSCreateLevel::ShowMenuBar()
         // The file is written now; the popup only tells how that went.
         const SaveResult result = SaveEditedLevel();
         saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
+        PrintLine("Level editor: " + saveMessage);
         ImGui::OpenPopup("Confirm Save");
     }
     if (request == "New Level" && !RefuseWhilePlaying())
     {
         OpenNewLevelDialog();
+        PrintLine("Level editor: New Level");
         ImGui::OpenPopup("New Level");
     }
     if (request == "Open Level" && !RefuseWhilePlaying())

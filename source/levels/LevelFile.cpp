@@ -665,6 +665,87 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
     objects.PushBack(element, a);
 }
 
+// An object's components as its archetype file would hold them, its transform left out: where
+// an instance stands is the level file's, what it is made of the archetype's.
+std::string ComponentsText(const GameObject* object)
+{
+    rapidjson::Document document;
+    document.SetObject();
+    WriteComponents(document, document.GetAllocator(), object);
+    auto components = document.FindMember("Components");
+    if (components != document.MemberEnd() && components->value.IsArray())
+    {
+        Value& list = components->value;
+        for (Value* it = list.Begin(); it != list.End();)
+        {
+            auto className = it->IsObject() ? it->FindMember("componentName") : it->MemberEnd();
+            if (it->IsObject() && className != it->MemberEnd() && className->value.IsString() &&
+                std::string(className->value.GetString()) == "TransformComponent")
+                it = list.Erase(it);
+            else
+                ++it;
+        }
+    }
+    return JsonText(document);
+}
+
+// Which object of each archetype writes the archetype file. The objects whose components differ
+// from their prototype carry the edits: the archetype is written from one of them. When none
+// differs, the last object of the archetype writes it. When the edited objects differ among
+// themselves, no single file can hold them all: the archetype is left as it is and named in
+// conflicts with its objects.
+std::vector<GameObject*> ArchetypeWriters(const std::vector<GameObject*>& objects, std::string& conflicts)
+{
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<GameObject*>> byArchetype;
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        auto& list = byArchetype[object->GetArchetypeName()];
+        if (list.empty())
+            order.push_back(object->GetArchetypeName());
+        list.push_back(object);
+    }
+    std::vector<GameObject*> writers;
+    for (const std::string& archetype : order)
+    {
+        const std::vector<GameObject*>& list = byArchetype[archetype];
+        GameObject* prototype = GameObjectFactory::FindPrototype(archetype);
+        if (!prototype || list.size() == 1)
+        {
+            writers.push_back(list.back());
+            continue;
+        }
+        const std::string original = ComponentsText(prototype);
+        std::vector<GameObject*> edited;
+        std::vector<std::string> texts;
+        for (GameObject* object : list)
+        {
+            std::string text = ComponentsText(object);
+            if (text == original)
+                continue;
+            edited.push_back(object);
+            texts.push_back(std::move(text));
+        }
+        if (edited.empty())
+        {
+            writers.push_back(list.back());
+            continue;
+        }
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
+        {
+            writers.push_back(edited.front());
+            continue;
+        }
+        std::string names;
+        for (GameObject* object : edited)
+            names += (names.empty() ? "" : ", ") + object->GetName();
+        conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
+    }
+    return writers;
+}
+
 SaveResult Refused(const std::string& message)
 {
     ErrorTrace.Text(1, "Level not saved: " + message);
@@ -875,11 +956,13 @@ SaveResult SaveLevel(Level* level)
     }
     for (GameObject* object : objects)
     {
-        if (!object)
-            continue;
-        if (!IsValidArchetypeName(object->GetArchetypeName()))
+        if (object && !IsValidArchetypeName(object->GetArchetypeName()))
             return Refused("the archetype name \"" + object->GetArchetypeName() + "\" of " + object->GetName() +
                            " is refused");
+    }
+    std::string conflicts;
+    for (GameObject* object : ArchetypeWriters(objects, conflicts))
+    {
         SaveResult saved = SaveArchetype(object);
         if (!saved.saved)
             return Refused("the archetype " + object->GetArchetypeName() + " of " + object->GetName() +
@@ -926,6 +1009,10 @@ SaveResult SaveLevel(Level* level)
     JsonWriteResult written = WriteJsonFile(document, tempPath, target, true, problem);
     if (written != JsonWriteResult::Written)
         return Refused(problem);
+    if (!conflicts.empty())
+        return Refused("the level file was written, but not these archetypes, whose objects were edited in "
+                       "different ways: " + conflicts + ". Make them alike, or save one as an archetype of its own, "
+                       "and save again");
     return SaveResult{true, ""};
 }
 

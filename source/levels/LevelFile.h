@@ -80,6 +80,11 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
 // "Levels/test.temp", which replaces the old file in one step only once it is complete on disk.
 // Refuses (and writes no level text) when an object's archetype file cannot be read back: such
 // an object could not be restored. A failed save leaves the old level file as it was.
+// Each archetype is written once, from the object that carries the edits: an object whose
+// components (its transform aside) differ from the archetype's prototype; with none, from the last
+// object of that archetype. Objects of one archetype edited in different ways leave that
+// archetype's file as it is: the level file is still written, and the result is not saved, naming
+// the archetype and its objects.
 SaveResult SaveLevel(Level* level);
 
 // The temporary file every level save writes before it takes the level file's place.

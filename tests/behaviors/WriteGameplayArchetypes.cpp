@@ -2,50 +2,26 @@
 // form (every property of every component, in registration order), reading each as the game
 // reads it:
 //   tests_behaviors --gtest_also_run_disabled_tests --gtest_filter='*Rewrite*Archetypes'
-#include <filesystem>
-#include <initializer_list>
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "core/GameObject.h"
-#include "serialization/ArchetypeFile.h"
-
-namespace
-{
-void RewriteArchetypes(std::initializer_list<const char*> names)
-{
-    const std::filesystem::path home = std::filesystem::current_path();
-    ASSERT_EQ(chdir(VORINE_DATA_DIR), 0);
-    for (const char* name : names)
-    {
-        GameObject* object = LoadArchetypeFile(name, false, true);
-        ASSERT_NE(object, nullptr) << name;
-        object->SetLocked(false);
-        SaveResult saved = SaveArchetype(object);
-        EXPECT_TRUE(saved.saved) << name << ": " << saved.message;
-        delete object;
-    }
-    ASSERT_EQ(chdir(home.c_str()), 0);
-}
-}
+#include "support/DataArchetypes.h"
 
 TEST(GameplayArchetypes, DISABLED_RewriteGameplayArchetypes)
 {
-    RewriteArchetypes({"Player", "GunGem", "Player_Bullet", "Player_Bullet_Earth", "Player_Bullet_Fire", "ImpactFX",
+    RewriteDataArchetypes({"Player", "GunGem", "Player_Bullet", "Player_Bullet_Earth", "Player_Bullet_Fire", "ImpactFX",
                        "ImpactFireFX", "Explosion", "Player_Bullet_Explosion"});
 }
 
 TEST(GameplayArchetypes, DISABLED_RewriteEnemyArchetypes)
 {
-    RewriteArchetypes({"Enemy_Spitter", "Enemy_Spitter_Burst", "DesTesting_BigBossEnemy", "Bullet_Enemy_Normal",
+    RewriteDataArchetypes({"Enemy_Spitter", "Enemy_Spitter_Burst", "DesTesting_BigBossEnemy", "Bullet_Enemy_Normal",
                        "Bullet_Enemy_Boss", "Bullet_Enemy_Dash", "Enemy_Dash", "Boss_Module", "Swirl_Turret", "GunBot",
                        "GunBot_Shot", "Fireball", "PlacedFire", "EnergyOrb"});
 }
 
 TEST(GameplayArchetypes, DISABLED_RewriteWorldArchetypes)
 {
-    RewriteArchetypes({"SwitchLevelTile", "Pit", "Tracker", "DoorLeft", "DoorRight", "DoorUp", "DoorDown",
+    RewriteDataArchetypes({"SwitchLevelTile", "Pit", "Tracker", "DoorLeft", "DoorRight", "DoorUp", "DoorDown",
                        "DoorLeft_Key", "DoorRight_Key", "DoorUp_Key", "DoorDown_Key", "Key_Standard",
                        "Key_EarthFragment", "Key_FireFragment", "Key_NormalFragment", "HealthPack", "Pot", "Rock",
                        "Brazier", "Brasier_FX_Fire", "Braiser_Lights_FlameLight", "GemSpawner", "Enemy_Dummy", "Well",

@@ -29,103 +29,12 @@
 #include "physics/CollisionUpdate.h"
 #include "support/GLTestContext.h"
 #include "support/WorldReset.h"
+#include "EditorFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class HeldKeys : public KeyStateSource
-{
-public:
-    bool IsKeyDown(int key) override { return down.count(key) > 0; }
-    bool IsMouseDown(int) override { return false; }
-    glm::dvec2 GetCursorPosition() override { return {0.0, 0.0}; }
-    std::set<int> down;
-};
-
-void Write(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class EditorStateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(GLTestContext::Get(), nullptr) << "needs an OpenGL context (run under xvfb-run)";
-        static GameObjectFactory* factory = new GameObjectFactory();
-        (void)factory;
-        char pattern[] = "/tmp/vorine-editor-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        fs::copy(VORINE_DATA_DIR, root, fs::copy_options::recursive);
-        // The editor's own tools, as plain objects: what the editor does with them is not
-        // what these tests look at.
-        fs::copy(std::string(VORINE_TEST_DIR) + "/editor/fixtures", root,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        ASSERT_EQ(chdir(root.c_str()), 0);
-
-        IMGUI_CHECKVERSION();
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init(nullptr));
-        SetKeyStateSource(&keys);
-        CollisionUpdate::SetEnabled(true);
-        CameraBehaviorComponent::SetFreeCamera(false);
-    }
-
-    void TearDown() override
-    {
-        delete editor;
-        editor = nullptr;
-        FreeLevelsWorldAndPrototypes();
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext();
-        SetKeyStateSource(nullptr);
-        CollisionUpdate::SetEnabled(true);
-        CameraBehaviorComponent::SetFreeCamera(false);
-        GameObjectFactory::SingleObjectMode = false;
-        EditorBrush.clear();
-        chdir("/tmp");
-        fs::remove_all(root);
-    }
-
-    GSCreateLevel* Enter()
-    {
-        editor = new GSCreateLevel();
-        editor->Enter();
-        return editor;
-    }
-
-    // One editor frame between Dear ImGui's begin and render, as the main loop runs it.
-    void Frame()
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(GLTestContext::Width, GLTestContext::Height);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        editor->Update(io.DeltaTime);
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        InputUpdate();
-    }
-
-    void Press(int key)
-    {
-        keys.down.insert(key);
-        Frame();
-        keys.down.erase(key);
-        Frame();
-    }
-
-    std::string root;
-    HeldKeys keys;
-    GSCreateLevel* editor = nullptr;
-};
-
 TEST_F(EditorStateTest, EnterEditsParticleTestInObjectMode)
 {
     GSCreateLevel* state = Enter();
@@ -271,11 +180,6 @@ TEST_F(EditorStateTest, EscapeOnlyLeavesTheSingleObjectPreview)
     EXPECT_FALSE(GameObjectFactory::SingleObjectMode);
 }
 
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void MoveFirstObject(Level* level, float x)
 {

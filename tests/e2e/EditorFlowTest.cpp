@@ -1,0 +1,203 @@
+// The level editor in the running game, driven as a level designer drives it: the toolbar's
+// buttons, the grid, the keyboard shortcuts and a typed level name. Every step is checked on
+// screen first (a screenshot, kept in the game's scratch folder), then by its effect (a file, a
+// line the editor prints).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "SceneSupport.h"
+#include "support/GameDriver.h"
+
+namespace
+{
+// Where the editor's controls are at 1920 x 1080, the camera at the origin.
+struct Point { int x, y; };
+struct Layout
+{
+    Point map{19, 37};        // toolbar: tileset mode (and back to objects: the same place)
+    Point wall{50, 37};       // toolbar in tileset mode: the eraser brush
+    Point runStop{964, 37};   // toolbar: run, and stop while playing
+    Point tile23{574, 262};   // the grid tile in row 1, column 4
+};
+const Layout At;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EditorFlow
+{
+public:
+    explicit EditorFlow(GameDriver& driver) : game(driver) {}
+
+    // Move, two frames, press, hold two frames, release.
+    bool Click(Point p)
+    {
+        const std::pair<int, int> origin = scene::WindowOrigin(game);
+        game.MouseMove(origin.first + p.x, origin.second + p.y);
+        if (!game.WaitFrames(2))
+            return false;
+        game.MouseDown(1);
+        const bool held = game.WaitFrames(2);
+        game.MouseUp(1);
+        return held && game.WaitFrames(1);
+    }
+
+    // Left Control held, then the keys, in one frame.
+    void Chord(const std::string& keys)
+    {
+        game.KeyDown(keys);
+        game.WaitFrames(2);
+        game.KeyUp(keys);
+    }
+
+    // The editor said this (again): count lines.
+    bool WaitForLine(const std::string& line, size_t times = 1)
+    {
+        return GameDriver::WaitFor([&] { return Count(line) >= times; });
+    }
+    size_t Count(const std::string& line) const
+    {
+        const std::string out = game.Stdout();
+        size_t n = 0;
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+    // The modal's button of the dark style (an idle button over the popup's background) in the
+    // middle of the screen: the centre of what has that colour, or (-1, -1).
+    Point FindModalButton(const std::string& shotName)
+    {
+        scene::Image shot;
+        if (!scene::Capture(game, shotName, shot))
+            return {-1, -1};
+        int left = 100000, right = -1, top = 100000, bottom = -1;
+        for (int y = 300; y < 780; ++y)
+            for (int x = 560; x < 1360; ++x)
+                if (scene::Near(shot.At(x, y), {39, 72, 112}, 6))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < 0)
+            return {-1, -1};
+        return {(left + right) / 2, (top + bottom) / 2};
+    }
+
+    // Closes the modal on screen by its button; false when none is there.
+    bool CloseModal(const std::string& shotName)
+    {
+        const Point button = FindModalButton(shotName);
+        if (button.x < 0)
+            return false;
+        return Click(button);
+    }
+
+    GameDriver& game;
+};
+
+TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
+{
+    GameDriver game("EditorFlow");
+    game.RemoveFile("imgui.ini");
+    game.Start();
+    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
+    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(game.WaitFrames(3));
+    EditorFlow editor(game);
+    const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
+
+    game.KeyDown("Control_L+F7");
+    ASSERT_TRUE(game.WaitFrames(2));
+    game.KeyUp("Control_L+F7");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: editing ParticleTest")) << game.Stdout();
+    ASSERT_TRUE(game.WaitFrames(3));
+    ASSERT_EQ(game.Stdout().find("Level editor: Selector"), std::string::npos) << "a tool is missing:\n" << game.Stdout();
+
+    scene::Image shot;
+    ASSERT_TRUE(scene::Capture(game, "editor-open.png", shot));
+    // The toolbar strip under the menu bar, away from its buttons: the dark style's window.
+    const scene::Rgb strip = shot.At(1400, 30);
+    EXPECT_LT(strip.r + strip.g + strip.b, 3 * 40) << scene::ToString(strip) << " (kept: editor-open.png)";
+
+    // Tileset mode, then a floor painted on grid tile 23.
+    ASSERT_TRUE(editor.Click(At.map));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: tileset mode")) << game.Stdout();
+    ASSERT_TRUE(game.WaitFrames(2));
+    ASSERT_TRUE(scene::Capture(game, "editor-grid.png", shot));
+    const scene::Rgb empty = shot.At(At.tile23.x, At.tile23.y);
+    ASSERT_TRUE(editor.Click(At.tile23));
+    ASSERT_TRUE(game.WaitFrames(2));
+    ASSERT_TRUE(scene::Capture(game, "editor-painted.png", shot));
+    EXPECT_FALSE(scene::Near(shot.At(At.tile23.x, At.tile23.y), empty, 4))
+        << "nothing drawn on tile 23 (kept: editor-grid.png, editor-painted.png)";
+
+    editor.Chord("Control_L+s");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!")) << game.Stdout();
+    {
+        const std::string text = ReadFile(level);
+        EXPECT_NE(text.find("\"object\": \"Tile_Floor\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"tile\": 23"), std::string::npos) << text;
+    }
+    ASSERT_TRUE(editor.CloseModal("editor-confirm-save.png")) << "no \"Confirm Save\" on screen";
+
+    // The eraser takes the floor away again.
+    ASSERT_TRUE(editor.Click(At.wall));
+    ASSERT_TRUE(editor.Click(At.tile23));
+    editor.Chord("Control_L+s");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!", 2)) << game.Stdout();
+    EXPECT_EQ(ReadFile(level).find("Tile_Floor"), std::string::npos);
+    ASSERT_TRUE(editor.CloseModal("editor-confirm-save-2.png")) << "no \"Confirm Save\" on screen";
+
+    // Back to objects; run writes the level, stop reads it again.
+    ASSERT_TRUE(editor.Click(At.map));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: object mode")) << game.Stdout();
+    ASSERT_TRUE(editor.Click(At.runStop));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: playing")) << game.Stdout();
+    // While playing a save is refused and says why.
+    editor.Chord("Control_L+s");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: Level not saved: Stop first")) << game.Stdout();
+    ASSERT_TRUE(editor.CloseModal("editor-stop-first.png")) << "no \"Confirm Save\" on screen";
+    ASSERT_TRUE(editor.Click(At.runStop));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: object mode", 2)) << game.Stdout();
+
+    // A save that cannot write (the temporary file's place is taken) says why and loses nothing.
+    const std::string before = ReadFile(level);
+    std::filesystem::create_directories(game.DataFolder() + "/Levels/test.temp/blocked");
+    editor.Chord("Control_L+s");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: Level not saved: cannot create")) << game.Stdout();
+    EXPECT_EQ(ReadFile(level), before);
+    ASSERT_TRUE(editor.CloseModal("editor-not-saved.png")) << "no \"Confirm Save\" on screen";
+    std::filesystem::remove_all(game.DataFolder() + "/Levels/test.temp");
+
+    // New Level: the name typed into the dialog's first field, Return answers it.
+    // The dialog's name field takes the keyboard at once: from here on no frame counting (it
+    // holds F, which would be typed) until the dialog is answered.
+    game.KeyDown("Control_L+Shift_L+n");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: New Level")) << game.Stdout();
+    game.KeyUp("Control_L+Shift_L+n");
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return editor.FindModalButton("editor-new-level.png").x != -1; }))
+        << "no \"New Level\" on screen (kept: editor-new-level.png)";
+    game.RunOnDisplay("xdotool type --delay 30 E2ERoom");
+    game.RunOnDisplay("xdotool keydown Return");
+    const std::string fresh = game.DataFolder() + "/Levels/E2ERoom.json";
+    const bool written = GameDriver::WaitFor([&] { return std::filesystem::exists(fresh); });
+    game.RunOnDisplay("xdotool keyup Return");
+    ASSERT_TRUE(written) << game.Stdout();
+    ASSERT_TRUE(editor.WaitForLine("Level editor: editing E2ERoom")) << game.Stdout();
+    EXPECT_NE(ReadFile(fresh).find("\"name\": \"E2ERoom\""), std::string::npos) << ReadFile(fresh);
+    ASSERT_TRUE(game.WaitFrames(3));
+
+    ASSERT_TRUE(game.RequestClose());
+    EXPECT_EQ(game.WaitForExit(), 0);
+}
+}
