@@ -36,35 +36,14 @@
 #include "particles/ParticleEffect.h"
 #include "physics/CollisionUpdate.h"
 #include "behaviors/CameraBehaviorComponent.h"
+#include "EditorFixture.h"
 #include "support/GLTestContext.h"
-#include "support/WorldReset.h"
 #include "ui/MenuAction.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class NoKeys : public KeyStateSource
-{
-public:
-    bool IsKeyDown(int key) override { return down.count(key) > 0; }
-    bool IsMouseDown(int) override { return false; }
-    glm::dvec2 GetCursorPosition() override { return {0.0, 0.0}; }
-    std::set<int> down;
-};
-
-void Write(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A small archetype: a transform and a sprite.
 std::string SpriteArchetype(const std::string& name)
 {
@@ -74,66 +53,34 @@ std::string SpriteArchetype(const std::string& name)
            "        {\"componentName\": \"SpriteComponent\", \"name\": \"Sprite\"}\n    ]\n}\n";
 }
 
-class EditorWindowsTest : public ::testing::Test
+// The editor's frames, and frames of widgets drawn by the test itself, with Dear ImGui's mouse
+// and keys fed by the test.
+class EditorWindowsTest : public EditorStateTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(GLTestContext::Get(), nullptr) << "needs an OpenGL context (run under xvfb-run)";
-        static GameObjectFactory* factory = new GameObjectFactory();
-        (void)factory;
-        char pattern[] = "/tmp/vorine-editor-windows-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        fs::copy(VORINE_DATA_DIR, root, fs::copy_options::recursive);
-        ASSERT_EQ(chdir(root.c_str()), 0);
-
-        IMGUI_CHECKVERSION();
-        ImGui::CreateContext();
+        EditorStateTest::SetUp();
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
         io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
         io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
-        io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init(nullptr));
-        SetKeyStateSource(&keys);
     }
 
-    void TearDown() override
-    {
-        delete editor;
-        editor = nullptr;
-        FreeLevelsWorldAndPrototypes();
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext();
-        SetKeyStateSource(nullptr);
-        CollisionUpdate::SetEnabled(true);
-        CameraBehaviorComponent::SetFreeCamera(false);
-        GameObjectFactory::SingleObjectMode = false;
-        EditorBrush.clear();
-        chdir("/tmp");
-        fs::remove_all(root);
-    }
-
-    GSCreateLevel* Enter()
-    {
-        editor = new GSCreateLevel();
-        editor->Enter();
-        return editor;
-    }
-
-    // One frame between Dear ImGui's begin and render: the editor's, or what draw draws.
+    // One frame: the editor's, or what draw draws between Dear ImGui's begin and render.
     void Frame(const std::function<void()>& draw = nullptr)
     {
+        if (!draw)
+        {
+            EditorStateTest::Frame();
+            GameObjectFactory::FlushDeferredDeletes();
+            return;
+        }
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(GLTestContext::Width, GLTestContext::Height);
         io.DeltaTime = 1.0f / 60.0f;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
-        if (draw)
-            draw();
-        else if (editor)
-            editor->Update(io.DeltaTime);
+        draw();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         InputUpdate();
@@ -184,10 +131,6 @@ protected:
         }
         return ImVec2(-1, -1);
     }
-
-    std::string root;
-    NoKeys keys;
-    GSCreateLevel* editor = nullptr;
 };
 
 bool Active(const char* windowName)
