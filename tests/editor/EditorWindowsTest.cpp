@@ -697,3 +697,85 @@ TEST_F(EditorWindowsTest, DeleteAndControlNOpenTheirDialogsOnlyWhenTheyCanAct)
     EXPECT_EQ(state->GetSelectedObject(), target) << "nothing goes before Yes";
 }
 }
+
+namespace
+{
+// The centre of the first image a window drew with that texture, or (-1, -1).
+ImVec2 WhereDrawn(const char* windowName, unsigned texture)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(windowName);
+    if (!window || texture == 0)
+        return ImVec2(-1, -1);
+    const ImDrawList* list = window->DrawList;
+    for (const ImDrawCmd& command : list->CmdBuffer)
+    {
+        if (command.TextureId != reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)) || command.ElemCount < 6)
+            continue;
+        ImVec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        for (unsigned i = 0; i < 6; ++i)
+        {
+            const ImVec2 p = list->VtxBuffer[command.VtxOffset + list->IdxBuffer[command.IdxOffset + i]].pos;
+            low = ImVec2(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = ImVec2(std::max(high.x, p.x), std::max(high.y, p.y));
+        }
+        return ImVec2((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
+    }
+    return ImVec2(-1, -1);
+}
+
+TEST_F(EditorWindowsTest, AnImageDraggedFromTheArtTreeOntoTheSelectionsSpriteChangesIt)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    GameObject* target = nullptr;
+    for (GameObject* object : state->GetLevel()->GetObjects())
+        if (!target && object->Get<SpriteComponent>())
+            target = object;
+    ASSERT_NE(target, nullptr);
+    state->SelectObject(target);
+    Frame();
+
+    // The Art tree and its editor folder open, the selection's sprite node open.
+    ImGuiWindow* files = ImGui::FindWindowByName("Files");
+    ImGuiWindow* viewer = ImGui::FindWindowByName("Property Viewer");
+    ASSERT_TRUE(files && viewer);
+    const ImGuiID art = ImHashStr("Art", 0, files->ID);
+    files->StateStorage.SetInt(art, 1);
+    files->StateStorage.SetInt(ImHashStr(ArtImages::FolderLabel("ArtAssets/UI_LevelEditor").c_str(), 0, art), 1);
+    const std::vector<Component*>& components = target->GetComponents();
+    SpriteComponent* sprite = target->Get<SpriteComponent>();
+    const int position = static_cast<int>(std::find(components.begin(), components.end(), sprite) - components.begin());
+    const void* object = target;
+    const ImGuiID inObject = ImHashData(&object, sizeof object, viewer->ID);
+    const std::string label = sprite->GetName() + ", " + sprite->GetComponentName();
+    viewer->StateStorage.SetInt(ImHashStr(label.c_str(), 0, ImHashData(&position, sizeof position, inObject)), 1);
+    Frame();
+    Frame();
+
+    const std::string image = "ArtAssets/UI_LevelEditor/stop.png";
+    const std::vector<Texture>& textures = state->GetArtTextures();
+    auto found = std::find_if(textures.begin(), textures.end(), [&](const Texture& t) { return t.GetPath() == image; });
+    ASSERT_NE(found, textures.end());
+    const ImVec2 from = WhereDrawn("Files", found->GetId());
+    const ImVec2 to = WhereDrawn("Property Viewer", sprite->GetMesh().GetTexture().GetId());
+    ASSERT_GE(from.x, 0.0f) << "the image button is not drawn";
+    ASSERT_GE(to.x, 0.0f) << "the sprite preview is not drawn";
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = from;
+    Frame();
+    io.MouseDown[0] = true;
+    Frame();
+    for (int step = 1; step <= 10; ++step)
+    {
+        io.MousePos = ImVec2(from.x + (to.x - from.x) * step / 10.0f, from.y + (to.y - from.y) * step / 10.0f);
+        Frame();
+    }
+    EXPECT_EQ(state->GetWindows().dragSpritePath, image);
+    io.MouseDown[0] = false;
+    Frame();
+    Frame();
+    EXPECT_EQ(sprite->GetSpritePath(), image);
+    EXPECT_EQ(sprite->GetMesh().GetTexture().GetPath(), image);
+}
+}
