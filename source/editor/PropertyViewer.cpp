@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 
 #include <rttr/type>
 
@@ -15,6 +14,7 @@
 #include "core/TransformComponent.h"
 #include "editor/EditorFilesWindow.h"
 #include "editor/EditorWindows.h"
+#include "editor/FolderListing.h"
 #include "editor/GSCreateLevel.h"
 #include "editor/TypedNames.h"
 #include "graphics/DebugLines.h"
@@ -23,19 +23,26 @@
 #include "serialization/ArchetypeFile.h"
 #include "ui/MenuComponent.h"
 
-namespace fs = std::filesystem;
-
 namespace
 {
-// Every path below the folder, files and folders alike, sorted.
+// Every path below the folder, files and folders alike, each folder's entries by name with its
+// sub-folders' entries right after them.
+void CollectPaths(const std::string& folder, std::vector<std::string>& paths, int depth)
+{
+    if (depth > 64)
+        return;   // folders that loop back through links
+    for (const FolderListing::Entry& entry : FolderListing::List(folder))
+    {
+        paths.push_back(entry.path);
+        if (entry.folder)
+            CollectPaths(entry.path, paths, depth + 1);
+    }
+}
+
 std::vector<std::string> PathsBelow(const std::string& folder)
 {
     std::vector<std::string> paths;
-    std::error_code error;
-    fs::recursive_directory_iterator walk(folder, error), end;
-    for (; !error && walk != end; walk.increment(error))
-        paths.push_back(walk->path().generic_string());
-    std::sort(paths.begin(), paths.end());
+    CollectPaths(folder, paths, 0);
     return paths;
 }
 

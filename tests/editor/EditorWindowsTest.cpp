@@ -38,7 +38,10 @@
 #include "behaviors/CameraBehaviorComponent.h"
 #include "EditorFixture.h"
 #include "support/GLTestContext.h"
+#include "audio/SoundComponent.h"
+#include "graphics/DebugLines.h"
 #include "ui/MenuAction.h"
+#include "ui/MenuComponent.h"
 
 namespace fs = std::filesystem;
 
@@ -777,5 +780,63 @@ TEST_F(EditorWindowsTest, AnImageDraggedFromTheArtTreeOntoTheSelectionsSpriteCha
     Frame();
     EXPECT_EQ(sprite->GetSpritePath(), image);
     EXPECT_EQ(sprite->GetMesh().GetTexture().GetPath(), image);
+}
+}
+
+namespace
+{
+TEST_F(EditorWindowsTest, OpenComponentNodesShowTheirOwnEditors)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    GameObject* object = GameObjectFactory::NewObject("Probe", true);
+    for (const char* name : {"TransformComponent", "MenuComponent", "EmitterComponent", "SoundComponent",
+                             "LineColliderComponent"})
+        object->AddComponent(CreateComponentByName(name, object));
+    object->Get<TransformComponent>()->SetTranslationXY(100.0f, 50.0f);
+    object->Get<MenuComponent>("MenuComponent")->SetHalfSize({20.0f, 10.0f});
+    auto* emitter = object->Get<EmitterComponent>("EmitterComponent");
+    emitter->AddEffect("GravityEffect");
+    object->Get<SoundComponent>("SoundComponent")->soundMap["HitSFX"] = "Audio/SFX_Game/Hit.wav";
+    state->SetSelectedObject(object);
+    Frame();
+
+    // Every component node open, and the emitter's effect lists with their effects.
+    ImGuiWindow* viewer = ImGui::FindWindowByName("Property Viewer");
+    ASSERT_NE(viewer, nullptr);
+    const void* pointer = object;
+    const ImGuiID inObject = ImHashData(&pointer, sizeof pointer, viewer->ID);
+    const std::vector<Component*> components = object->GetComponents();
+    for (int i = 0; i < static_cast<int>(components.size()); ++i)
+    {
+        const std::string label = components[i]->GetName() + ", " + components[i]->GetComponentName();
+        const ImGuiID node = ImHashStr(label.c_str(), 0, ImHashData(&i, sizeof i, inObject));
+        viewer->StateStorage.SetInt(node, 1);
+        for (const char* list : {"On Emit Effects", "On Update Effects"})
+        {
+            const ImGuiID listNode = ImHashStr(list, 0, node);
+            viewer->StateStorage.SetInt(listNode, 1);
+            const int first = 0;
+            viewer->StateStorage.SetInt(ImHashStr("GravityEffect", 0, ImHashData(&first, sizeof first, listNode)), 1);
+        }
+    }
+    Frame();
+    Frame();
+
+    // The button's box is outlined around the object: four lines, corner to corner.
+    DebugLines* lines = state->GetWindows().debugLines.get();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->GetCount(), 4 * 6);
+    const float corners[4][2] = {{80, 60}, {120, 60}, {120, 40}, {80, 40}};
+    for (int line = 0; line < 4; ++line)
+    {
+        EXPECT_EQ(lines->points[line * 6 + 0], corners[line][0]) << "line " << line;
+        EXPECT_EQ(lines->points[line * 6 + 1], corners[line][1]) << "line " << line;
+        EXPECT_EQ(lines->points[line * 6 + 3], corners[(line + 1) % 4][0]) << "line " << line;
+        EXPECT_EQ(lines->points[line * 6 + 4], corners[(line + 1) % 4][1]) << "line " << line;
+    }
+    state->SetSelectedObject(nullptr);
+    Frame();
+    GameObjectFactory::DeferDelete(object);
 }
 }
