@@ -249,10 +249,9 @@ void GSCreateLevel::Enter()
     }
     catch (const std::exception& error)
     {
-        level = GetCurrentLevel();
-        ReportError(std::string("ParticleTest: ") + error.what());
         // Without the level the editor starts on nothing: only the menus work.
         level = nullptr;
+        ReportError(std::string("ParticleTest: ") + error.what());
     }
 
     // Loading the level now called off a level switch the game may have been fading out for:

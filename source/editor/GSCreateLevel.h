@@ -159,6 +159,8 @@ public:
     };
     bool CreateNewLevel(const NewLevelSettings& settings, bool replace);
     const std::string& GetNewLevelProblem() const { return newLevelProblem; }
+    // The New Level dialog asks whether to replace the existing level of the typed name.
+    bool IsAskingToReplace() const { return askReplace; }
     static bool LevelFileExists(const std::string& levelName);
     // The levels under folder: regular ".json" files, named by their path below it without
     // ".json", sorted.

@@ -52,8 +52,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(GLTestContext::Get(), nullptr) << "needs an OpenGL context (run under xvfb-run)";
-        static GameObjectFactory* factory = new GameObjectFactory();
-        (void)factory;
+        // One for the whole run; the world is empty again after every test.
+        static GameObjectFactory factory;
         char pattern[] = "/tmp/vorine-editor-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;

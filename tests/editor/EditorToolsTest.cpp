@@ -519,3 +519,87 @@ TEST_F(EditorStateTest, CreateObjectShortcutNeedsLeftShiftUpAndNoModal)
     }
 }
 }
+
+namespace
+{
+// Dear ImGui's keyboard as the game's back end feeds it: characters, and Return by its GLFW code.
+void TypeIntoImGui(const std::string& text)
+{
+    for (char c : text)
+        ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+}
+
+TEST_F(EditorStateTest, NewLevelDialogAsksBeforeReplacingAnExistingLevel)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    ImGui::GetIO().KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    ImGui::GetIO().KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+    auto pressReturn = [this] {
+        ImGui::GetIO().KeysDown[GLFW_KEY_ENTER] = true;
+        Frame();
+        ImGui::GetIO().KeysDown[GLFW_KEY_ENTER] = false;
+        Frame();
+    };
+    auto openDialog = [this] {
+        keys.down = {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT};
+        Frame();
+        keys.down.insert(GLFW_KEY_N);
+        Frame();
+        keys.down.clear();
+        Frame();
+    };
+    const std::string before = Read("Levels/Logo1.json");
+
+    // The name of an existing level: the dialog asks and writes nothing yet.
+    openDialog();
+    TypeIntoImGui("Logo1");
+    Frame();
+    pressReturn();
+    EXPECT_TRUE(state->IsAskingToReplace());
+    EXPECT_EQ(Read("Levels/Logo1.json"), before);
+    EXPECT_EQ(state->GetLevel()->GetName(), "ParticleTest");
+    ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
+    EXPECT_STREQ(ImGui::GetTopMostPopupModal()->Name, "New Level");
+
+    // Out of the dialog (as Cancel does): the edited level and its tile map stay.
+    ImGui::ClosePopupToLevel(0, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(state->GetTileMap(), state->GetLevel()->GetTileMap()) << "the scratch map outlived its dialog";
+
+    // A new name (the field keeps the last text; it is typed over): Return makes the level.
+    openDialog();
+    EXPECT_FALSE(state->IsAskingToReplace());
+    for (int i = 0; i < 5; ++i)
+    {
+        ImGui::GetIO().KeysDown[GLFW_KEY_BACKSPACE] = true;
+        Frame();
+        ImGui::GetIO().KeysDown[GLFW_KEY_BACKSPACE] = false;
+        Frame();
+    }
+    TypeIntoImGui("Hall");
+    Frame();
+    pressReturn();
+    EXPECT_TRUE(fs::exists("Levels/Hall.json"));
+    EXPECT_EQ(state->GetLevel()->GetName(), "Hall");
+    EXPECT_EQ(ImGui::GetTopMostPopupModal(), nullptr);
+    EXPECT_EQ(Read("Levels/Logo1.json"), before);
+}
+
+TEST_F(EditorStateTest, PaletteSkipsAndNamesTheWordsThatAreNoArchetypes)
+{
+    Write("Source/Tileset.txt", "Tile_Floor NoSuchTile\n../Outside Tile_Wall\n");
+    GSCreateLevel* state = Enter();
+    ASSERT_EQ(state->GetPalette().size(), 2u);
+    EXPECT_EQ(state->GetPalette()[0]->GetArchetypeName(), "Tile_Floor");
+    EXPECT_EQ(state->GetPalette()[1]->GetArchetypeName(), "Tile_Wall");
+    EXPECT_EQ(state->GetPaletteIcons().size(), 2u);
+    for (const char* word : {"\"NoSuchTile\": Tile object not found", "\"../Outside\": Tile object not found"})
+        EXPECT_NE(state->GetError().find(word), std::string::npos) << state->GetError();
+    state->ChoosePaletteEntry(1);
+    EXPECT_EQ(EditorBrush, "Tile_Wall");
+    state->ChoosePaletteEntry(7);
+    EXPECT_EQ(EditorBrush, "Tile_Wall");
+}
+}
