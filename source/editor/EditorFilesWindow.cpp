@@ -32,26 +32,37 @@ ImTextureID TextureHandle(unsigned id)
 
 namespace
 {
-void CollectArchetypes(const std::string& folder, const std::string& prefix, std::vector<std::string>& names,
-                       int depth)
+void CollectArchetypes(const std::string& folder, const std::string& prefix,
+                       std::vector<EditorFilesWindow::ArchetypeEntry>& entries, int depth)
 {
     if (depth > 64)
         return;   // folders that loop back through links
     for (const FolderListing::Entry& entry : FolderListing::List(folder))
     {
         if (entry.folder)
-            CollectArchetypes(entry.path, prefix + entry.name + "/", names, depth + 1);
+        {
+            entries.push_back({entry.path, true});
+            CollectArchetypes(entry.path, prefix + entry.name + "/", entries, depth + 1);
+        }
         else if (entry.regularFile && entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".json") == 0)
-            names.push_back(prefix + entry.name.substr(0, entry.name.size() - 5));
+            entries.push_back({prefix + entry.name.substr(0, entry.name.size() - 5), false});
     }
 }
+}
+
+std::vector<EditorFilesWindow::ArchetypeEntry> EditorFilesWindow::ListArchetypeEntries(const std::string& folder)
+{
+    std::vector<ArchetypeEntry> entries;
+    CollectArchetypes(folder, std::string(), entries, 0);
+    return entries;
 }
 
 std::vector<std::string> EditorFilesWindow::ListArchetypes(const std::string& folder)
 {
     std::vector<std::string> names;
-    CollectArchetypes(folder, std::string(), names, 0);
-    std::sort(names.begin(), names.end());
+    for (ArchetypeEntry& entry : ListArchetypeEntries(folder))
+        if (!entry.folder)
+            names.push_back(std::move(entry.name));
     return names;
 }
 
@@ -164,17 +175,26 @@ void EditorFilesWindow::ShowGameObjects(GSCreateLevel& editor)
     if (!ImGui::TreeNode("Game Objects"))
         return;
     archetypeFilter.Draw("Search");
-    const std::vector<std::string> names = ListArchetypes("GameObjectArchetypes");
+    const std::vector<ArchetypeEntry> entries = ListArchetypeEntries("GameObjectArchetypes");
     std::string open, toLevel, toTileset;
-    for (size_t i = 0; i < names.size(); ++i)
+    size_t i = 0;   // counts the archetypes, those hidden by the filter too
+    for (const ArchetypeEntry& entry : entries)
     {
-        const std::string& name = names[i];
+        if (entry.folder)
+        {
+            // A folder's archetypes are listed with all the others: its node holds nothing.
+            if (ImGui::TreeNode(entry.name.c_str()))
+                ImGui::TreePop();
+            continue;
+        }
+        const std::string& name = entry.name;
+        const size_t index = i++;
         if (!archetypeFilter.PassFilter(name.c_str()))
             continue;
-        ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(name.c_str(), static_cast<int>(i) == selectedArchetypeIndex))
+        ImGui::PushID(static_cast<int>(index));
+        if (ImGui::Selectable(name.c_str(), static_cast<int>(index) == selectedArchetypeIndex))
         {
-            selectedArchetypeIndex = static_cast<int>(i);
+            selectedArchetypeIndex = static_cast<int>(index);
             open = name;
         }
         if (ImGui::BeginPopupContextItem("archetype"))

@@ -16,8 +16,16 @@ class EditorFilesWindow
 public:
     void Show(GSCreateLevel& editor);
 
-    // The archetypes below folder: regular ".json" files named by their path below it without
-    // ".json", sorted by name, so that an entry keeps its position from frame to frame.
+    // What the Game Objects list shows, depth first, each folder's entries sorted by name (so that
+    // an entry keeps its position from frame to frame): sub-folders by their whole path, and the
+    // archetypes, regular ".json" files named by their path below folder without ".json".
+    struct ArchetypeEntry
+    {
+        std::string name;
+        bool folder = false;
+    };
+    static std::vector<ArchetypeEntry> ListArchetypeEntries(const std::string& folder);
+    // Only the archetypes of that list, in its order: entry i is the list's i-th archetype.
     static std::vector<std::string> ListArchetypes(const std::string& folder);
 
     // Picks an archetype as the Game Objects list does on a click: a preview read from its file

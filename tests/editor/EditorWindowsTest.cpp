@@ -577,6 +577,16 @@ TEST_F(EditorWindowsTest, TheGameObjectsListPreviewsOnlyWhatCanBeRead)
     Write("GameObjectArchetypes/Later/Added.json", SpriteArchetype("Added"));
     std::vector<std::string> again = EditorFilesWindow::ListArchetypes("GameObjectArchetypes");
     EXPECT_EQ(std::count(again.begin(), again.end(), "Later/Added"), 1);
+    // The sub-folder stands as its whole path, its archetypes right after it.
+    const std::vector<EditorFilesWindow::ArchetypeEntry> entries =
+        EditorFilesWindow::ListArchetypeEntries("GameObjectArchetypes");
+    auto folder = std::find_if(entries.begin(), entries.end(), [](const EditorFilesWindow::ArchetypeEntry& e) {
+        return e.folder && e.name == "GameObjectArchetypes/Later";
+    });
+    ASSERT_NE(folder, entries.end());
+    ASSERT_NE(folder + 1, entries.end());
+    EXPECT_EQ((folder + 1)->name, "Later/Added");
+    EXPECT_FALSE((folder + 1)->folder);
     fs::remove("GameObjectArchetypes/Probe.json");
     again = EditorFilesWindow::ListArchetypes("GameObjectArchetypes");
     EXPECT_EQ(std::count(again.begin(), again.end(), "Probe"), 0);
