@@ -160,11 +160,8 @@ bool EditorFilesWindow::AddToTileset(GSCreateLevel& editor, const std::string& a
 
 void EditorFilesWindow::Show(GSCreateLevel& editor)
 {
-    const GSCreateLevel::Rect rect = GSCreateLevel::WindowRect(GSCreateLevel::Window::Files, ScreenWidth, ScreenHeight);
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
-    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
-    ImGui::Begin("Files", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
+    EditorWindows::Begin("Files", GSCreateLevel::WindowRect(GSCreateLevel::Window::Files, ScreenWidth, ScreenHeight),
+                         ImGuiWindowFlags_None);
     ShowGameObjects(editor);
     ShowArt(editor);
     ImGui::End();

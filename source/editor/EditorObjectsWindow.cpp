@@ -99,15 +99,11 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
         request = "Create Object";
     const bool deletePressed = !modalOpen && IsKeyTriggered(GLFW_KEY_DELETE);
 
-    const GSCreateLevel::Rect rect =
-        GSCreateLevel::WindowRect(GSCreateLevel::Window::Objects, ScreenWidth, ScreenHeight);
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
-    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
     Level* level = editor.GetLevel();
     const std::string title = (level ? level->GetName() : std::string()) + " - Objects###Objects";
-    ImGui::Begin(title.c_str(), nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_MenuBar);
+    EditorWindows::Begin(title.c_str(),
+                         GSCreateLevel::WindowRect(GSCreateLevel::Window::Objects, ScreenWidth, ScreenHeight),
+                         ImGuiWindowFlags_MenuBar);
     if (ImGui::BeginMenuBar())
     {
         if (ImGui::BeginMenu("File"))

@@ -6,17 +6,14 @@
 #include <imgui.h>
 
 #include "core/EngineGlobals.h"
+#include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 
 void EditorTilesetWindow::Show(GSCreateLevel& editor)
 {
-    const GSCreateLevel::Rect rect =
-        GSCreateLevel::WindowRect(GSCreateLevel::Window::Tileset, ScreenWidth, ScreenHeight);
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
-    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
-    ImGui::Begin("Tileset", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_HorizontalScrollbar);
+    EditorWindows::Begin("Tileset",
+                         GSCreateLevel::WindowRect(GSCreateLevel::Window::Tileset, ScreenWidth, ScreenHeight),
+                         ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_HorizontalScrollbar);
     // A copy: choosing an entry may not change the palette, but nothing here relies on that.
     const std::vector<unsigned> icons = editor.GetPaletteIcons();
     int chosen = -1;

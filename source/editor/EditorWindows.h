@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include <imgui.h>
+
 #include "editor/EditorFilesWindow.h"
 #include "editor/EditorObjectsWindow.h"
 #include "editor/EditorTilesetWindow.h"
@@ -19,6 +21,17 @@ public:
     ~EditorWindows();
     EditorWindows(const EditorWindows&) = delete;
     EditorWindows& operator=(const EditorWindows&) = delete;
+
+    // Begins one of the windows at its place and size, set every frame (GSCreateLevel::WindowRect
+    // gives the rectangle): not movable, not collapsible, auto-resizing, plus extraFlags.
+    template <class Rect> static void Begin(const char* title, const Rect& rect, ImGuiWindowFlags extraFlags)
+    {
+        ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
+        ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
+        ImGui::Begin(title, nullptr,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                         extraFlags);
+    }
 
     // Replaces the archetype preview (the old one is freed at the end of the frame).
     void SetPreview(GameObject* preview);

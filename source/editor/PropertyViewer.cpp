@@ -316,13 +316,9 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
 
 void PropertyViewer::Show(GSCreateLevel& editor)
 {
-    const GSCreateLevel::Rect rect =
-        GSCreateLevel::WindowRect(GSCreateLevel::Window::PropertyViewer, ScreenWidth, ScreenHeight);
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
-    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));
-    ImGui::Begin("Property Viewer", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_MenuBar);
+    EditorWindows::Begin("Property Viewer",
+                         GSCreateLevel::WindowRect(GSCreateLevel::Window::PropertyViewer, ScreenWidth, ScreenHeight),
+                         ImGuiWindowFlags_MenuBar);
 
     GameObject* selection = editor.GetSelectedObject();
     const bool selected = selection != nullptr;
