@@ -850,3 +850,57 @@ TEST_F(EditorWindowsTest, OpenComponentNodesShowTheirOwnEditors)
     GameObjectFactory::DeferDelete(object);
 }
 }
+
+namespace
+{
+// A component whose Init always fails, as a component missing its data does.
+class ThrowingInitComponent : public Component
+{
+public:
+    explicit ThrowingInitComponent(GameObject* parent) : Component(parent, "ThrowingInitComponent") {}
+    void Init() override { throw std::runtime_error("Cannot start"); }
+    void AddDependencies() override { AddDependency("TransformComponent"); }
+    RTTR_ENABLE(Component)
+};
+
+TEST_F(EditorWindowsTest, NewComponentMakesItsSiblingsAndDropsOneThatCannotStart)
+{
+    static const bool registered = [] {
+        rttr::registration::class_<ThrowingInitComponent>("ThrowingInitComponent")
+            .constructor<GameObject*>()(rttr::policy::ctor::as_raw_ptr);
+        return true;
+    }();
+    (void)registered;
+    GSCreateLevel* state = Enter();
+    PropertyViewer& viewer = state->GetWindows().properties;
+    struct Case { const char* className; bool added; std::vector<const char*> present; const char* message; };
+    const Case cases[] = {
+        // The transform it needs is made and linked before its Init builds the quad.
+        {"SpriteComponent", true, {"SpriteComponent", "TransformComponent"}, ""},
+        {"NoSuchComponent", false, {}, "NoSuchComponent cannot be made"},
+        // A component that cannot start does not stay half made; the sibling made for it stays.
+        {"ThrowingInitComponent", false, {"TransformComponent"}, "ThrowingInitComponent was not added: Cannot start"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        GameObject object("Probe", "", false);
+        EXPECT_EQ(viewer.AddComponent(*state, &object, c.className), c.added);
+        for (const char* present : c.present)
+            EXPECT_NE(object.GetComponent(present), nullptr) << present;
+        if (c.added)
+        {
+            auto* sprite = object.Get<SpriteComponent>();
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->GetDependency("TransformComponent"), object.GetComponent("TransformComponent"));
+            EXPECT_NE(sprite->GetMesh().GetTextureId(), 0u) << "its Init did not run";
+        }
+        else
+        {
+            EXPECT_EQ(object.GetComponent(c.className), nullptr);
+            EXPECT_NE(state->GetError().find(c.message), std::string::npos) << state->GetError();
+        }
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+}
+}
