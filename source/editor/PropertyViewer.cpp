@@ -120,7 +120,8 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
     GameObject* selection = editor.GetSelectedObject();
     if (!selection)
         return {false, "Nothing is selected."};
-    if (editor.RefuseWhilePlaying())
+    // While playing the objects are not what the designer edited ("Saved Object" says so).
+    if (editor.IsPlaying())
     {
         savedMessage = GSCreateLevel::StopFirst;
         return {false, GSCreateLevel::StopFirst};

@@ -400,6 +400,20 @@ TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
     EXPECT_FALSE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
 
     fs::remove_all("GameObjectArchetypes/temp.test");
+    // While playing, Save Object is refused and writes nothing.
+    ASSERT_TRUE(state->Run()) << state->GetError();
+    const std::string atRun = Read("GameObjectArchetypes/Probe.json");   // run writes the level
+    state->SelectObject(state->GetLevel()->FindObject(object->GetName()));
+    ASSERT_NE(state->GetSelectedObject(), nullptr);
+    state->GetSelectedObject()->Get<TransformComponent>()->SetTranslationXY(999.0f, 999.0f);
+    EXPECT_FALSE(viewer.SaveObject(*state).saved);
+    EXPECT_EQ(viewer.savedMessage, GSCreateLevel::StopFirst);
+    EXPECT_EQ(Read("GameObjectArchetypes/Probe.json"), atRun);
+    ASSERT_TRUE(state->Stop()) << state->GetError();
+    object = state->GetLevel()->FindObject(object->GetName());
+    ASSERT_NE(object, nullptr);
+    state->SelectObject(object);
+
     saved = viewer.SaveObject(*state);
     EXPECT_TRUE(saved.saved) << saved.message;
     EXPECT_EQ(viewer.savedMessage, "Probe has been saved!");
