@@ -1,6 +1,7 @@
 #include "editor/EditorFilesWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -146,9 +147,19 @@ bool EditorFilesWindow::AddToTileset(GSCreateLevel& editor, const std::string& a
         return false;
     }
     editor.AddToPalette(prototype);
+    // A last name that ends the file without a line break would run into the new one.
+    bool needsBreak = false;
+    {
+        std::ifstream existing("Source/Tileset.txt", std::ios::binary | std::ios::ate);
+        if (existing.is_open() && existing.tellg() > 0)
+        {
+            existing.seekg(-1, std::ios::end);
+            needsBreak = !std::isspace(static_cast<unsigned char>(existing.get()));
+        }
+    }
     std::ofstream file("Source/Tileset.txt", std::ios::app);
     if (file.is_open())
-        file << archetype << '\n';
+        file << (needsBreak ? "\n" : "") << archetype << '\n';
     file.close();
     if (!file)
     {

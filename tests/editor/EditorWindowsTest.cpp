@@ -646,6 +646,11 @@ TEST_F(EditorWindowsTest, AddObjectToTilesetRefusesNamesThePaletteFileCannotHold
             EXPECT_NE(state->GetError().find(c.message), std::string::npos) << state->GetError();
     }
     EXPECT_EQ(Read("Source/Tileset.txt"), "Probe\n");
+
+    // A file whose last name has no line break keeps that name whole.
+    Write("Source/Tileset.txt", "Probe");
+    EXPECT_TRUE(EditorFilesWindow::AddToTileset(*state, "Probe"));
+    EXPECT_EQ(GSCreateLevel::ReadTilesetNames("Source/Tileset.txt"), (std::vector<std::string>{"Probe", "Probe"}));
 }
 
 TEST_F(EditorWindowsTest, ArtTreeWalksInTheOrderOfTheTexturesAndLabelsByTheLastPart)
