@@ -119,6 +119,27 @@ protected:
         Frame();
     }
 
+    // The modifiers held down a frame first, then the key with them, then all up again.
+    void Chord(const std::set<int>& held, int key)
+    {
+        keys.down = held;
+        Frame();
+        keys.down.insert(key);
+        Frame();
+        keys.down.clear();
+        Frame();
+    }
+
+    // A key of Dear ImGui's own keyboard (text fields), by its GLFW code: a frame down, a frame up.
+    void PressImGuiKey(int imguiKey, int glfwKey)
+    {
+        ImGui::GetIO().KeyMap[imguiKey] = glfwKey;
+        ImGui::GetIO().KeysDown[glfwKey] = true;
+        Frame();
+        ImGui::GetIO().KeysDown[glfwKey] = false;
+        Frame();
+    }
+
     // The pointer at a point of the screen space (origin at the centre, y up).
     void PointAt(glm::vec2 at)
     {

@@ -23,6 +23,7 @@
 #include "levels/LevelFile.h"
 #include "levels/LevelServices.h"
 #include "levels/TileMap.h"
+#include "graphics/Tileset.h"
 #include "serialization/ArchetypeFile.h"
 
 namespace fs = std::filesystem;
@@ -188,11 +189,7 @@ TEST_F(EditorStateTest, GridTilesPaintAndEraseOnePressAtATime)
 
     // A click while a modal is open is no click in the scene.
     SetBrush("Tile_Floor");
-    keys.down = {GLFW_KEY_LEFT_CONTROL};
-    Frame();
-    keys.down.insert(GLFW_KEY_S);
-    Frame();
-    keys.down.clear();
+    Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S);
     ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
     Click();
     EXPECT_EQ(PlacedOn(state, 23), nullptr);
@@ -506,12 +503,7 @@ TEST_F(EditorStateTest, CreateObjectShortcutNeedsLeftShiftUpAndNoModal)
     // Left Control + Left Shift + N opens "New Level" and only it; pressed again it acts no more.
     for (int round = 0; round < 2; ++round)
     {
-        keys.down = {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT};
-        Frame();
-        keys.down.insert(GLFW_KEY_N);
-        Frame();
-        keys.down.clear();
-        Frame();
+        Chord({GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_N);
         ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
         ASSERT_NE(modal, nullptr);
         EXPECT_STREQ(modal->Name, "New Level");
@@ -533,23 +525,23 @@ TEST_F(EditorStateTest, NewLevelDialogAsksBeforeReplacingAnExistingLevel)
 {
     GSCreateLevel* state = Enter();
     ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
-    ImGui::GetIO().KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-    ImGui::GetIO().KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
-    auto pressReturn = [this] {
-        ImGui::GetIO().KeysDown[GLFW_KEY_ENTER] = true;
-        Frame();
-        ImGui::GetIO().KeysDown[GLFW_KEY_ENTER] = false;
-        Frame();
-    };
-    auto openDialog = [this] {
-        keys.down = {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT};
-        Frame();
-        keys.down.insert(GLFW_KEY_N);
-        Frame();
-        keys.down.clear();
-        Frame();
-    };
+    auto pressReturn = [this] { PressImGuiKey(ImGuiKey_Enter, GLFW_KEY_ENTER); };
+    auto openDialog = [this] { Chord({GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_N); };
     const std::string before = Read("Levels/Logo1.json");
+
+    // A tileset path that cannot be opened is told in the dialog and changes nothing.
+    openDialog();
+    const std::string tileset = state->GetTileMap()->GetTileset()->GetName();
+    PressImGuiKey(ImGuiKey_Tab, GLFW_KEY_TAB);   // on to "Tileset filepath"
+    TypeIntoImGui("x");
+    Frame();
+    pressReturn();
+    EXPECT_NE(state->GetNewLevelProblem().find("cannot be opened"), std::string::npos) << state->GetNewLevelProblem();
+    EXPECT_EQ(state->GetTileMap()->GetTileset()->GetName(), tileset);
+    EXPECT_NE(state->GetTileMap(), state->GetLevel()->GetTileMap());
+    ImGui::ClosePopupToLevel(0, true);
+    Frame();
+    Frame();
 
     // The name of an existing level: the dialog asks and writes nothing yet.
     openDialog();
@@ -572,12 +564,7 @@ TEST_F(EditorStateTest, NewLevelDialogAsksBeforeReplacingAnExistingLevel)
     openDialog();
     EXPECT_FALSE(state->IsAskingToReplace());
     for (int i = 0; i < 5; ++i)
-    {
-        ImGui::GetIO().KeysDown[GLFW_KEY_BACKSPACE] = true;
-        Frame();
-        ImGui::GetIO().KeysDown[GLFW_KEY_BACKSPACE] = false;
-        Frame();
-    }
+        PressImGuiKey(ImGuiKey_Backspace, GLFW_KEY_BACKSPACE);
     TypeIntoImGui("Hall");
     Frame();
     pressReturn();
