@@ -693,25 +693,16 @@ TEST_F(EditorWindowsTest, DeleteAndControlNOpenTheirDialogsOnlyWhenTheyCanAct)
     GSCreateLevel* state = Enter();
     ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
     Frame();
-    auto press = [&](std::vector<int> held, int key) {
-        for (int k : held)
-            keys.down.insert(k);
-        Frame();
-        keys.down.insert(key);
-        Frame();
-        keys.down.clear();
-        Frame();
-    };
     auto topModal = [] {
         ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
         return modal ? std::string(modal->Name) : std::string();
     };
 
     // Nothing selected: no dialog, which would block the scene's clicks undrawn.
-    press({}, GLFW_KEY_DELETE);
+    Chord({}, GLFW_KEY_DELETE);
     EXPECT_EQ(topModal(), "");
     // Left Shift held makes it the New Level shortcut.
-    press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N);
+    Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N);
     EXPECT_EQ(topModal(), "Create Object");
     ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
     EXPECT_NEAR(modal->Pos.x + modal->Size.x * 0.5f, GLTestContext::Width * 0.5f, 1.0f);
@@ -719,12 +710,12 @@ TEST_F(EditorWindowsTest, DeleteAndControlNOpenTheirDialogsOnlyWhenTheyCanAct)
     // While it is open, Delete opens nothing over it.
     GameObject* target = state->GetLevel()->GetObjects().front();
     state->SelectObject(target);
-    press({}, GLFW_KEY_DELETE);
+    Chord({}, GLFW_KEY_DELETE);
     EXPECT_EQ(topModal(), "Create Object");
     ImGui::ClosePopupToLevel(0, true);
     Frame();
 
-    press({}, GLFW_KEY_DELETE);
+    Chord({}, GLFW_KEY_DELETE);
     EXPECT_EQ(topModal(), "Delete Object");
     EXPECT_EQ(state->GetSelectedObject(), target) << "nothing goes before Yes";
 }
