@@ -50,5 +50,5 @@ void ArtImages::CountImages(const std::string& folder, int& counter)
 std::string ArtImages::FolderLabel(const std::string& path)
 {
     const size_t last = path.find_last_of("/\\");
-    return last == std::string::npos ? path : path.substr(last);
+    return last == std::string::npos ? path : path.substr(last + 1);
 }

@@ -21,7 +21,7 @@ public:
     static std::vector<Entry> List(const std::string& folder);
     // Adds the number of images below folder (a closed folder of the tree) to counter.
     static void CountImages(const std::string& folder, int& counter);
-    // What the tree shows for a folder: the path from its last separator on, of either kind.
+    // What the tree shows for a folder: its name, after the last separator of either kind.
     static std::string FolderLabel(const std::string& path);
     static bool IsImagePath(const std::string& path);
 };

@@ -679,8 +679,9 @@ TEST_F(EditorWindowsTest, ArtTreeWalksInTheOrderOfTheTexturesAndLabelsByTheLastP
     EXPECT_EQ(counted, 4) << "a file added or removed is counted from the next walk on";
 
     struct Case { const char* path; const char* label; };
-    for (const Case& c : {Case{"ArtAssets/zz", "/zz"}, Case{"ArtAssets\\UI\\Menus", "\\Menus"},
-                          Case{"ArtAssets/UI\\Mixed", "\\Mixed"}, Case{"Plain", "Plain"}})
+    for (const Case& c : {Case{"ArtAssets/zz", "zz"}, Case{"ArtAssets\\UI\\Menus", "Menus"},
+                          Case{"ArtAssets\\UI/Mixed", "Mixed"}, Case{"ArtAssets/UI\\Mixed", "Mixed"},
+                          Case{"Plain", "Plain"}})
         EXPECT_EQ(ArtImages::FolderLabel(c.path), c.label) << c.path;
 }
 
