@@ -915,3 +915,44 @@ TEST_F(EditorWindowsTest, NewComponentMakesItsSiblingsAndDropsOneThatCannotStart
     }
 }
 }
+
+namespace
+{
+TEST_F(EditorWindowsTest, SaveObjectFromTheMenuShowsWhatTheSaveCameTo)
+{
+    Write("GameObjectArchetypes/Probe.json", SpriteArchetype("Probe"));
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    GameObject* object = state->GetLevel()->CreateObject("Probe");
+    ASSERT_NE(object, nullptr);
+    state->SelectObject(object);
+    Frame();
+
+    struct Case { bool fault; const char* message; };
+    for (const Case& c : {Case{true, "Probe was not saved: "}, Case{false, "Probe has been saved!"}})
+    {
+        SCOPED_TRACE(c.message);
+        if (c.fault)
+            fs::create_directories("GameObjectArchetypes/temp.test");
+        else
+            fs::remove_all("GameObjectArchetypes/temp.test");
+        ImGuiWindow* viewer = ImGui::FindWindowByName("Property Viewer");
+        ASSERT_NE(viewer, nullptr);
+        const ImRect bar = viewer->MenuBarRect();
+        Click(ImVec2(bar.Min.x + 15.0f, (bar.Min.y + bar.Max.y) * 0.5f));   // "File"
+        ImGuiWindow* menu = ImGui::FindWindowByName("##Menu_00");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->Active) << "the File menu did not open";
+        const ImVec2 item = Find("##Menu_00", ImHashStr("Save Object", 0, menu->ID));
+        ASSERT_GE(item.x, 0.0f) << "no Save Object item";
+        Click(item);
+        ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_STREQ(modal->Name, "Saved Object");
+        EXPECT_EQ(state->GetWindows().properties.savedMessage.rfind(c.message, 0), 0u)
+            << state->GetWindows().properties.savedMessage;
+        ImGui::ClosePopupToLevel(0, true);
+        Frame();
+    }
+}
+}
