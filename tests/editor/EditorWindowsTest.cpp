@@ -954,5 +954,38 @@ TEST_F(EditorWindowsTest, SaveObjectFromTheMenuShowsWhatTheSaveCameTo)
         ImGui::ClosePopupToLevel(0, true);
         Frame();
     }
+
+    // "Copy to New Object": a name typed and Enter; the result stays on show.
+    struct CopyCase { const char* name; const char* message; bool written; };
+    for (const CopyCase& c : {CopyCase{"ProbeCopy", "ProbeCopy has been saved!", true},
+                              CopyCase{"ProbeCopy", "Not copied: ", false}})
+    {
+        SCOPED_TRACE(c.message);
+        const std::string before = Read("GameObjectArchetypes/ProbeCopy.json");
+        ImGuiWindow* viewer = ImGui::FindWindowByName("Property Viewer");
+        const ImRect bar = viewer->MenuBarRect();
+        Click(ImVec2(bar.Min.x + 15.0f, (bar.Min.y + bar.Max.y) * 0.5f));
+        ImGuiWindow* menu = ImGui::FindWindowByName("##Menu_00");
+        ASSERT_NE(menu, nullptr);
+        const ImVec2 item = Find("##Menu_00", ImHashStr("Copy to New Object", 0, menu->ID));
+        ASSERT_GE(item.x, 0.0f) << "no Copy to New Object item";
+        Click(item);
+        ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+        ASSERT_NE(modal, nullptr);
+        ASSERT_STREQ(modal->Name, "Copy Object");
+        const ImVec2 field = Find("Copy Object", ImHashStr("Name", 0, modal->ID));
+        ASSERT_GE(field.x, 0.0f) << "no Name field";
+        Click(field);
+        Type(c.name);
+        PressKey(GLFW_KEY_ENTER);
+        EXPECT_EQ(state->GetWindows().properties.copyMessage.rfind(c.message, 0), 0u)
+            << state->GetWindows().properties.copyMessage;
+        EXPECT_TRUE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
+        if (!c.written)
+            EXPECT_EQ(Read("GameObjectArchetypes/ProbeCopy.json"), before);
+        EXPECT_STREQ(ImGui::GetTopMostPopupModal() ? ImGui::GetTopMostPopupModal()->Name : "", "Copy Object");
+        ImGui::ClosePopupToLevel(0, true);
+        Frame();
+    }
 }
 }
