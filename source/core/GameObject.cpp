@@ -132,10 +132,20 @@ void GameObject::InitComponents()
 
 void GameObject::RemoveFirst(const std::string& key, bool byClass)
 {
-    auto matches = [&](Component* c) { return (byClass ? c->GetComponentName() : c->GetName()) == key; };
+    auto matches = [&](Component* c) { return c && (byClass ? c->GetComponentName() : c->GetName()) == key; };
+    auto found = std::find_if(components.begin(), components.end(), matches);
+    if (found != components.end())
+        RemoveComponent(*found);
+}
+
+void GameObject::RemoveComponent(Component* component)
+{
+    auto found = std::find(components.begin(), components.end(), component);
+    if (!component || found == components.end())
+        return;
     for (size_t i = 0; i < updateList.size(); ++i)
     {
-        if (matches(updateList[i]))
+        if (updateList[i] == component)
         {
             updateList.erase(updateList.begin() + static_cast<long>(i));
             if (static_cast<int>(i) <= updateCursor)
@@ -143,10 +153,6 @@ void GameObject::RemoveFirst(const std::string& key, bool byClass)
             break;
         }
     }
-    auto found = std::find_if(components.begin(), components.end(), [&](Component* c) { return c && matches(c); });
-    if (found == components.end())
-        return;
-    Component* component = *found;
     components.erase(found);
     // No sibling reaches it through its dependencies any more: a lookup of its class then finds
     // nothing, as for a sibling that was never there.

@@ -26,6 +26,8 @@ public:
     void InitComponents();
     void RemoveComponent(const std::string& className);
     void RemoveComponentByName(const std::string& instanceName);
+    // Takes exactly this component out (names repeat); nothing when it is not the object's.
+    void RemoveComponent(Component* component);
 
     Component* GetComponent(const std::string& className) const;
     Component* GetComponentByName(const std::string& instanceName) const;

@@ -13,6 +13,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
 #include "graphics/LightSourceComponent.h"
+#include "graphics/DebugLines.h"
 #include "graphics/SpriteComponent.h"
 #include "graphics/Tileset.h"
 #include "levels/Level.h"
@@ -342,6 +343,7 @@ void GSCreateLevel::Enter()
 
     for (const std::string& path : ListArtImages("ArtAssets"))
         artTextures.emplace_back(path, true);
+    windows.debugLines = std::make_unique<DebugLines>();
 
     tilesetMode = false;
     playMode = false;
@@ -1128,18 +1130,22 @@ void GSCreateLevel::ShowErrorModal()
 
 void GSCreateLevel::ShowTilesetWindow()
 {
+    windows.tileset.Show(*this);
 }
 
 void GSCreateLevel::ShowFilesWindow()
 {
+    windows.files.Show(*this);
 }
 
 void GSCreateLevel::ShowObjectsWindow()
 {
+    windows.objects.Show(*this);
 }
 
 void GSCreateLevel::ShowPropertyViewer()
 {
+    windows.properties.Show(*this);
 }
 
 void GSCreateLevel::Update(float)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GameState.h"
+#include "editor/EditorWindows.h"
 #include "editor/MapEditorTileBehavior.h"
 #include "graphics/Texture.h"
 #include "serialization/JsonFile.h"
@@ -131,6 +132,8 @@ public:
     void ShowFilesWindow();
     void ShowObjectsWindow();
     void ShowPropertyViewer();
+    // What those windows keep and share.
+    EditorWindows& GetWindows() { return windows; }
 
     // Toolbar: run writes the level first (what stop goes back to) and refuses to start when
     // that fails; stop reloads that file. Both false when they did nothing.
@@ -227,4 +230,5 @@ private:
     struct ObjectDeleter { void operator()(GameObject* object) const; };
     std::unique_ptr<GameObject, ObjectDeleter> componentBoy;
     std::vector<std::shared_ptr<ParticleEffect>> effectList;
+    EditorWindows windows;
 };
