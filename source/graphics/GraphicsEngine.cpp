@@ -114,6 +114,8 @@ unsigned RegionVbo = 0;
 // Where each ping-pong texture may hold glow from earlier frames; everywhere else it is black.
 // Freshly made textures hold anything.
 std::vector<GlowRegions::Rect> GlowLeft[2];
+// The blur's triangles of this frame (kept: a steady frame does not allocate).
+std::vector<float> BlurVertices;
 bool PingPongUnknown[2] = {true, true};
 
 // A sprite of this frame's draw list.
@@ -127,9 +129,86 @@ struct DrawItem
     glm::vec2 worldMax;
     glm::vec2 screenMin;
     glm::vec2 screenMax;
+    // The next sprite of its batch, -1 at the end.
+    int next = -1;
 };
 std::vector<DrawItem> DrawList;
 GlowRegions Glow;
+
+// Sprites drawn by one draw call: the same program, texture, "light" value, glow writing and
+// lights, their quads placed in the world on the CPU (the model matrix is then the identity).
+// A sprite of another program (whose output is not known) is a batch of its own, drawn with
+// its own mesh.
+struct Batch
+{
+    unsigned program = 0;
+    unsigned texture = 0;
+    bool glows = false;
+    bool writes = true;
+    bool batchable = false;
+    uint64_t lights = 0;
+    int first = -1;
+    int last = -1;
+    int count = 0;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    int firstVertex = 0;
+};
+std::vector<Batch> Batches;
+std::vector<Mesh::Vertex> BatchVertices;
+unsigned BatchVao = 0;
+unsigned BatchVbo = 0;
+unsigned BatchEbo = 0;
+int BatchQuadCapacity = 0;
+
+bool RectsMeet(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 bMin, glm::vec2 bMax)
+{
+    // A pixel of margin: rasterised coverage may reach half a pixel beyond the vertices.
+    return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
+}
+
+int LightCount(uint64_t mask)
+{
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++n;
+    return n;
+}
+
+// Quads of a batch share one index buffer of the sprite mesh's pattern.
+void EnsureBatchBuffers(int quads)
+{
+    if (BatchVao == 0)
+    {
+        glGenVertexArrays(1, &BatchVao);
+        glGenBuffers(1, &BatchVbo);
+        glGenBuffers(1, &BatchEbo);
+        glBindVertexArray(BatchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), reinterpret_cast<void*>(28));
+        glEnableVertexAttribArray(2);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BatchEbo);
+    }
+    if (quads <= BatchQuadCapacity)
+        return;
+    int capacity = std::max(BatchQuadCapacity * 2, 256);
+    while (capacity < quads)
+        capacity *= 2;
+    static std::vector<unsigned> indices;
+    indices.resize(static_cast<size_t>(capacity) * 6);
+    const unsigned pattern[6] = {0, 1, 3, 1, 2, 3};
+    for (int q = 0; q < capacity; ++q)
+        for (int k = 0; k < 6; ++k)
+            indices[static_cast<size_t>(q) * 6 + k] = static_cast<unsigned>(q) * 4 + pattern[k];
+    glBindVertexArray(BatchVao);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    BatchQuadCapacity = capacity;
+}
 
 // Lights that reach the rectangle: bit i for light i of the frame's list (at most 64 lights
 // reach the shader).
@@ -205,7 +284,9 @@ void GraphicsEngine::CreateFramebuffers()
     glGenTextures(2, ColorBuffers);
     for (int i = 0; i < 2; ++i)
     {
-        DefineTarget(ColorBuffers[i], GL_RGBA16F, width, height);
+        // The scene is clamped to [0, 1] by the composite anyway; blending into 8 bits is the
+        // cheap path of a software renderer. The glow keeps its range above 1 for the blur.
+        DefineTarget(ColorBuffers[i], i == 0 ? GL_RGBA8 : GL_RGBA16F, width, height);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, ColorBuffers[i], 0);
     }
     glGenRenderbuffers(1, &DepthRenderbuffer);
@@ -437,48 +518,182 @@ void GraphicsEngine::DrawSprites()
 
     LastFrame.spritesDrawn = static_cast<int>(DrawList.size());
     LastFrame.glow = Glow.Any() && BlurPasses > 0;
-    // Without glow the glow target is neither cleared nor written.
+    LastFrame.blurRegions.clear();
+    if (LastFrame.glow)
+    {
+        // The blur of black is black: the passes run only where glow can reach.
+        if (PlainFrame)
+            LastFrame.blurRegions.push_back({0, 0, TargetWidth, TargetHeight});
+        else
+            LastFrame.blurRegions = Glow.Regions();
+    }
+
+    // The scene target and the depth are cleared whole; the glow target only where the blur
+    // reads it (its regions and the reach of one pass around them); without glow it is neither
+    // cleared nor written.
     const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(LastFrame.glow ? 2 : 1, both);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    if (LastFrame.glow)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        const int margin = GlowRegions::PassReach + 1;
+        for (const GlowRegions::Rect& r : LastFrame.blurRegions)
+        {
+            const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
+            const int x1 = std::min(r.x1 + margin, TargetWidth), y1 = std::min(r.y1 + margin, TargetHeight);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            glClearBufferfv(GL_COLOR, 1, black);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Batches: each sprite joins the latest batch of its kind unless a batch drawn after that
+    // one overlaps it on the screen (the order of sprites that overlap is kept; the order of
+    // sprites that share no pixel changes nothing). The look back is bounded.
+    Batches.clear();
+    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+    constexpr int LookBack = 24;
+    constexpr int MostChecks = 512;
+    int quads = 0;
+    for (int index = 0; index < static_cast<int>(DrawList.size()); ++index)
+    {
+        DrawItem& item = DrawList[static_cast<size_t>(index)];
+        Batch key;
+        key.program = item.program;
+        key.texture = item.sprite->GetMesh().GetTextureId();
+        key.glows = item.glows;
+        key.batchable = item.known;
+        key.writes = !LastFrame.glow || !item.known || item.glows ||
+                     Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+        key.lights = 0;
+        if (item.program == lightProgram && lightProgram != 0)
+            key.lights = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+        Batch* join = nullptr;
+        if (key.batchable)
+        {
+            int checks = 0;
+            const int lowest = std::max(0, static_cast<int>(Batches.size()) - LookBack);
+            for (int b = static_cast<int>(Batches.size()) - 1; b >= lowest; --b)
+            {
+                Batch& batch = Batches[static_cast<size_t>(b)];
+                if (batch.batchable && batch.program == key.program && batch.texture == key.texture &&
+                    batch.glows == key.glows && batch.writes == key.writes &&
+                    (batch.lights == key.lights || LightCount(batch.lights | key.lights) <= 4))
+                {
+                    join = &batch;
+                    break;
+                }
+                if (!batch.batchable)
+                    break; // its output is not known: nothing moves before it
+                bool meets = false;
+                if (RectsMeet(batch.min, batch.max, item.screenMin, item.screenMax))
+                {
+                    for (int i = batch.first; i >= 0 && !meets; i = DrawList[static_cast<size_t>(i)].next)
+                    {
+                        const DrawItem& other = DrawList[static_cast<size_t>(i)];
+                        meets = ++checks > MostChecks ||
+                                RectsMeet(other.screenMin, other.screenMax, item.screenMin, item.screenMax);
+                    }
+                }
+                if (meets)
+                    break;
+            }
+        }
+        if (join)
+        {
+            DrawList[static_cast<size_t>(join->last)].next = index;
+            join->last = index;
+            ++join->count;
+            join->lights |= key.lights;
+            join->min = glm::min(join->min, item.screenMin);
+            join->max = glm::max(join->max, item.screenMax);
+        }
+        else
+        {
+            key.first = key.last = index;
+            key.count = 1;
+            key.min = item.screenMin;
+            key.max = item.screenMax;
+            Batches.push_back(key);
+        }
+        if (key.batchable)
+            ++quads;
+    }
+
+    // The batched quads, placed in the world, in one buffer.
+    BatchVertices.resize(static_cast<size_t>(quads) * 4);
+    int vertex = 0;
+    for (Batch& batch : Batches)
+    {
+        if (!batch.batchable)
+            continue;
+        batch.firstVertex = vertex;
+        for (int i = batch.first; i >= 0; i = DrawList[static_cast<size_t>(i)].next)
+        {
+            SpriteComponent* sprite = DrawList[static_cast<size_t>(i)].sprite;
+            const glm::mat4& model = sprite->GetTransform()->GetModelMatrix();
+            for (const Mesh::Vertex& v : sprite->GetMesh().vertices)
+            {
+                const glm::vec4 world = model * glm::vec4(v.x, v.y, v.z, 1.0f);
+                Mesh::Vertex& out = BatchVertices[static_cast<size_t>(vertex++)];
+                out = v;
+                out.x = world.x;
+                out.y = world.y;
+                out.z = world.z;
+            }
+        }
+    }
+    if (quads > 0)
+    {
+        EnsureBatchBuffers(quads);
+        glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(BatchVertices.size() * sizeof(Mesh::Vertex)),
+                     BatchVertices.data(), GL_STREAM_DRAW);
+    }
 
     glDepthFunc(GL_LEQUAL);
     // A plain sprite away from every glowing one would only blend black over the black glow
     // target: its glow output is masked off.
     bool glowWrites = true;
     unsigned current = 0;
-    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
     uint64_t uploadedLights = allLights;
-    for (const DrawItem& item : DrawList)
+    const glm::mat4 identity(1.0f);
+    for (const Batch& batch : Batches)
     {
-        if (item.program != current)
+        if (batch.program != current)
         {
-            glUseProgram(item.program);
-            current = item.program;
+            glUseProgram(batch.program);
+            current = batch.program;
         }
-        const ProgramSlots& slots = SlotsOf(item.program);
-        if (item.program == lightProgram && lightProgram != 0)
+        const ProgramSlots& slots = SlotsOf(batch.program);
+        if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
         {
-            const uint64_t reaching = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
-            if (reaching != uploadedLights)
-            {
-                UploadLights(slots, reaching);
-                uploadedLights = reaching;
-            }
+            UploadLights(slots, batch.lights);
+            uploadedLights = batch.lights;
         }
-        if (LastFrame.glow)
+        if (LastFrame.glow && batch.writes != glowWrites)
         {
-            const bool writes = !item.known || item.glows ||
-                                Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
-            if (writes != glowWrites)
-            {
-                const GLboolean on = writes ? GL_TRUE : GL_FALSE;
-                glColorMaski(1, on, on, on, on);
-                glowWrites = writes;
-            }
+            const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
+            glColorMaski(1, on, on, on, on);
+            glowWrites = batch.writes;
         }
-        glUniformMatrix4fv(slots.model, 1, GL_FALSE, &item.sprite->GetTransform()->GetModelMatrix()[0][0]);
-        item.sprite->GetMesh().DrawWithLightAt(slots.light, item.glows);
+        if (batch.batchable)
+        {
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
+            glUniform1i(slots.light, batch.glows ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glBindVertexArray(BatchVao);
+            glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
+        }
+        else
+        {
+            SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
+            sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
+        }
     }
     if (!glowWrites)
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -513,35 +728,51 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
         offsetY = box.y1 == TargetHeight ? LocalHeight - boxHeight : 0;
     }
 
-    // Four blocks of the same triangles: screen position with screen texture coordinates (the
-    // whole-screen form and the composite), local position with screen coordinates (the first
-    // pass), local with local (the passes between), screen with local (the last pass).
-    std::vector<float> vertices;
-    vertices.reserve(regions.size() * 24 * 4);
+    // The composite's triangles (the regions, screen position and coordinates), then those of
+    // each pass. A pass draws only where the glow can have spread after it: each region shrunk
+    // by the reach of the passes still to come (not on a side at the screen's edge), so the
+    // early passes cover little more than the glowing sprites; outside, the targets hold black.
+    // The first pass reads the glow target (screen coordinates), the last one writes the
+    // screen-sized result; in between, and for a small glow throughout, the local textures.
+    std::vector<float>& vertices = BlurVertices;
+    vertices.clear();
     const float w = static_cast<float>(TargetWidth), h = static_cast<float>(TargetHeight);
     const float lw = static_cast<float>(LocalWidth), lh = static_cast<float>(LocalHeight);
-    auto block = [&](bool localPosition, bool localCoordinates) {
+    auto emit = [&](const GlowRegions::Rect& r, bool localPosition, bool localCoordinates) {
+        const float lx0 = static_cast<float>(r.x0 - box.x0 + offsetX), lx1 = static_cast<float>(r.x1 - box.x0 + offsetX);
+        const float ly0 = static_cast<float>(r.y0 - box.y0 + offsetY), ly1 = static_cast<float>(r.y1 - box.y0 + offsetY);
+        const float su0 = r.x0 / w, su1 = r.x1 / w, sv0 = r.y0 / h, sv1 = r.y1 / h;
+        const float lu0 = lx0 / lw, lu1 = lx1 / lw, lv0 = ly0 / lh, lv1 = ly1 / lh;
+        const float u0 = localCoordinates ? lu0 : su0, u1 = localCoordinates ? lu1 : su1;
+        const float v0 = localCoordinates ? lv0 : sv0, v1 = localCoordinates ? lv1 : sv1;
+        const float x0 = (localPosition ? lu0 : su0) * 2.0f - 1.0f, x1 = (localPosition ? lu1 : su1) * 2.0f - 1.0f;
+        const float y0 = (localPosition ? lv0 : sv0) * 2.0f - 1.0f, y1 = (localPosition ? lv1 : sv1) * 2.0f - 1.0f;
+        const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
+                                x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
+        vertices.insert(vertices.end(), quad, quad + 24);
+    };
+    for (const GlowRegions::Rect& r : regions)
+        emit(r, false, false);
+    const int reachX = GlowRegions::ReachXAfter(BlurPasses), reachY = GlowRegions::ReachYAfter(BlurPasses);
+    for (int pass = 0; pass < BlurPasses; ++pass)
+    {
+        const bool first = pass == 0, last = pass == BlurPasses - 1;
+        const int dx = reachX - GlowRegions::ReachXAfter(pass + 1), dy = reachY - GlowRegions::ReachYAfter(pass + 1);
         for (const GlowRegions::Rect& r : regions)
         {
-            const float lx0 = static_cast<float>(r.x0 - box.x0 + offsetX), lx1 = static_cast<float>(r.x1 - box.x0 + offsetX);
-            const float ly0 = static_cast<float>(r.y0 - box.y0 + offsetY), ly1 = static_cast<float>(r.y1 - box.y0 + offsetY);
-            const float su0 = r.x0 / w, su1 = r.x1 / w, sv0 = r.y0 / h, sv1 = r.y1 / h;
-            const float lu0 = lx0 / lw, lu1 = lx1 / lw, lv0 = ly0 / lh, lv1 = ly1 / lh;
-            const float u0 = localCoordinates ? lu0 : su0, u1 = localCoordinates ? lu1 : su1;
-            const float v0 = localCoordinates ? lv0 : sv0, v1 = localCoordinates ? lv1 : sv1;
-            const float x0 = (localPosition ? lu0 : su0) * 2.0f - 1.0f, x1 = (localPosition ? lu1 : su1) * 2.0f - 1.0f;
-            const float y0 = (localPosition ? lv0 : sv0) * 2.0f - 1.0f, y1 = (localPosition ? lv1 : sv1) * 2.0f - 1.0f;
-            const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
-                                    x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
-            vertices.insert(vertices.end(), quad, quad + 24);
+            GlowRegions::Rect shrunk = r;
+            if (r.x0 > 0)
+                shrunk.x0 += dx;
+            if (r.x1 < TargetWidth)
+                shrunk.x1 -= dx;
+            if (r.y0 > 0)
+                shrunk.y0 += dy;
+            if (r.y1 < TargetHeight)
+                shrunk.y1 -= dy;
+            if (shrunk.Empty())
+                shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
+            emit(shrunk, local && !last, local && !first);
         }
-    };
-    block(false, false);
-    if (local)
-    {
-        block(true, false);
-        block(true, true);
-        block(false, true);
     }
     glBindVertexArray(RegionVao);
     glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
@@ -593,8 +824,7 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
             glBindTexture(GL_TEXTURE_2D, ColorBuffers[1]);
         else
             glBindTexture(GL_TEXTURE_2D, local ? LocalTextures[horizontal] : PingPongTextures[horizontal]);
-        const int blockIndex = !local ? 0 : first ? 1 : last ? 3 : 2;
-        glDrawArrays(GL_TRIANGLES, blockIndex * count, count);
+        glDrawArrays(GL_TRIANGLES, (pass + 1) * count, count);
     }
 }
 
@@ -632,12 +862,8 @@ void GraphicsEngine::Update(float dt)
     // them (a float target's blend is costly on software renderers) and back on afterwards.
     const GLboolean blending = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
-    LastFrame.blurRegions.clear();
     if (LastFrame.glow)
     {
-        // The blur of black is black: the passes run only where glow can reach.
-        LastFrame.blurRegions = PlainFrame ? std::vector<GlowRegions::Rect>{{0, 0, TargetWidth, TargetHeight}}
-                                           : Glow.Regions();
         Blur(LastFrame.blurRegions);
         glViewport(0, 0, TargetWidth, TargetHeight);
     }
