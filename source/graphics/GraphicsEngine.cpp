@@ -623,6 +623,8 @@ void GraphicsEngine::DrawSprites()
             ++quads;
     }
 
+    LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
+
     // The batched quads, placed in the world, in one buffer.
     BatchVertices.resize(static_cast<size_t>(quads) * 4);
     int vertex = 0;

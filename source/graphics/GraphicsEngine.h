@@ -17,7 +17,8 @@ class SpriteComponent;
 //
 // What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
 // off the screen), lights that reach no part of a sprite, the glow target and the blur when
-// nothing glows, the blur outside the parts of the screen the glow can reach.
+// nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
+// sprite where sprites of one image and program follow each other or share no pixel.
 class GraphicsEngine : public System
 {
 public:
@@ -59,6 +60,8 @@ public:
     struct FrameReport
     {
         int spritesDrawn = 0;
+        // Draw calls of the sprites (sprites of one kind drawn together where the order allows).
+        int spriteDrawCalls = 0;
         bool glow = false;
         std::vector<GlowRegions::Rect> blurRegions;
     };

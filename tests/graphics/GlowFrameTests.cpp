@@ -274,3 +274,45 @@ TEST_F(GlowFrame, APlainSpriteOverAGlowingOneStillCoversItsGlow)
     Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 2) << d.text;
 }
+
+// Sprites of one image are drawn together where that keeps what each pixel shows: a sprite may
+// move before others only past those it shares no pixel with. Half-transparent tints make the
+// order visible wherever sprites overlap.
+TEST_F(GlowFrame, SpritesDrawnTogetherKeepTheOrderWhereTheyOverlap)
+{
+    MakeCamera();
+    struct Placed
+    {
+        const char* image;
+        glm::vec2 at;
+        int z;
+        glm::vec4 tint;
+    };
+    const Placed chain[] = {
+        // White, quadrants, white over each other: the front white one may not join the back one.
+        {"ArtAssets/Test/White.png", {-400.0f, 0.0f}, 30, {1.0f, 0.2f, 0.2f, 0.6f}},
+        {"ArtAssets/Test/Quadrants.png", {-350.0f, 20.0f}, 29, {1.0f, 1.0f, 1.0f, 0.6f}},
+        {"ArtAssets/Test/White.png", {-300.0f, 40.0f}, 28, {0.2f, 0.2f, 1.0f, 0.6f}},
+        // Apart from everything: free to join a batch of their image.
+        {"ArtAssets/Test/White.png", {400.0f, 300.0f}, 27, {0.2f, 1.0f, 0.2f, 0.6f}},
+        {"ArtAssets/Test/Quadrants.png", {400.0f, -300.0f}, 26, {1.0f, 1.0f, 1.0f, 0.8f}},
+        {"ArtAssets/Test/White.png", {-400.0f, -300.0f}, 25, {1.0f, 1.0f, 0.2f, 0.6f}},
+        // A white one over the quadrants one just placed, nearer.
+        {"ArtAssets/Test/White.png", {430.0f, -280.0f}, 24, {1.0f, 0.2f, 1.0f, 0.5f}},
+    };
+    for (const Placed& p : chain)
+    {
+        GameObject* object = MakeSprite(p.image, p.at, {1.0f, 1.0f}, p.z, "Placed");
+        SpriteOf(object)->SetTint(p.tint);
+    }
+    // A row of tiles of one image at one depth, behind all: one draw call.
+    for (int i = 0; i < 12; ++i)
+        MakeSprite("ArtAssets/Test/Quadrants.png", {-880.0f + 160.0f * i, 470.0f}, {1.4f, 1.0f}, 40, "Tile");
+
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_EQ(usual_.spritesDrawn, 19);
+    EXPECT_LT(usual_.spriteDrawCalls, 8) << "sprites of one image were not drawn together";
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 1) << d.text;
+}
