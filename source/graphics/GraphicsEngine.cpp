@@ -33,15 +33,16 @@ unsigned GraphicsEngine::PingPongTextures[2] = {0, 0};
 FramebufferQuad* GraphicsEngine::CompositeQuad = nullptr;
 FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
+Shader* GraphicsEngine::HalfBlurShader = nullptr;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
 int GraphicsEngine::BlurPasses = 20;
 bool GraphicsEngine::PlainFrame = false;
 GraphicsEngine::FrameReport GraphicsEngine::LastFrame;
-unsigned GraphicsEngine::LocalFramebuffers[2] = {0, 0};
-unsigned GraphicsEngine::LocalTextures[2] = {0, 0};
-int GraphicsEngine::LocalWidth = 0;
-int GraphicsEngine::LocalHeight = 0;
+unsigned GraphicsEngine::HalfFramebuffers[2] = {0, 0};
+unsigned GraphicsEngine::HalfTextures[2] = {0, 0};
+int GraphicsEngine::HalfWidth = 0;
+int GraphicsEngine::HalfHeight = 0;
 
 namespace
 {
@@ -113,10 +114,11 @@ unsigned RegionVao = 0;
 unsigned RegionVbo = 0;
 // Where each ping-pong texture may hold glow from earlier frames; everywhere else it is black.
 // Freshly made textures hold anything.
-std::vector<GlowRegions::Rect> GlowLeft[2];
+std::vector<GlowRegions::Rect> GlowLeft[2][2];
+bool TargetUnknown[2][2] = {{true, true}, {true, true}};
+
 // The blur's triangles of this frame (kept: a steady frame does not allocate).
 std::vector<float> BlurVertices;
-bool PingPongUnknown[2] = {true, true};
 
 // A sprite of this frame's draw list.
 struct DrawItem
@@ -270,6 +272,7 @@ void ListSprite(SpriteComponent* sprite)
 GraphicsEngine::GraphicsEngine()
 {
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
+    HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
     CreateFramebuffers();
 }
 
@@ -315,9 +318,21 @@ void GraphicsEngine::CreateFramebuffers()
 
     TargetWidth = width;
     TargetHeight = height;
-    PingPongUnknown[0] = PingPongUnknown[1] = true;
-    GlowLeft[0].clear();
-    GlowLeft[1].clear();
+    // The half-sized blur targets of the usual frame.
+    HalfWidth = (width + 1) / 2;
+    HalfHeight = (height + 1) / 2;
+    glGenFramebuffers(2, HalfFramebuffers);
+    glGenTextures(2, HalfTextures);
+    DefineBlurTargets(HalfFramebuffers, HalfTextures, HalfWidth, HalfHeight, "Half-size blur");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int set = 0; set < 2; ++set)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            TargetUnknown[set][i] = true;
+            GlowLeft[set][i].clear();
+        }
+    }
     if (BlackTexture == 0)
     {
         const unsigned char black[4] = {0, 0, 0, 255};
@@ -349,6 +364,10 @@ void GraphicsEngine::DeleteFramebuffers()
     glDeleteTextures(2, ColorBuffers);
     glDeleteFramebuffers(2, PingPongFramebuffers);
     glDeleteTextures(2, PingPongTextures);
+    glDeleteFramebuffers(2, HalfFramebuffers);
+    glDeleteTextures(2, HalfTextures);
+    HalfFramebuffers[0] = HalfFramebuffers[1] = 0;
+    HalfTextures[0] = HalfTextures[1] = 0;
     HdrFramebuffer = 0;
     ColorBuffers[0] = ColorBuffers[1] = 0;
     PingPongFramebuffers[0] = PingPongFramebuffers[1] = 0;
@@ -539,7 +558,8 @@ void GraphicsEngine::DrawSprites()
     if (LastFrame.glow)
     {
         glEnable(GL_SCISSOR_TEST);
-        const int margin = GlowRegions::PassReach + 1;
+        // The half-size blur's first pass reads up to two pixels further (its grown texels).
+        const int margin = GlowRegions::PassReach + 4;
         for (const GlowRegions::Rect& r : LastFrame.blurRegions)
         {
             const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
@@ -707,142 +727,164 @@ void GraphicsEngine::DrawSprites()
     glDepthFunc(GL_LESS);
 }
 
+namespace
+{
+// One blur over some of the regions, at the screen's resolution or at half of it.
+struct BlurSet
+{
+    bool half = false;
+    std::vector<GlowRegions::Rect> regions; // on the screen
+    std::vector<GlowRegions::Rect> rects;   // in the targets' texels
+    GLint compositeFirst = 0;
+    GLint passFirst = 0;
+    unsigned result = 0;
+};
+BlurSet BlurSets[2];
+}
+
 void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-    // A small glow is blurred in small textures (a pass over a large target costs a software
-    // renderer much even where it draws little): the box around the regions, placed in the
-    // local textures so that a box edge on a screen edge is also a texture edge (the same
-    // clamping as on the screen). The first pass reads the glow target, the last one writes
-    // the screen-sized result the composite reads.
-    GlowRegions::Rect box = regions.front();
-    for (const GlowRegions::Rect& r : regions)
-        box = GlowRegions::Bounding(box, r);
-    const int boxWidth = box.x1 - box.x0, boxHeight = box.y1 - box.y0;
-    const bool local = BlurPasses >= 2 && BlurPasses % 2 == 0 && boxWidth < TargetWidth && boxHeight < TargetHeight &&
-                       box.Area() * 4 <= static_cast<long long>(TargetWidth) * TargetHeight;
-    int offsetX = 0, offsetY = 0;
-    if (local)
+    // The usual frame blurs at half the resolution (the same spread, within a step of colour; a
+    // software renderer pays for every pixel of every pass). Near the screen's edges the two
+    // differ more (each pass repeats the edge texel, and a half-sized texel is two pixels), so
+    // regions that reach an edge, and the whole plain frame, are blurred at the screen's
+    // resolution. Both work in the screen's texture coordinates, so the composite reads either
+    // with the scene's.
+    for (BlurSet& set : BlurSets)
     {
-        EnsureLocalTargets(boxWidth, boxHeight);
-        offsetX = box.x1 == TargetWidth ? LocalWidth - boxWidth : 0;
-        offsetY = box.y1 == TargetHeight ? LocalHeight - boxHeight : 0;
+        set.regions.clear();
+        set.rects.clear();
+    }
+    BlurSets[1].half = true;
+    for (const GlowRegions::Rect& r : regions)
+    {
+        const bool edge = r.x0 <= 0 || r.y0 <= 0 || r.x1 >= TargetWidth || r.y1 >= TargetHeight;
+        BlurSets[PlainFrame || edge || HalfFramebuffers[0] == 0 ? 0 : 1].regions.push_back(r);
+    }
+    for (BlurSet& set : BlurSets)
+    {
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        for (const GlowRegions::Rect& r : set.regions)
+        {
+            // At half size grown by a texel, for the magnification.
+            if (!set.half)
+                set.rects.push_back(r);
+            else
+                set.rects.push_back({std::max(r.x0 / 2 - 1, 0), std::max(r.y0 / 2 - 1, 0),
+                                     std::min((r.x1 + 1) / 2 + 1, width), std::min((r.y1 + 1) / 2 + 1, height)});
+        }
     }
 
-    // The composite's triangles (the regions, screen position and coordinates), then those of
-    // each pass. A pass draws only where the glow can have spread after it: each region shrunk
-    // by the reach of the passes still to come (not on a side at the screen's edge), so the
-    // early passes cover little more than the glowing sprites; outside, the targets hold black.
-    // The first pass reads the glow target (screen coordinates), the last one writes the
-    // screen-sized result; in between, and for a small glow throughout, the local textures.
+    // The composite's triangles (the regions on the screen), then those of each pass. A pass
+    // draws only where the glow can have spread after it: each rectangle shrunk by the reach of
+    // the passes still to come (not on a side at the target's edge), so the early passes cover
+    // little more than the glowing sprites; outside, the targets hold black.
     std::vector<float>& vertices = BlurVertices;
     vertices.clear();
-    const float w = static_cast<float>(TargetWidth), h = static_cast<float>(TargetHeight);
-    const float lw = static_cast<float>(LocalWidth), lh = static_cast<float>(LocalHeight);
-    auto emit = [&](const GlowRegions::Rect& r, bool localPosition, bool localCoordinates) {
-        const float lx0 = static_cast<float>(r.x0 - box.x0 + offsetX), lx1 = static_cast<float>(r.x1 - box.x0 + offsetX);
-        const float ly0 = static_cast<float>(r.y0 - box.y0 + offsetY), ly1 = static_cast<float>(r.y1 - box.y0 + offsetY);
-        const float su0 = r.x0 / w, su1 = r.x1 / w, sv0 = r.y0 / h, sv1 = r.y1 / h;
-        const float lu0 = lx0 / lw, lu1 = lx1 / lw, lv0 = ly0 / lh, lv1 = ly1 / lh;
-        const float u0 = localCoordinates ? lu0 : su0, u1 = localCoordinates ? lu1 : su1;
-        const float v0 = localCoordinates ? lv0 : sv0, v1 = localCoordinates ? lv1 : sv1;
-        const float x0 = (localPosition ? lu0 : su0) * 2.0f - 1.0f, x1 = (localPosition ? lu1 : su1) * 2.0f - 1.0f;
-        const float y0 = (localPosition ? lv0 : sv0) * 2.0f - 1.0f, y1 = (localPosition ? lv1 : sv1) * 2.0f - 1.0f;
+    auto emit = [&](const GlowRegions::Rect& r, float w, float h) {
+        const float u0 = r.x0 / w, u1 = r.x1 / w, v0 = r.y0 / h, v1 = r.y1 / h;
+        const float x0 = u0 * 2.0f - 1.0f, x1 = u1 * 2.0f - 1.0f, y0 = v0 * 2.0f - 1.0f, y1 = v1 * 2.0f - 1.0f;
         const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
                                 x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
         vertices.insert(vertices.end(), quad, quad + 24);
     };
-    for (const GlowRegions::Rect& r : regions)
-        emit(r, false, false);
-    const int reachX = GlowRegions::ReachXAfter(BlurPasses), reachY = GlowRegions::ReachYAfter(BlurPasses);
-    for (int pass = 0; pass < BlurPasses; ++pass)
+    auto first = [&] { return static_cast<GLint>(vertices.size() / 4); };
+    for (BlurSet& set : BlurSets)
     {
-        const bool first = pass == 0, last = pass == BlurPasses - 1;
-        const int dx = reachX - GlowRegions::ReachXAfter(pass + 1), dy = reachY - GlowRegions::ReachYAfter(pass + 1);
-        for (const GlowRegions::Rect& r : regions)
+        set.compositeFirst = first();
+        for (const GlowRegions::Rect& r : set.regions)
+            emit(r, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+    }
+    const int passesX = (BlurPasses + 1) / 2, passesY = BlurPasses / 2;
+    for (BlurSet& set : BlurSets)
+    {
+        set.passFirst = first();
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        // How far one pass spreads, in the targets' texels.
+        const int spread = set.half ? 2 : GlowRegions::PassReach;
+        for (int pass = 0; pass < BlurPasses; ++pass)
         {
-            GlowRegions::Rect shrunk = r;
-            if (r.x0 > 0)
-                shrunk.x0 += dx;
-            if (r.x1 < TargetWidth)
-                shrunk.x1 -= dx;
-            if (r.y0 > 0)
-                shrunk.y0 += dy;
-            if (r.y1 < TargetHeight)
-                shrunk.y1 -= dy;
-            if (shrunk.Empty())
-                shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
-            emit(shrunk, local && !last, local && !first);
+            const int dx = spread * (passesX - (pass + 2) / 2), dy = spread * (passesY - (pass + 1) / 2);
+            for (const GlowRegions::Rect& r : set.rects)
+            {
+                GlowRegions::Rect shrunk = r;
+                if (r.x0 > 0)
+                    shrunk.x0 += dx;
+                if (r.x1 < width)
+                    shrunk.x1 -= dx;
+                if (r.y0 > 0)
+                    shrunk.y0 += dy;
+                if (r.y1 < height)
+                    shrunk.y1 -= dy;
+                if (shrunk.Empty())
+                    shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
+                emit(shrunk, static_cast<float>(width), static_cast<float>(height));
+            }
         }
     }
     glBindVertexArray(RegionVao);
     glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-    const GLsizei count = static_cast<GLsizei>(regions.size() * 6);
 
-    // Each target is cleared when a pass first draws into it, in the same batch of work as that
-    // pass (a software renderer pays for every batch): the small ones whole, the screen-sized
-    // ones where earlier frames left glow, so that the passes read black around the regions.
-    bool cleared[2][2] = {{false, false}, {false, false}};
-    auto clearOnce = [&](bool toLocal, int i) {
-        if (cleared[toLocal][i])
-            return;
-        cleared[toLocal][i] = true;
-        if (toLocal || PingPongUnknown[i])
-        {
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        else
-        {
-            glEnable(GL_SCISSOR_TEST);
-            for (const GlowRegions::Rect& r : GlowLeft[i])
+    for (int index = 0; index < 2; ++index)
+    {
+        BlurSet& set = BlurSets[index];
+        if (set.rects.empty())
+            continue;
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        const unsigned* framebuffers = set.half ? HalfFramebuffers : PingPongFramebuffers;
+        const unsigned* textures = set.half ? HalfTextures : PingPongTextures;
+        const GLsizei count = static_cast<GLsizei>(set.rects.size() * 6);
+
+        // Each target is cleared when a pass first draws into it, in the same batch of work as
+        // that pass (a software renderer pays for every batch): where earlier frames left glow,
+        // so that the passes read black around the regions.
+        bool cleared[2] = {false, false};
+        auto clearOnce = [&](int i) {
+            if (cleared[i])
+                return;
+            cleared[i] = true;
+            if (TargetUnknown[index][i])
             {
-                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            glDisable(GL_SCISSOR_TEST);
-        }
-        if (!toLocal)
+            else
+            {
+                glEnable(GL_SCISSOR_TEST);
+                for (const GlowRegions::Rect& r : GlowLeft[index][i])
+                {
+                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
+                glDisable(GL_SCISSOR_TEST);
+            }
+            TargetUnknown[index][i] = false;
+            GlowLeft[index][i] = set.rects;
+        };
+
+        Shader* shader = set.half ? HalfBlurShader : BlurShader;
+        shader->Use();
+        if (set.half)
+            shader->SetInt("stride", 2);
+        glViewport(0, 0, width, height);
+        int horizontal = 1;
+        for (int pass = 0; pass < BlurPasses; ++pass)
         {
-            PingPongUnknown[i] = false;
-            GlowLeft[i] = regions;
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[horizontal]);
+            clearOnce(horizontal);
+            if (set.half && pass == 1)
+                shader->SetInt("stride", 1);
+            shader->SetInt("horizontal", horizontal);
+            horizontal = 1 - horizontal;
+            glBindTexture(GL_TEXTURE_2D, pass == 0 ? ColorBuffers[1] : textures[horizontal]);
+            glDrawArrays(GL_TRIANGLES, set.passFirst + pass * count, count);
         }
-    };
-
-    BlurShader->Use();
-    int horizontal = 1;
-    for (int pass = 0; pass < BlurPasses; ++pass)
-    {
-        const bool first = pass == 0, last = pass == BlurPasses - 1;
-        const bool toLocal = local && !last;
-        glBindFramebuffer(GL_FRAMEBUFFER, toLocal ? LocalFramebuffers[horizontal] : PingPongFramebuffers[horizontal]);
-        clearOnce(toLocal, horizontal);
-        if (local)
-            glViewport(0, 0, toLocal ? LocalWidth : TargetWidth, toLocal ? LocalHeight : TargetHeight);
-        BlurShader->SetInt("horizontal", horizontal);
-        horizontal = 1 - horizontal;
-        if (first)
-            glBindTexture(GL_TEXTURE_2D, ColorBuffers[1]);
-        else
-            glBindTexture(GL_TEXTURE_2D, local ? LocalTextures[horizontal] : PingPongTextures[horizontal]);
-        glDrawArrays(GL_TRIANGLES, (pass + 1) * count, count);
+        // The texture the last pass wrote.
+        set.result = textures[1 - horizontal];
     }
-}
-
-void GraphicsEngine::EnsureLocalTargets(int width, int height)
-{
-    if (width <= LocalWidth && height <= LocalHeight && LocalFramebuffers[0] != 0)
-        return;
-    // Grown in steps, so that a glow that moves or grows a little does not remake them.
-    LocalWidth = std::max(LocalWidth, (width + 127) / 128 * 128);
-    LocalHeight = std::max(LocalHeight, (height + 127) / 128 * 128);
-    if (LocalFramebuffers[0] == 0)
-    {
-        glGenFramebuffers(2, LocalFramebuffers);
-        glGenTextures(2, LocalTextures);
-    }
-    DefineBlurTargets(LocalFramebuffers, LocalTextures, LocalWidth, LocalHeight, "Local blur");
+    glViewport(0, 0, TargetWidth, TargetHeight);
 }
 
 void GraphicsEngine::Update(float dt)
@@ -883,9 +925,14 @@ void GraphicsEngine::Update(float dt)
     CompositeQuad->DrawWithShader();
     if (LastFrame.glow)
     {
-        glBindTexture(GL_TEXTURE_2D, PingPongTextures[0]);
         glBindVertexArray(RegionVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(LastFrame.blurRegions.size() * 6));
+        for (const BlurSet& set : BlurSets)
+        {
+            if (set.regions.empty())
+                continue;
+            glBindTexture(GL_TEXTURE_2D, set.result);
+            glDrawArrays(GL_TRIANGLES, set.compositeFirst, static_cast<GLsizei>(set.regions.size() * 6));
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     if (blending)

@@ -47,6 +47,8 @@ public:
     static FramebufferQuad* CompositeQuad;
     static FramebufferQuad* BlurQuad;
     static Shader* BlurShader;
+    // The blur at half the resolution (the usual frame's glow away from the screen's edges).
+    static Shader* HalfBlurShader;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
@@ -71,10 +73,9 @@ private:
     static void DeleteFramebuffers();
     static void DrawSprites();
     static void Blur(const std::vector<GlowRegions::Rect>& regions);
-    static void EnsureLocalTargets(int width, int height);
-    // The small blur textures (a glow over a small part of the screen).
-    static unsigned LocalFramebuffers[2];
-    static unsigned LocalTextures[2];
-    static int LocalWidth;
-    static int LocalHeight;
+    // The half-sized blur targets of the usual frame.
+    static unsigned HalfFramebuffers[2];
+    static unsigned HalfTextures[2];
+    static int HalfWidth;
+    static int HalfHeight;
 };

@@ -316,3 +316,25 @@ TEST_F(GlowFrame, SpritesDrawnTogetherKeepTheOrderWhereTheyOverlap)
     Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 1) << d.text;
 }
+
+// Glow away from the screen's edges is blurred at half the resolution: the same spread as the
+// full passes, within the tolerance, also for sprites lit above white by their own lights and
+// for glows that overlap.
+TEST_F(GlowFrame, GlowAwayFromTheEdgesMatchesTheFullPasses)
+{
+    MakeCamera();
+    const glm::vec2 places[] = {{-500.0f, 200.0f}, {-430.0f, 160.0f}, {300.0f, -150.0f}, {0.0f, 0.0f},
+                                {520.0f, 250.0f}, {-200.0f, -300.0f}, {35.0f, 20.0f}};
+    for (size_t i = 0; i < std::size(places); ++i)
+        MakeGlowing(places[i], {0.4f + 0.15f * static_cast<float>(i % 3), 0.5f}, i % 2 ? 120.0f : 0.0f, 0.8f);
+    MakeSprite("ArtAssets/Test/Quadrants.png", {-100.0f, 100.0f}, {1.5f, 1.5f}, 5, "Plain");
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    for (const GlowRegions::Rect& r : usual_.blurRegions)
+        ASSERT_TRUE(r.x0 > 0 && r.y0 > 0 && r.x1 < 1920 && r.y1 < 1080) << "a region reaches the edge";
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    // There is glow to compare: green spread beyond the sprite at the origin (41 pixels wide).
+    EXPECT_GT(plain[(static_cast<size_t>(540) * GLTestContext::Width + 960 - 26) * 4 + 1], 20);
+}
