@@ -34,6 +34,7 @@ FramebufferQuad* GraphicsEngine::CompositeQuad = nullptr;
 FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
 Shader* GraphicsEngine::HalfBlurShader = nullptr;
+Shader* GraphicsEngine::HalfFirstBlurShader = nullptr;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
 int GraphicsEngine::BlurPasses = 20;
@@ -272,6 +273,7 @@ void ListSprite(SpriteComponent* sprite)
 GraphicsEngine::GraphicsEngine()
 {
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
+    HalfFirstBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalfFirst.fs");
     HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
     CreateFramebuffers();
 }
@@ -864,10 +866,9 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
             GlowLeft[index][i] = set.rects;
         };
 
-        Shader* shader = set.half ? HalfBlurShader : BlurShader;
+        // At half size the first pass, which reads the screen-sized glow, has a program of its own.
+        Shader* shader = set.half ? HalfFirstBlurShader : BlurShader;
         shader->Use();
-        if (set.half)
-            shader->SetInt("stride", 2);
         glViewport(0, 0, width, height);
         int horizontal = 1;
         for (int pass = 0; pass < BlurPasses; ++pass)
@@ -875,7 +876,10 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[horizontal]);
             clearOnce(horizontal);
             if (set.half && pass == 1)
-                shader->SetInt("stride", 1);
+            {
+                shader = HalfBlurShader;
+                shader->Use();
+            }
             shader->SetInt("horizontal", horizontal);
             horizontal = 1 - horizontal;
             glBindTexture(GL_TEXTURE_2D, pass == 0 ? ColorBuffers[1] : textures[horizontal]);

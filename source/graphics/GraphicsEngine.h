@@ -49,6 +49,7 @@ public:
     static Shader* BlurShader;
     // The blur at half the resolution (the usual frame's glow away from the screen's edges).
     static Shader* HalfBlurShader;
+    static Shader* HalfFirstBlurShader;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
