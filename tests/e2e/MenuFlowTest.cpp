@@ -139,6 +139,16 @@ void StartAtFirstLogo(GameDriver& game, ScreenReader& screen)
     }
 }
 
+// Starts the game and skips its logos with Space; true once the main menu shows.
+bool StartAtMainMenu(GameDriver& game, ScreenReader& screen)
+{
+    StartAtFirstLogo(game, screen);
+    if (testing::Test::HasFatalFailure())
+        return false;
+    game.Tap("space");
+    return screen.WaitFor("mainMenu");
+}
+
 // The game's data with the fixture of the menu tests: the logo and credits screens hold for
 // 30 seconds. A screen's own timer runs on the frame time while the screen fade steps once
 // per frame: with frames of seconds, a short screen would pass behind the fade unseen.
@@ -202,9 +212,7 @@ TEST(MenuFlow, AClickInAHalfSizeWindowHitsTheButtonDrawnUnderThePointer)
     AddMenuFixture(game);
     game.Start();
     ScreenReader screen(game);
-    StartAtFirstLogo(game, screen);
-    game.Tap("space");
-    ASSERT_TRUE(screen.WaitFor("mainMenu")) << screen.last;
+    ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
 
     game.KeyDown("F11");
     const bool windowed = GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120));
@@ -270,9 +278,7 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
     AddMenuFixture(game);
     game.Start();
     ScreenReader screen(game);
-    StartAtFirstLogo(game, screen);
-    game.Tap("space");
-    ASSERT_TRUE(screen.WaitFor("mainMenu")) << screen.last;
+    ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
     ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "mainMenu" && ButtonAt(screen, MenuX, PlayY); }));
 
     Click(game, MenuX, PlayY);
