@@ -18,7 +18,9 @@ class SpriteComponent;
 // What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
 // off the screen), lights that reach no part of a sprite, the glow target and the blur when
 // nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
-// sprite where sprites of one image and program follow each other or share no pixel.
+// sprite where sprites of one image and program follow each other or share no pixel. Glow away
+// from the screen's edges is blurred at half the resolution with a kernel of a quarter of the
+// variance: the same spread within a step or two of colour.
 class GraphicsEngine : public System
 {
 public:
