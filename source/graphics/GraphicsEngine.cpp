@@ -132,6 +132,8 @@ struct DrawItem
     glm::vec2 worldMax;
     glm::vec2 screenMin;
     glm::vec2 screenMax;
+    // Meets a glowing sprite (or one of unknown output) drawn before it.
+    bool overGlow = false;
     // The next sprite of its batch, -1 at the end.
     int next = -1;
 };
@@ -527,6 +529,9 @@ void GraphicsEngine::DrawSprites()
             // Wholly off the screen: nothing would be rasterised.
             if (screenMax.x <= 0.0f || screenMax.y <= 0.0f || screenMin.x >= width || screenMin.y >= height)
                 continue;
+            // A plain sprite changes the glow target only over glow drawn before it: elsewhere
+            // it blends black over black (the blur reads no alpha).
+            item.overGlow = Glow.Touches(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
             if (item.glows)
                 Glow.AddCovered(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
         }
@@ -588,8 +593,7 @@ void GraphicsEngine::DrawSprites()
         key.texture = item.sprite->GetMesh().GetTextureId();
         key.glows = item.glows;
         key.batchable = item.known;
-        key.writes = !LastFrame.glow || !item.known || item.glows ||
-                     Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+        key.writes = !LastFrame.glow || !item.known || item.glows || item.overGlow;
         key.lights = 0;
         if (item.program == lightProgram && lightProgram != 0)
             key.lights = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
@@ -679,8 +683,8 @@ void GraphicsEngine::DrawSprites()
     }
 
     glDepthFunc(GL_LEQUAL);
-    // A plain sprite away from every glowing one would only blend black over the black glow
-    // target: its glow output is masked off.
+    // A plain sprite away from the glow drawn before it would only blend black over the black
+    // glow target: its glow output is masked off.
     bool glowWrites = true;
     unsigned current = 0;
     uint64_t uploadedLights = allLights;
