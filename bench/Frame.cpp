@@ -10,7 +10,8 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/bench_Frame
 //
 // x_floor is the frame's wall time over the floor's; fps is wall-clock frames per second;
-// blur_area the share of the screen the blur ran over; drawn the sprites drawn. Each scene runs
+// blur_area the share of the screen the blur ran over; drawn the sprites drawn, calls their draw
+// calls. Each scene runs
 // twice: plain:0 as the game draws it, plain:1 without the renderer's savings (every sprite,
 // every light, every blur pass over the whole screen: the same picture).
 #include "BenchWindow.h"
@@ -265,6 +266,7 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
         area += r.Area();
     state.counters["blur_area"] = static_cast<double>(area) / (1920.0 * 1080.0);
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
+    state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
     GraphicsEngine::PlainFrame = false;
 }
 

@@ -54,12 +54,22 @@ void GlowRegions::AddWholeScreen()
 
 int GlowRegions::ReachX() const
 {
-    return PassReach * ((passes + 1) / 2) + 1;
+    return ReachXAfter(passes);
 }
 
 int GlowRegions::ReachY() const
 {
-    return PassReach * (passes / 2) + 1;
+    return ReachYAfter(passes);
+}
+
+int GlowRegions::ReachXAfter(int count)
+{
+    return PassReach * ((std::max(count, 0) + 1) / 2) + 1;
+}
+
+int GlowRegions::ReachYAfter(int count)
+{
+    return PassReach * (std::max(count, 0) / 2) + 1;
 }
 
 GlowRegions::Rect GlowRegions::Bounding(const Rect& a, const Rect& b)

@@ -41,6 +41,9 @@ public:
     // How far the blur reaches horizontally and vertically over all passes.
     int ReachX() const;
     int ReachY() const;
+    // The same after the first passes passes (the first one horizontal).
+    static int ReachXAfter(int passes);
+    static int ReachYAfter(int passes);
 
     static Rect Bounding(const Rect& a, const Rect& b);
     static bool Overlap(const Rect& a, const Rect& b);

@@ -33,15 +33,17 @@ unsigned GraphicsEngine::PingPongTextures[2] = {0, 0};
 FramebufferQuad* GraphicsEngine::CompositeQuad = nullptr;
 FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
+Shader* GraphicsEngine::HalfBlurShader = nullptr;
+Shader* GraphicsEngine::HalfFirstBlurShader = nullptr;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
 int GraphicsEngine::BlurPasses = 20;
 bool GraphicsEngine::PlainFrame = false;
 GraphicsEngine::FrameReport GraphicsEngine::LastFrame;
-unsigned GraphicsEngine::LocalFramebuffers[2] = {0, 0};
-unsigned GraphicsEngine::LocalTextures[2] = {0, 0};
-int GraphicsEngine::LocalWidth = 0;
-int GraphicsEngine::LocalHeight = 0;
+unsigned GraphicsEngine::HalfFramebuffers[2] = {0, 0};
+unsigned GraphicsEngine::HalfTextures[2] = {0, 0};
+int GraphicsEngine::HalfWidth = 0;
+int GraphicsEngine::HalfHeight = 0;
 
 namespace
 {
@@ -113,8 +115,11 @@ unsigned RegionVao = 0;
 unsigned RegionVbo = 0;
 // Where each ping-pong texture may hold glow from earlier frames; everywhere else it is black.
 // Freshly made textures hold anything.
-std::vector<GlowRegions::Rect> GlowLeft[2];
-bool PingPongUnknown[2] = {true, true};
+std::vector<GlowRegions::Rect> GlowLeft[2][2];
+bool TargetUnknown[2][2] = {{true, true}, {true, true}};
+
+// The blur's triangles of this frame (kept: a steady frame does not allocate).
+std::vector<float> BlurVertices;
 
 // A sprite of this frame's draw list.
 struct DrawItem
@@ -127,9 +132,88 @@ struct DrawItem
     glm::vec2 worldMax;
     glm::vec2 screenMin;
     glm::vec2 screenMax;
+    // Meets a glowing sprite (or one of unknown output) drawn before it.
+    bool overGlow = false;
+    // The next sprite of its batch, -1 at the end.
+    int next = -1;
 };
 std::vector<DrawItem> DrawList;
 GlowRegions Glow;
+
+// Sprites drawn by one draw call: the same program, texture, "light" value, glow writing and
+// lights, their quads placed in the world on the CPU (the model matrix is then the identity).
+// A sprite of another program (whose output is not known) is a batch of its own, drawn with
+// its own mesh.
+struct Batch
+{
+    unsigned program = 0;
+    unsigned texture = 0;
+    bool glows = false;
+    bool writes = true;
+    bool batchable = false;
+    uint64_t lights = 0;
+    int first = -1;
+    int last = -1;
+    int count = 0;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    int firstVertex = 0;
+};
+std::vector<Batch> Batches;
+std::vector<Mesh::Vertex> BatchVertices;
+unsigned BatchVao = 0;
+unsigned BatchVbo = 0;
+unsigned BatchEbo = 0;
+int BatchQuadCapacity = 0;
+
+bool RectsMeet(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 bMin, glm::vec2 bMax)
+{
+    // A pixel of margin: rasterised coverage may reach half a pixel beyond the vertices.
+    return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
+}
+
+int LightCount(uint64_t mask)
+{
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++n;
+    return n;
+}
+
+// Quads of a batch share one index buffer of the sprite mesh's pattern.
+void EnsureBatchBuffers(int quads)
+{
+    if (BatchVao == 0)
+    {
+        glGenVertexArrays(1, &BatchVao);
+        glGenBuffers(1, &BatchVbo);
+        glGenBuffers(1, &BatchEbo);
+        glBindVertexArray(BatchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), reinterpret_cast<void*>(28));
+        glEnableVertexAttribArray(2);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BatchEbo);
+    }
+    if (quads <= BatchQuadCapacity)
+        return;
+    int capacity = std::max(BatchQuadCapacity * 2, 256);
+    while (capacity < quads)
+        capacity *= 2;
+    static std::vector<unsigned> indices;
+    indices.resize(static_cast<size_t>(capacity) * 6);
+    const unsigned pattern[6] = {0, 1, 3, 1, 2, 3};
+    for (int q = 0; q < capacity; ++q)
+        for (int k = 0; k < 6; ++k)
+            indices[static_cast<size_t>(q) * 6 + k] = static_cast<unsigned>(q) * 4 + pattern[k];
+    glBindVertexArray(BatchVao);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    BatchQuadCapacity = capacity;
+}
 
 // Lights that reach the rectangle: bit i for light i of the frame's list (at most 64 lights
 // reach the shader).
@@ -191,6 +275,8 @@ void ListSprite(SpriteComponent* sprite)
 GraphicsEngine::GraphicsEngine()
 {
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
+    HalfFirstBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalfFirst.fs");
+    HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
     CreateFramebuffers();
 }
 
@@ -205,7 +291,9 @@ void GraphicsEngine::CreateFramebuffers()
     glGenTextures(2, ColorBuffers);
     for (int i = 0; i < 2; ++i)
     {
-        DefineTarget(ColorBuffers[i], GL_RGBA16F, width, height);
+        // The scene is clamped to [0, 1] by the composite anyway; blending into 8 bits is the
+        // cheap path of a software renderer. The glow keeps its range above 1 for the blur.
+        DefineTarget(ColorBuffers[i], i == 0 ? GL_RGBA8 : GL_RGBA16F, width, height);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, ColorBuffers[i], 0);
     }
     glGenRenderbuffers(1, &DepthRenderbuffer);
@@ -234,9 +322,21 @@ void GraphicsEngine::CreateFramebuffers()
 
     TargetWidth = width;
     TargetHeight = height;
-    PingPongUnknown[0] = PingPongUnknown[1] = true;
-    GlowLeft[0].clear();
-    GlowLeft[1].clear();
+    // The half-sized blur targets of the usual frame.
+    HalfWidth = (width + 1) / 2;
+    HalfHeight = (height + 1) / 2;
+    glGenFramebuffers(2, HalfFramebuffers);
+    glGenTextures(2, HalfTextures);
+    DefineBlurTargets(HalfFramebuffers, HalfTextures, HalfWidth, HalfHeight, "Half-size blur");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int set = 0; set < 2; ++set)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            TargetUnknown[set][i] = true;
+            GlowLeft[set][i].clear();
+        }
+    }
     if (BlackTexture == 0)
     {
         const unsigned char black[4] = {0, 0, 0, 255};
@@ -268,6 +368,10 @@ void GraphicsEngine::DeleteFramebuffers()
     glDeleteTextures(2, ColorBuffers);
     glDeleteFramebuffers(2, PingPongFramebuffers);
     glDeleteTextures(2, PingPongTextures);
+    glDeleteFramebuffers(2, HalfFramebuffers);
+    glDeleteTextures(2, HalfTextures);
+    HalfFramebuffers[0] = HalfFramebuffers[1] = 0;
+    HalfTextures[0] = HalfTextures[1] = 0;
     HdrFramebuffer = 0;
     ColorBuffers[0] = ColorBuffers[1] = 0;
     PingPongFramebuffers[0] = PingPongFramebuffers[1] = 0;
@@ -425,6 +529,9 @@ void GraphicsEngine::DrawSprites()
             // Wholly off the screen: nothing would be rasterised.
             if (screenMax.x <= 0.0f || screenMax.y <= 0.0f || screenMin.x >= width || screenMin.y >= height)
                 continue;
+            // A plain sprite changes the glow target only over glow drawn before it: elsewhere
+            // it blends black over black (the blur reads no alpha).
+            item.overGlow = Glow.Touches(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
             if (item.glows)
                 Glow.AddCovered(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
         }
@@ -437,48 +544,184 @@ void GraphicsEngine::DrawSprites()
 
     LastFrame.spritesDrawn = static_cast<int>(DrawList.size());
     LastFrame.glow = Glow.Any() && BlurPasses > 0;
-    // Without glow the glow target is neither cleared nor written.
+    LastFrame.blurRegions.clear();
+    if (LastFrame.glow)
+    {
+        // The blur of black is black: the passes run only where glow can reach.
+        if (PlainFrame)
+            LastFrame.blurRegions.push_back({0, 0, TargetWidth, TargetHeight});
+        else
+            LastFrame.blurRegions = Glow.Regions();
+    }
+
+    // The scene target and the depth are cleared whole; the glow target only where the blur
+    // reads it (its regions and the reach of one pass around them); without glow it is neither
+    // cleared nor written.
     const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(LastFrame.glow ? 2 : 1, both);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    if (LastFrame.glow)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        // The half-size blur's first pass reads up to two pixels further (its grown texels).
+        const int margin = GlowRegions::PassReach + 4;
+        for (const GlowRegions::Rect& r : LastFrame.blurRegions)
+        {
+            const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
+            const int x1 = std::min(r.x1 + margin, TargetWidth), y1 = std::min(r.y1 + margin, TargetHeight);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            glClearBufferfv(GL_COLOR, 1, black);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Batches: each sprite joins the latest batch of its kind unless a batch drawn after that
+    // one overlaps it on the screen (the order of sprites that overlap is kept; the order of
+    // sprites that share no pixel changes nothing). The look back is bounded.
+    Batches.clear();
+    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+    constexpr int LookBack = 24;
+    constexpr int MostChecks = 512;
+    int quads = 0;
+    for (int index = 0; index < static_cast<int>(DrawList.size()); ++index)
+    {
+        DrawItem& item = DrawList[static_cast<size_t>(index)];
+        Batch key;
+        key.program = item.program;
+        key.texture = item.sprite->GetMesh().GetTextureId();
+        key.glows = item.glows;
+        key.batchable = item.known;
+        key.writes = !LastFrame.glow || !item.known || item.glows || item.overGlow;
+        key.lights = 0;
+        if (item.program == lightProgram && lightProgram != 0)
+            key.lights = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+        Batch* join = nullptr;
+        if (key.batchable)
+        {
+            int checks = 0;
+            const int lowest = std::max(0, static_cast<int>(Batches.size()) - LookBack);
+            for (int b = static_cast<int>(Batches.size()) - 1; b >= lowest; --b)
+            {
+                Batch& batch = Batches[static_cast<size_t>(b)];
+                if (batch.batchable && batch.program == key.program && batch.texture == key.texture &&
+                    batch.glows == key.glows && batch.writes == key.writes &&
+                    (batch.lights == key.lights || LightCount(batch.lights | key.lights) <= 4))
+                {
+                    join = &batch;
+                    break;
+                }
+                if (!batch.batchable)
+                    break; // its output is not known: nothing moves before it
+                bool meets = false;
+                if (RectsMeet(batch.min, batch.max, item.screenMin, item.screenMax))
+                {
+                    for (int i = batch.first; i >= 0 && !meets; i = DrawList[static_cast<size_t>(i)].next)
+                    {
+                        const DrawItem& other = DrawList[static_cast<size_t>(i)];
+                        meets = ++checks > MostChecks ||
+                                RectsMeet(other.screenMin, other.screenMax, item.screenMin, item.screenMax);
+                    }
+                }
+                if (meets)
+                    break;
+            }
+        }
+        if (join)
+        {
+            DrawList[static_cast<size_t>(join->last)].next = index;
+            join->last = index;
+            ++join->count;
+            join->lights |= key.lights;
+            join->min = glm::min(join->min, item.screenMin);
+            join->max = glm::max(join->max, item.screenMax);
+        }
+        else
+        {
+            key.first = key.last = index;
+            key.count = 1;
+            key.min = item.screenMin;
+            key.max = item.screenMax;
+            Batches.push_back(key);
+        }
+        if (key.batchable)
+            ++quads;
+    }
+
+    LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
+
+    // The batched quads, placed in the world, in one buffer.
+    BatchVertices.resize(static_cast<size_t>(quads) * 4);
+    int vertex = 0;
+    for (Batch& batch : Batches)
+    {
+        if (!batch.batchable)
+            continue;
+        batch.firstVertex = vertex;
+        for (int i = batch.first; i >= 0; i = DrawList[static_cast<size_t>(i)].next)
+        {
+            SpriteComponent* sprite = DrawList[static_cast<size_t>(i)].sprite;
+            const glm::mat4& model = sprite->GetTransform()->GetModelMatrix();
+            for (const Mesh::Vertex& v : sprite->GetMesh().vertices)
+            {
+                const glm::vec4 world = model * glm::vec4(v.x, v.y, v.z, 1.0f);
+                Mesh::Vertex& out = BatchVertices[static_cast<size_t>(vertex++)];
+                out = v;
+                out.x = world.x;
+                out.y = world.y;
+                out.z = world.z;
+            }
+        }
+    }
+    if (quads > 0)
+    {
+        EnsureBatchBuffers(quads);
+        glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(BatchVertices.size() * sizeof(Mesh::Vertex)),
+                     BatchVertices.data(), GL_STREAM_DRAW);
+    }
 
     glDepthFunc(GL_LEQUAL);
-    // A plain sprite away from every glowing one would only blend black over the black glow
-    // target: its glow output is masked off.
+    // A plain sprite away from the glow drawn before it would only blend black over the black
+    // glow target: its glow output is masked off.
     bool glowWrites = true;
     unsigned current = 0;
-    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
     uint64_t uploadedLights = allLights;
-    for (const DrawItem& item : DrawList)
+    const glm::mat4 identity(1.0f);
+    for (const Batch& batch : Batches)
     {
-        if (item.program != current)
+        if (batch.program != current)
         {
-            glUseProgram(item.program);
-            current = item.program;
+            glUseProgram(batch.program);
+            current = batch.program;
         }
-        const ProgramSlots& slots = SlotsOf(item.program);
-        if (item.program == lightProgram && lightProgram != 0)
+        const ProgramSlots& slots = SlotsOf(batch.program);
+        if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
         {
-            const uint64_t reaching = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
-            if (reaching != uploadedLights)
-            {
-                UploadLights(slots, reaching);
-                uploadedLights = reaching;
-            }
+            UploadLights(slots, batch.lights);
+            uploadedLights = batch.lights;
         }
-        if (LastFrame.glow)
+        if (LastFrame.glow && batch.writes != glowWrites)
         {
-            const bool writes = !item.known || item.glows ||
-                                Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
-            if (writes != glowWrites)
-            {
-                const GLboolean on = writes ? GL_TRUE : GL_FALSE;
-                glColorMaski(1, on, on, on, on);
-                glowWrites = writes;
-            }
+            const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
+            glColorMaski(1, on, on, on, on);
+            glowWrites = batch.writes;
         }
-        glUniformMatrix4fv(slots.model, 1, GL_FALSE, &item.sprite->GetTransform()->GetModelMatrix()[0][0]);
-        item.sprite->GetMesh().DrawWithLightAt(slots.light, item.glows);
+        if (batch.batchable)
+        {
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
+            glUniform1i(slots.light, batch.glows ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glBindVertexArray(BatchVao);
+            glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
+        }
+        else
+        {
+            SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
+            sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
+        }
     }
     if (!glowWrites)
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -490,127 +733,166 @@ void GraphicsEngine::DrawSprites()
     glDepthFunc(GL_LESS);
 }
 
+namespace
+{
+// One blur over some of the regions, at the screen's resolution or at half of it.
+struct BlurSet
+{
+    bool half = false;
+    std::vector<GlowRegions::Rect> regions; // on the screen
+    std::vector<GlowRegions::Rect> rects;   // in the targets' texels
+    GLint compositeFirst = 0;
+    GLint passFirst = 0;
+    unsigned result = 0;
+};
+BlurSet BlurSets[2];
+}
+
 void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-    // A small glow is blurred in small textures (a pass over a large target costs a software
-    // renderer much even where it draws little): the box around the regions, placed in the
-    // local textures so that a box edge on a screen edge is also a texture edge (the same
-    // clamping as on the screen). The first pass reads the glow target, the last one writes
-    // the screen-sized result the composite reads.
-    GlowRegions::Rect box = regions.front();
-    for (const GlowRegions::Rect& r : regions)
-        box = GlowRegions::Bounding(box, r);
-    const int boxWidth = box.x1 - box.x0, boxHeight = box.y1 - box.y0;
-    const bool local = BlurPasses >= 2 && BlurPasses % 2 == 0 && boxWidth < TargetWidth && boxHeight < TargetHeight &&
-                       box.Area() * 4 <= static_cast<long long>(TargetWidth) * TargetHeight;
-    int offsetX = 0, offsetY = 0;
-    if (local)
+    // The usual frame blurs at half the resolution (the same spread, within a step of colour; a
+    // software renderer pays for every pixel of every pass). Near the screen's edges the two
+    // differ more (each pass repeats the edge texel, and a half-sized texel is two pixels), so
+    // regions that reach an edge, and the whole plain frame, are blurred at the screen's
+    // resolution. Both work in the screen's texture coordinates, so the composite reads either
+    // with the scene's.
+    for (BlurSet& set : BlurSets)
     {
-        EnsureLocalTargets(boxWidth, boxHeight);
-        offsetX = box.x1 == TargetWidth ? LocalWidth - boxWidth : 0;
-        offsetY = box.y1 == TargetHeight ? LocalHeight - boxHeight : 0;
+        set.regions.clear();
+        set.rects.clear();
+    }
+    BlurSets[1].half = true;
+    for (const GlowRegions::Rect& r : regions)
+    {
+        const bool edge = r.x0 <= 0 || r.y0 <= 0 || r.x1 >= TargetWidth || r.y1 >= TargetHeight;
+        BlurSets[PlainFrame || edge || HalfFramebuffers[0] == 0 ? 0 : 1].regions.push_back(r);
+    }
+    for (BlurSet& set : BlurSets)
+    {
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        for (const GlowRegions::Rect& r : set.regions)
+        {
+            // At half size grown by a texel, for the magnification.
+            if (!set.half)
+                set.rects.push_back(r);
+            else
+                set.rects.push_back({std::max(r.x0 / 2 - 1, 0), std::max(r.y0 / 2 - 1, 0),
+                                     std::min((r.x1 + 1) / 2 + 1, width), std::min((r.y1 + 1) / 2 + 1, height)});
+        }
     }
 
-    // Four blocks of the same triangles: screen position with screen texture coordinates (the
-    // whole-screen form and the composite), local position with screen coordinates (the first
-    // pass), local with local (the passes between), screen with local (the last pass).
-    std::vector<float> vertices;
-    vertices.reserve(regions.size() * 24 * 4);
-    const float w = static_cast<float>(TargetWidth), h = static_cast<float>(TargetHeight);
-    const float lw = static_cast<float>(LocalWidth), lh = static_cast<float>(LocalHeight);
-    auto block = [&](bool localPosition, bool localCoordinates) {
-        for (const GlowRegions::Rect& r : regions)
-        {
-            const float lx0 = static_cast<float>(r.x0 - box.x0 + offsetX), lx1 = static_cast<float>(r.x1 - box.x0 + offsetX);
-            const float ly0 = static_cast<float>(r.y0 - box.y0 + offsetY), ly1 = static_cast<float>(r.y1 - box.y0 + offsetY);
-            const float su0 = r.x0 / w, su1 = r.x1 / w, sv0 = r.y0 / h, sv1 = r.y1 / h;
-            const float lu0 = lx0 / lw, lu1 = lx1 / lw, lv0 = ly0 / lh, lv1 = ly1 / lh;
-            const float u0 = localCoordinates ? lu0 : su0, u1 = localCoordinates ? lu1 : su1;
-            const float v0 = localCoordinates ? lv0 : sv0, v1 = localCoordinates ? lv1 : sv1;
-            const float x0 = (localPosition ? lu0 : su0) * 2.0f - 1.0f, x1 = (localPosition ? lu1 : su1) * 2.0f - 1.0f;
-            const float y0 = (localPosition ? lv0 : sv0) * 2.0f - 1.0f, y1 = (localPosition ? lv1 : sv1) * 2.0f - 1.0f;
-            const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
-                                    x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
-            vertices.insert(vertices.end(), quad, quad + 24);
-        }
+    // The composite's triangles (the regions on the screen), then those of each pass. A pass
+    // draws only where the glow can have spread after it: each rectangle shrunk by the reach of
+    // the passes still to come (not on a side at the target's edge), so the early passes cover
+    // little more than the glowing sprites; outside, the targets hold black.
+    std::vector<float>& vertices = BlurVertices;
+    vertices.clear();
+    auto emit = [&](const GlowRegions::Rect& r, float w, float h) {
+        const float u0 = r.x0 / w, u1 = r.x1 / w, v0 = r.y0 / h, v1 = r.y1 / h;
+        const float x0 = u0 * 2.0f - 1.0f, x1 = u1 * 2.0f - 1.0f, y0 = v0 * 2.0f - 1.0f, y1 = v1 * 2.0f - 1.0f;
+        const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
+                                x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
+        vertices.insert(vertices.end(), quad, quad + 24);
     };
-    block(false, false);
-    if (local)
+    auto first = [&] { return static_cast<GLint>(vertices.size() / 4); };
+    for (BlurSet& set : BlurSets)
     {
-        block(true, false);
-        block(true, true);
-        block(false, true);
+        set.compositeFirst = first();
+        for (const GlowRegions::Rect& r : set.regions)
+            emit(r, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+    }
+    const int passesX = (BlurPasses + 1) / 2, passesY = BlurPasses / 2;
+    for (BlurSet& set : BlurSets)
+    {
+        set.passFirst = first();
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        // How far one pass spreads, in the targets' texels.
+        const int spread = set.half ? 2 : GlowRegions::PassReach;
+        for (int pass = 0; pass < BlurPasses; ++pass)
+        {
+            const int dx = spread * (passesX - (pass + 2) / 2), dy = spread * (passesY - (pass + 1) / 2);
+            for (const GlowRegions::Rect& r : set.rects)
+            {
+                GlowRegions::Rect shrunk = r;
+                if (r.x0 > 0)
+                    shrunk.x0 += dx;
+                if (r.x1 < width)
+                    shrunk.x1 -= dx;
+                if (r.y0 > 0)
+                    shrunk.y0 += dy;
+                if (r.y1 < height)
+                    shrunk.y1 -= dy;
+                if (shrunk.Empty())
+                    shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
+                emit(shrunk, static_cast<float>(width), static_cast<float>(height));
+            }
+        }
     }
     glBindVertexArray(RegionVao);
     glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-    const GLsizei count = static_cast<GLsizei>(regions.size() * 6);
 
-    // Each target is cleared when a pass first draws into it, in the same batch of work as that
-    // pass (a software renderer pays for every batch): the small ones whole, the screen-sized
-    // ones where earlier frames left glow, so that the passes read black around the regions.
-    bool cleared[2][2] = {{false, false}, {false, false}};
-    auto clearOnce = [&](bool toLocal, int i) {
-        if (cleared[toLocal][i])
-            return;
-        cleared[toLocal][i] = true;
-        if (toLocal || PingPongUnknown[i])
-        {
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        else
-        {
-            glEnable(GL_SCISSOR_TEST);
-            for (const GlowRegions::Rect& r : GlowLeft[i])
+    for (int index = 0; index < 2; ++index)
+    {
+        BlurSet& set = BlurSets[index];
+        if (set.rects.empty())
+            continue;
+        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
+        const unsigned* framebuffers = set.half ? HalfFramebuffers : PingPongFramebuffers;
+        const unsigned* textures = set.half ? HalfTextures : PingPongTextures;
+        const GLsizei count = static_cast<GLsizei>(set.rects.size() * 6);
+
+        // Each target is cleared when a pass first draws into it, in the same batch of work as
+        // that pass (a software renderer pays for every batch): where earlier frames left glow,
+        // so that the passes read black around the regions.
+        bool cleared[2] = {false, false};
+        auto clearOnce = [&](int i) {
+            if (cleared[i])
+                return;
+            cleared[i] = true;
+            if (TargetUnknown[index][i])
             {
-                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            glDisable(GL_SCISSOR_TEST);
-        }
-        if (!toLocal)
+            else
+            {
+                glEnable(GL_SCISSOR_TEST);
+                for (const GlowRegions::Rect& r : GlowLeft[index][i])
+                {
+                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
+                glDisable(GL_SCISSOR_TEST);
+            }
+            TargetUnknown[index][i] = false;
+            GlowLeft[index][i] = set.rects;
+        };
+
+        // At half size the first pass, which reads the screen-sized glow, has a program of its own.
+        Shader* shader = set.half ? HalfFirstBlurShader : BlurShader;
+        shader->Use();
+        glViewport(0, 0, width, height);
+        int horizontal = 1;
+        for (int pass = 0; pass < BlurPasses; ++pass)
         {
-            PingPongUnknown[i] = false;
-            GlowLeft[i] = regions;
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[horizontal]);
+            clearOnce(horizontal);
+            if (set.half && pass == 1)
+            {
+                shader = HalfBlurShader;
+                shader->Use();
+            }
+            shader->SetInt("horizontal", horizontal);
+            horizontal = 1 - horizontal;
+            glBindTexture(GL_TEXTURE_2D, pass == 0 ? ColorBuffers[1] : textures[horizontal]);
+            glDrawArrays(GL_TRIANGLES, set.passFirst + pass * count, count);
         }
-    };
-
-    BlurShader->Use();
-    int horizontal = 1;
-    for (int pass = 0; pass < BlurPasses; ++pass)
-    {
-        const bool first = pass == 0, last = pass == BlurPasses - 1;
-        const bool toLocal = local && !last;
-        glBindFramebuffer(GL_FRAMEBUFFER, toLocal ? LocalFramebuffers[horizontal] : PingPongFramebuffers[horizontal]);
-        clearOnce(toLocal, horizontal);
-        if (local)
-            glViewport(0, 0, toLocal ? LocalWidth : TargetWidth, toLocal ? LocalHeight : TargetHeight);
-        BlurShader->SetInt("horizontal", horizontal);
-        horizontal = 1 - horizontal;
-        if (first)
-            glBindTexture(GL_TEXTURE_2D, ColorBuffers[1]);
-        else
-            glBindTexture(GL_TEXTURE_2D, local ? LocalTextures[horizontal] : PingPongTextures[horizontal]);
-        const int blockIndex = !local ? 0 : first ? 1 : last ? 3 : 2;
-        glDrawArrays(GL_TRIANGLES, blockIndex * count, count);
+        // The texture the last pass wrote.
+        set.result = textures[1 - horizontal];
     }
-}
-
-void GraphicsEngine::EnsureLocalTargets(int width, int height)
-{
-    if (width <= LocalWidth && height <= LocalHeight && LocalFramebuffers[0] != 0)
-        return;
-    // Grown in steps, so that a glow that moves or grows a little does not remake them.
-    LocalWidth = std::max(LocalWidth, (width + 127) / 128 * 128);
-    LocalHeight = std::max(LocalHeight, (height + 127) / 128 * 128);
-    if (LocalFramebuffers[0] == 0)
-    {
-        glGenFramebuffers(2, LocalFramebuffers);
-        glGenTextures(2, LocalTextures);
-    }
-    DefineBlurTargets(LocalFramebuffers, LocalTextures, LocalWidth, LocalHeight, "Local blur");
+    glViewport(0, 0, TargetWidth, TargetHeight);
 }
 
 void GraphicsEngine::Update(float dt)
@@ -632,12 +914,8 @@ void GraphicsEngine::Update(float dt)
     // them (a float target's blend is costly on software renderers) and back on afterwards.
     const GLboolean blending = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
-    LastFrame.blurRegions.clear();
     if (LastFrame.glow)
     {
-        // The blur of black is black: the passes run only where glow can reach.
-        LastFrame.blurRegions = PlainFrame ? std::vector<GlowRegions::Rect>{{0, 0, TargetWidth, TargetHeight}}
-                                           : Glow.Regions();
         Blur(LastFrame.blurRegions);
         glViewport(0, 0, TargetWidth, TargetHeight);
     }
@@ -655,9 +933,14 @@ void GraphicsEngine::Update(float dt)
     CompositeQuad->DrawWithShader();
     if (LastFrame.glow)
     {
-        glBindTexture(GL_TEXTURE_2D, PingPongTextures[0]);
         glBindVertexArray(RegionVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(LastFrame.blurRegions.size() * 6));
+        for (const BlurSet& set : BlurSets)
+        {
+            if (set.regions.empty())
+                continue;
+            glBindTexture(GL_TEXTURE_2D, set.result);
+            glDrawArrays(GL_TRIANGLES, set.compositeFirst, static_cast<GLsizei>(set.regions.size() * 6));
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     if (blending)

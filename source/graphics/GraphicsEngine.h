@@ -17,7 +17,10 @@ class SpriteComponent;
 //
 // What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
 // off the screen), lights that reach no part of a sprite, the glow target and the blur when
-// nothing glows, the blur outside the parts of the screen the glow can reach.
+// nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
+// sprite where sprites of one image and program follow each other or share no pixel. Glow away
+// from the screen's edges is blurred at half the resolution with a kernel of a quarter of the
+// variance: the same spread within a step or two of colour.
 class GraphicsEngine : public System
 {
 public:
@@ -46,6 +49,9 @@ public:
     static FramebufferQuad* CompositeQuad;
     static FramebufferQuad* BlurQuad;
     static Shader* BlurShader;
+    // The blur at half the resolution (the usual frame's glow away from the screen's edges).
+    static Shader* HalfBlurShader;
+    static Shader* HalfFirstBlurShader;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
@@ -59,6 +65,8 @@ public:
     struct FrameReport
     {
         int spritesDrawn = 0;
+        // Draw calls of the sprites (sprites of one kind drawn together where the order allows).
+        int spriteDrawCalls = 0;
         bool glow = false;
         std::vector<GlowRegions::Rect> blurRegions;
     };
@@ -68,10 +76,9 @@ private:
     static void DeleteFramebuffers();
     static void DrawSprites();
     static void Blur(const std::vector<GlowRegions::Rect>& regions);
-    static void EnsureLocalTargets(int width, int height);
-    // The small blur textures (a glow over a small part of the screen).
-    static unsigned LocalFramebuffers[2];
-    static unsigned LocalTextures[2];
-    static int LocalWidth;
-    static int LocalHeight;
+    // The half-sized blur targets of the usual frame.
+    static unsigned HalfFramebuffers[2];
+    static unsigned HalfTextures[2];
+    static int HalfWidth;
+    static int HalfHeight;
 };

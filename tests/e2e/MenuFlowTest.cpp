@@ -139,6 +139,16 @@ void StartAtFirstLogo(GameDriver& game, ScreenReader& screen)
     }
 }
 
+// Starts the game and skips its logos with Space; true once the main menu shows.
+bool StartAtMainMenu(GameDriver& game, ScreenReader& screen)
+{
+    StartAtFirstLogo(game, screen);
+    if (testing::Test::HasFatalFailure())
+        return false;
+    game.Tap("space");
+    return screen.WaitFor("mainMenu");
+}
+
 // The game's data with the fixture of the menu tests: the logo and credits screens hold for
 // 30 seconds. A screen's own timer runs on the frame time while the screen fade steps once
 // per frame: with frames of seconds, a short screen would pass behind the fade unseen.
@@ -192,6 +202,47 @@ TEST(MenuFlow, TheLogosLeadToTheMainMenuWhoseQuitEndsTheGame)
     EXPECT_EQ(game.WaitForExit(), 0) << game.Stdout();
 }
 
+// In a window of 960 x 540 the picture is the 1920 x 1080 world scaled by one half: a click
+// lands on the button drawn under the pointer. Measured from the window's centre in window
+// pixels, the pointer over the quit button (world x 480) would stand at world x 240, left of
+// every button, and the click would do nothing.
+TEST(MenuFlow, AClickInAHalfSizeWindowHitsTheButtonDrawnUnderThePointer)
+{
+    GameDriver game("MenuFlowHalfWindow");
+    AddMenuFixture(game);
+    game.Start();
+    ScreenReader screen(game);
+    ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
+
+    game.KeyDown("F11");
+    const bool windowed = GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120));
+    game.KeyUp("F11");
+    ASSERT_TRUE(windowed);
+    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 960 540");
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Info().width == 960 && game.Info().height == 540; }));
+    ASSERT_TRUE(game.Focus());
+    const scene::View view = scene::CurrentView(game);
+
+    // Buttons by their world centres, looked at and clicked where the window draws them.
+    auto drawnAt = [&](int worldX, int worldY) {
+        screen.Now();
+        return IsButton(screen.At(view.ScreenX(worldX - 100.0f), view.ScreenY(worldY + 12.0f)));
+    };
+    auto clickAt = [&](int worldX, int worldY, bool ends = false) {
+        Click(game, view.ScreenX(static_cast<float>(worldX)), view.ScreenY(static_cast<float>(worldY)), ends);
+    };
+    const int menuX = MenuX - 960, quitY = 540 - QuitY;
+    const int yesX = YesX - 960, yesY = 540 - YesY;
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return drawnAt(menuX, quitY) && !drawnAt(yesX, yesY); }))
+        << "the main menu is not drawn scaled into the window";
+
+    clickAt(menuX, quitY);
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return drawnAt(yesX, yesY); }, std::chrono::seconds(120)))
+        << "the click on the quit button did not ask for confirmation";
+    clickAt(yesX, yesY, true);
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Stdout();
+}
+
 // Space skips the logos straight to the main menu; the credits, confirmed, run and come back to
 // the main menu (Space skips them too).
 TEST(MenuFlow, SpaceSkipsTheLogosAndTheCreditsComeBackToTheMainMenu)
@@ -227,9 +278,7 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
     AddMenuFixture(game);
     game.Start();
     ScreenReader screen(game);
-    StartAtFirstLogo(game, screen);
-    game.Tap("space");
-    ASSERT_TRUE(screen.WaitFor("mainMenu")) << screen.last;
+    ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
     ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "mainMenu" && ButtonAt(screen, MenuX, PlayY); }));
 
     Click(game, MenuX, PlayY);

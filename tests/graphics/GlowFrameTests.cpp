@@ -274,3 +274,67 @@ TEST_F(GlowFrame, APlainSpriteOverAGlowingOneStillCoversItsGlow)
     Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 2) << d.text;
 }
+
+// Sprites of one image are drawn together where that keeps what each pixel shows: a sprite may
+// move before others only past those it shares no pixel with. Half-transparent tints make the
+// order visible wherever sprites overlap.
+TEST_F(GlowFrame, SpritesDrawnTogetherKeepTheOrderWhereTheyOverlap)
+{
+    MakeCamera();
+    struct Placed
+    {
+        const char* image;
+        glm::vec2 at;
+        int z;
+        glm::vec4 tint;
+    };
+    const Placed chain[] = {
+        // White, quadrants, white over each other: the front white one may not join the back one.
+        {"ArtAssets/Test/White.png", {-400.0f, 0.0f}, 30, {1.0f, 0.2f, 0.2f, 0.6f}},
+        {"ArtAssets/Test/Quadrants.png", {-350.0f, 20.0f}, 29, {1.0f, 1.0f, 1.0f, 0.6f}},
+        {"ArtAssets/Test/White.png", {-300.0f, 40.0f}, 28, {0.2f, 0.2f, 1.0f, 0.6f}},
+        // Apart from everything: free to join a batch of their image.
+        {"ArtAssets/Test/White.png", {400.0f, 300.0f}, 27, {0.2f, 1.0f, 0.2f, 0.6f}},
+        {"ArtAssets/Test/Quadrants.png", {400.0f, -300.0f}, 26, {1.0f, 1.0f, 1.0f, 0.8f}},
+        {"ArtAssets/Test/White.png", {-400.0f, -300.0f}, 25, {1.0f, 1.0f, 0.2f, 0.6f}},
+        // A white one over the quadrants one just placed, nearer.
+        {"ArtAssets/Test/White.png", {430.0f, -280.0f}, 24, {1.0f, 0.2f, 1.0f, 0.5f}},
+    };
+    for (const Placed& p : chain)
+    {
+        GameObject* object = MakeSprite(p.image, p.at, {1.0f, 1.0f}, p.z, "Placed");
+        SpriteOf(object)->SetTint(p.tint);
+    }
+    // A row of tiles of one image at one depth, behind all: one draw call.
+    for (int i = 0; i < 12; ++i)
+        MakeSprite("ArtAssets/Test/Quadrants.png", {-880.0f + 160.0f * i, 470.0f}, {1.4f, 1.0f}, 40, "Tile");
+
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_EQ(usual_.spritesDrawn, 19);
+    EXPECT_LT(usual_.spriteDrawCalls, 8) << "sprites of one image were not drawn together";
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 1) << d.text;
+}
+
+// Glow away from the screen's edges is blurred at half the resolution: the same spread as the
+// full passes, within the tolerance, also for sprites lit above white by their own lights and
+// for glows that overlap.
+TEST_F(GlowFrame, GlowAwayFromTheEdgesMatchesTheFullPasses)
+{
+    MakeCamera();
+    const glm::vec2 places[] = {{-500.0f, 200.0f}, {-430.0f, 160.0f}, {300.0f, -150.0f}, {0.0f, 0.0f},
+                                {520.0f, 250.0f}, {-200.0f, -300.0f}, {35.0f, 20.0f}};
+    for (size_t i = 0; i < std::size(places); ++i)
+        MakeGlowing(places[i], {0.4f + 0.15f * static_cast<float>(i % 3), 0.5f}, i % 2 ? 120.0f : 0.0f, 0.8f);
+    MakeSprite("ArtAssets/Test/Quadrants.png", {-100.0f, 100.0f}, {1.5f, 1.5f}, 5, "Plain");
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    for (const GlowRegions::Rect& r : usual_.blurRegions)
+        ASSERT_TRUE(r.x0 > 0 && r.y0 > 0 && r.x1 < 1920 && r.y1 < 1080) << "a region reaches the edge";
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    // There is glow to compare: green spread beyond the sprite at the origin (41 pixels wide).
+    EXPECT_GT(plain[(static_cast<size_t>(540) * GLTestContext::Width + 960 - 26) * 4 + 1], 20);
+}
