@@ -116,10 +116,9 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     EditorFlow editor(game);
     const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
 
-    game.KeyDown("Control_L+F7");
-    ASSERT_TRUE(game.WaitFrames(2));
-    game.KeyUp("Control_L+F7");
-    ASSERT_TRUE(editor.WaitForLine("Level editor: editing ParticleTest")) << game.Stdout();
+    ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] {
+        return game.Stdout().find("Level editor: editing ParticleTest") != std::string::npos;
+    })) << game.Stdout();
     ASSERT_TRUE(game.WaitFrames(3));
     ASSERT_EQ(game.Stdout().find("Level editor: Selector"), std::string::npos) << "a tool is missing:\n" << game.Stdout();
 

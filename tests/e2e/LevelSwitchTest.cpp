@@ -60,17 +60,13 @@ TEST(LevelSwitch, AFixtureLevelSwitchesToAnotherAndBack)
         return game.Screenshot(shot) && Near(PixelAt(shot, CentreX, CentreY), colour);
     };
 
-    // The first level, with its player where the file puts it (nothing carried yet). A window
-    // that was without the focus when the game started has paused it (the fade stands still
-    // meanwhile): Escape resumes.
+    // The first level, with its player where the file puts it (nothing carried yet). A game that
+    // starts without the focus does not pause before its first level, so no Escape is needed
+    // (on a busy machine the level may take longer than the switch's 52 frames to load, and a
+    // blind Escape would pause it).
     auto firstLevel = [&] { return centreIs(Red) && Near(PixelAt(shot, StartX, StartY), White); };
-    // The switch takes 52 frames (32 of fade-out, 20 of fade-in).
-    ASSERT_TRUE(game.WaitFrames(80));
-    if (!firstLevel())
-    {
-        game.Tap("Escape");
-        ASSERT_TRUE(GameDriver::WaitFor(firstLevel)) << game.Stdout();
-    }
+    ASSERT_TRUE(game.WaitFrames(52));
+    ASSERT_TRUE(GameDriver::WaitFor(firstLevel)) << game.Stdout();
 
     // Control + L opens the level selector: one button per level file, in the folder's order.
     game.KeyDown("Control_L");

@@ -267,6 +267,25 @@ void GameDriver::Tap(const std::string& key)
     KeyUp(key);
 }
 
+bool GameDriver::ChordUntil(const std::string& keys, const std::function<bool()>& done, int tries)
+{
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        Focus();
+        KeyDown(keys);
+        WaitFrames(2);
+        KeyUp(keys);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            if (done())
+                return true;
+            if (!WaitFrames(1))
+                return false;
+        }
+    }
+    return done();
+}
+
 void GameDriver::MouseMove(int x, int y)
 {
     RunOnDisplay("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));

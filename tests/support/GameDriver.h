@@ -61,6 +61,10 @@ public:
     void KeyUp(const std::string& key);
     // Down, held for two frames of the game, up.
     void Tap(const std::string& key);
+    // A chord whose keys must be newly pressed in the same frame ("Control_L+F7"): on a busy
+    // machine the keys of one call may reach the game in two frames, so the chord is pressed
+    // again, up to `tries` times, until `done` holds (20 frames after each press).
+    bool ChordUntil(const std::string& keys, const std::function<bool()>& done, int tries = 5);
     // Waits until the game has run n more frames. Frames are counted by the game's own frame-rate
     // print ("FPS: " on standard output every frame while F is held), so F is held meanwhile.
     bool WaitFrames(int n, std::chrono::milliseconds timeout = DefaultTimeout);
