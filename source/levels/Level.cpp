@@ -285,7 +285,7 @@ void Level::Deactivate()
                         LeaveWorld(particle);
                 }
             }
-            else if (IsClass(c, "EnemyBehaviorComponent"))
+            else if (IsClass(c, "EnemyBehaviorComponent") || IsClass(c, "EnemyDashBehaviorComponent"))
             {
                 enemy = c;
             }

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,9 @@ using scene::Rgb;
 
 // What a pixel of the screenshot shows, told apart by the colours of the game's art: the
 // spitter's purples, the dasher's reds, the pink of the spitter's shots, the pale lilac of the
-// shards a dying spitter sprays, the turret's greys and the player's teals. The cursor's
-// reticle, sparks, flashes, impacts and the dasher's orange drops fall into none of them.
+// shards a dying spitter sprays, the turret's greys, the player's teals and the green of the
+// fixture's room marker. The cursor's reticle, sparks, flashes, impacts and the dasher's orange
+// drops fall into none of them.
 enum Kind
 {
     Spitter,
@@ -28,10 +28,11 @@ enum Kind
     Shard,
     Turret,
     PlayerBody,
+    Marker,
     KindCount
 };
 
-const char* const KindNames[KindCount] = {"spitter", "dasher", "shot", "shard", "turret", "player"};
+const char* const KindNames[KindCount] = {"spitter", "dasher", "shot", "shard", "turret", "player", "marker"};
 
 bool Is(Kind kind, const Rgb& c)
 {
@@ -49,6 +50,8 @@ bool Is(Kind kind, const Rgb& c)
         return c.r > 90 && c.r < 190 && std::abs(c.r - c.g) <= 8 && c.b - c.r >= 8 && c.b - c.r <= 24;
     case PlayerBody: // (47, 125, 140), (91, 188, 196), (31, 78, 95)
         return c.g > c.r + 40 && c.b > c.r + 40 && c.b < 230;
+    case Marker: // (40, 200, 40)
+        return c.g > 150 && c.r < 90 && c.b < 90;
     default:
         return false;
     }
@@ -191,17 +194,25 @@ constexpr int TurretPixels = 40;
 constexpr int PlayerPixels = 60;
 constexpr int ShotPixels = 4;
 constexpr int ShardPixels = 12;
+constexpr int MarkerPixels = 60;
 
-// The two rooms, told apart by where their swirl turret stands (nothing moves a turret).
+// The two rooms: a green marker in the top left corner of the lobby, in the top right one of
+// FoeRoom; and where each room's swirl turret stands.
 struct Room
 {
-    const char* name;
+    float markerX;
     float turretX, turretY;
 };
-const Room Lobby{"the lobby (Logo1)", -450.0f, -100.0f};
-const Room FoeRoom{"FoeRoom", 0.0f, 300.0f};
+const Room Lobby{-700.0f, -450.0f, -100.0f};
+const Room FoeRoom{700.0f, 0.0f, 300.0f};
 
 bool InRoom(const Census& census, const Room& room)
+{
+    const Blob marker = census.Largest(Marker, MarkerPixels);
+    return marker.pixels > 0 && Distance(marker, room.markerX, 400.0f) < 60.0f;
+}
+
+bool TurretStands(const Census& census, const Room& room)
 {
     const Blob turret = census.Largest(Turret, TurretPixels);
     return turret.pixels > 0 && Distance(turret, room.turretX, room.turretY) < 120.0f;
@@ -210,7 +221,8 @@ bool InRoom(const Census& census, const Room& room)
 
 // A fight in two rooms of a fixture level pair, with the game's own enemy archetypes: the lobby
 // ("Logo1") and "FoeRoom" each hold an "Enemy_Spitter", an "Enemy_Dash" and a "Swirl_Turret"
-// behind invisible walls (so that no dash leaves the room area), and an exit to the other room.
+// behind invisible walls (so that no dash leaves the room area), an exit to the other room and a
+// green marker in a corner of its own that tells the rooms apart.
 //
 // - Lobby: Left Control + K kills the living spitter and dasher; the turret, no enemy, stays.
 // - FoeRoom: the spitter, close enough to notice the player, shoots at it: a pink shot is seen
@@ -257,54 +269,38 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     ASSERT_EQ(view.width, 640);
 
     const std::chrono::seconds limit(300);
-    // Holds the keys that walk the player toward a point until the room changes (the turret of
-    // the next room shows); every key is up again afterwards.
-    std::set<std::string> held;
-    auto hold = [&](const std::set<std::string>& keys) {
-        for (const std::string& k : std::set<std::string>(held))
-        {
-            if (!keys.count(k))
-            {
-                game.KeyUp(k);
-                held.erase(k);
-            }
-        }
-        for (const std::string& k : keys)
-        {
-            if (!held.count(k))
-            {
-                game.KeyDown(k);
-                held.insert(k);
-            }
-        }
-    };
+    // Walks the player toward a point until the room changes (the marker of the next room
+    // shows): short steps of a few of the game's frames with the keys down, each after a look at
+    // where the player is. Between the steps every key is up, so the player never walks on
+    // unwatched, into the next room and on through its exits.
     auto walkTo = [&](float x, float y, const Room& next) {
-        const bool arrived = GameDriver::WaitFor(
+        return GameDriver::WaitFor(
             [&] {
                 census = look();
                 if (InRoom(census, next))
                     return true;
                 const Blob player = census.Largest(PlayerBody, PlayerPixels);
-                std::set<std::string> keys;
+                std::vector<std::string> keys;
                 if (player.pixels > 0)
                 {
                     if (player.x < x - 30.0f)
-                        keys.insert("d");
+                        keys.push_back("d");
                     if (player.x > x + 30.0f)
-                        keys.insert("a");
+                        keys.push_back("a");
                     if (player.y < y - 30.0f)
-                        keys.insert("w");
+                        keys.push_back("w");
                     if (player.y > y + 30.0f)
-                        keys.insert("s");
+                        keys.push_back("s");
                 }
-                // While the screen fades (nothing recognisable) the keys stay as they are.
-                if (player.pixels > 0)
-                    hold(keys);
+                for (const std::string& k : keys)
+                    game.KeyDown(k);
+                // No player to be seen: the screen fades; the frames run on meanwhile.
+                game.WaitFrames(4);
+                for (const std::string& k : keys)
+                    game.KeyUp(k);
                 return false;
             },
             limit);
-        hold({});
-        return arrived;
     };
     // Waits for a census that holds the condition.
     auto waitFor = [&](const std::function<bool(const Census&)>& holds, const char* name = "foe.png") {
@@ -320,7 +316,7 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     // stays.
     ASSERT_TRUE(waitFor([](const Census& c) {
         return c.Largest(Spitter, EnemyPixels).pixels > 0 && c.Largest(Dasher, EnemyPixels).pixels > 0 &&
-               InRoom(c, Lobby);
+               InRoom(c, Lobby) && TurretStands(c, Lobby);
     })) << census.Describe();
     keep("lobby_alive.png");
     game.KeyDown("Control_L");
@@ -330,7 +326,7 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     game.KeyUp("Control_L");
     // The spitter vanishes at once, the dasher after its second of fading.
     ASSERT_TRUE(waitFor([](const Census& c) {
-        return c.Total(Spitter) < 10 && c.Total(Dasher) < 10 && InRoom(c, Lobby);
+        return c.Total(Spitter) < 10 && c.Total(Dasher) < 10 && InRoom(c, Lobby) && TurretStands(c, Lobby);
     })) << census.Describe();
     keep("lobby_debug_killed.png");
 
@@ -429,6 +425,7 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     ASSERT_TRUE(game.WaitFrames(20));
     census = look("lobby_again.png");
     EXPECT_TRUE(InRoom(census, Lobby)) << census.Describe();
+    EXPECT_TRUE(TurretStands(census, Lobby)) << census.Describe();
     EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
     EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
 
@@ -437,6 +434,7 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     ASSERT_TRUE(game.WaitFrames(20));
     census = look("foeroom_again.png");
     EXPECT_TRUE(InRoom(census, FoeRoom)) << census.Describe();
+    EXPECT_TRUE(TurretStands(census, FoeRoom)) << census.Describe();
     EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
     EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
 
