@@ -437,6 +437,8 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     EXPECT_TRUE(TurretStands(census, FoeRoom)) << census.Describe();
     EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
     EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
+    // Nor the shards of the spitter, which sprays them for a while after its death.
+    EXPECT_LT(census.Total(Shard), ShardPixels) << census.Describe();
 
     EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
     // The enemies found every part they use: no report of a skipped step.

@@ -182,4 +182,24 @@ TEST_F(ParticleLevels, AnOwnerDestroyedInPlayFreesItsParticlesOnlyOnceTheyLeftTh
     for (GameObject* p : particles)
         EXPECT_FALSE(InWorld(p));
 }
+// A level left while an object of it is to go (a killed enemy, an object flagged for
+// destruction): its particles go with it. Left in the level's list they would come back with
+// the level, still flying, with no emitter left to end them.
+TEST_F(ParticleLevels, AnObjectDroppedWhenItsLevelIsLeftTakesItsParticlesAlong)
+{
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    GameObject* owner = level->FindObject("TwoEmitters");
+    ASSERT_NE(owner, nullptr);
+    EmitterOf(owner)->EmitAll();
+    const std::vector<GameObject*> particles = Particles(level);
+    owner->MarkForDestroy();
+    level->Deactivate();
+    EXPECT_TRUE(level->GetObjects().empty()) << level->GetObjects().size() << " objects stay listed";
+    EndFrame();
+    level->Activate();
+    for (GameObject* p : particles)
+        EXPECT_FALSE(InWorld(p));
+    EXPECT_TRUE(level->GetObjects().empty());
+}
 }
