@@ -244,9 +244,7 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
 
     scene::Image image;
     scene::View view;
-    int shots = 0;
     auto look = [&](const std::string& name = "foe.png") {
-        ++shots;
         if (!scene::Capture(game, name, image))
             return Census();
         return Sort(image, view);
