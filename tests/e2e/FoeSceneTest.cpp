@@ -417,26 +417,29 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
     EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
 
-    // Back to the lobby by FoeRoom's exit at (-500, -380): the enemies killed by the key are
-    // not back; its turret is.
-    ASSERT_TRUE(walkTo(-500.0f, -380.0f, Lobby)) << census.Describe() << game.Stdout();
-    ASSERT_TRUE(game.WaitFrames(20));
-    census = look("lobby_again.png");
-    EXPECT_TRUE(InRoom(census, Lobby)) << census.Describe();
-    EXPECT_TRUE(TurretStands(census, Lobby)) << census.Describe();
-    EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
-    EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
-
-    // And into FoeRoom again: the enemies killed by the bullets are not back either.
-    ASSERT_TRUE(walkTo(600.0f, -380.0f, FoeRoom)) << census.Describe() << game.Stdout();
-    ASSERT_TRUE(game.WaitFrames(20));
-    census = look("foeroom_again.png");
-    EXPECT_TRUE(InRoom(census, FoeRoom)) << census.Describe();
-    EXPECT_TRUE(TurretStands(census, FoeRoom)) << census.Describe();
-    EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
-    EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
-    // Nor the shards of the spitter, which sprays them for a while after its death.
-    EXPECT_LT(census.Total(Shard), ShardPixels) << census.Describe();
+    // Back to the lobby by FoeRoom's exit at (-500, -380), then into FoeRoom again by the
+    // lobby's at (600, -380): in neither room are the dead back, killed by the key or by the
+    // bullets, nor the shards the spitter sprays for a while after its death; the turrets are.
+    struct Return
+    {
+        float exitX, exitY;
+        const Room& room;
+        const char* picture;
+    };
+    const Return returns[] = {{-500.0f, -380.0f, Lobby, "lobby_again.png"},
+                              {600.0f, -380.0f, FoeRoom, "foeroom_again.png"}};
+    for (const Return& back : returns)
+    {
+        SCOPED_TRACE(back.picture);
+        ASSERT_TRUE(walkTo(back.exitX, back.exitY, back.room)) << census.Describe() << game.Stdout();
+        ASSERT_TRUE(game.WaitFrames(20));
+        census = look(back.picture);
+        EXPECT_TRUE(InRoom(census, back.room)) << census.Describe();
+        EXPECT_TRUE(TurretStands(census, back.room)) << census.Describe();
+        EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
+        EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
+        EXPECT_LT(census.Total(Shard), ShardPixels) << census.Describe();
+    }
 
     EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
     // The enemies found every part they use: no report of a skipped step.
