@@ -8,6 +8,7 @@
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/Direction.h"
+#include "behaviors/EnemyDashBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
 #include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
@@ -32,10 +33,14 @@ constexpr int KeyK = 75;
 constexpr float Pi = 3.14159265358979f;
 
 
+// A killed dasher counts from its killing hit on, though it fades for a while before it goes.
 bool EnemyDead(Component* enemy)
 {
-    auto* behaviour = dynamic_cast<EnemyBehaviorComponent*>(enemy);
-    return behaviour && behaviour->IsDead();
+    if (auto* behaviour = dynamic_cast<EnemyBehaviorComponent*>(enemy))
+        return behaviour->IsDead();
+    if (auto* dasher = dynamic_cast<EnemyDashBehaviorComponent*>(enemy))
+        return !dasher->alive;
+    return false;
 }
 }
 

@@ -1,6 +1,7 @@
 #include "core/GameObjectFactory.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <unordered_map>
 
 #include "core/Component.h"
@@ -431,6 +432,18 @@ void GameObjectFactory::DeleteObject(GameObject* object)
 
 void GameObjectFactory::DestroyMarkedObjects()
 {
+    // Only what was flagged before this step is freed now. Deleting an object flags more (an
+    // emitter flags its particle objects), and a level may list those: they wait for the next
+    // frame, whose purge of the level's list comes first.
+    std::unordered_set<GameObject*> flagged;
+    {
+        SpinLockGuard guard(WorldObjectsLock);
+        for (GameObject* object : WorldObjects)
+        {
+            if (object && object->IsMarkedForDestroy())
+                flagged.insert(object);
+        }
+    }
     FlushDeferredDeletes();
     for (size_t i = 0;;)
     {
@@ -440,7 +453,7 @@ void GameObjectFactory::DestroyMarkedObjects()
             if (i >= WorldObjects.size())
                 break;
             GameObject* object = WorldObjects[i];
-            if (object && object->IsMarkedForDestroy())
+            if (object && object->IsMarkedForDestroy() && flagged.count(object))
             {
                 doomed = object;
                 EraseWorldAt(i);

@@ -292,7 +292,7 @@ void Level::Deactivate()
                         LeaveWorld(particle);
                 }
             }
-            else if (IsClass(c, "EnemyBehaviorComponent"))
+            else if (IsClass(c, "EnemyBehaviorComponent") || IsClass(c, "EnemyDashBehaviorComponent"))
             {
                 enemy = c;
             }
@@ -301,9 +301,27 @@ void Level::Deactivate()
         // An object flagged for destruction would otherwise come back flagged and be deleted
         // while the level still lists it.
         if (dead || object->IsMarkedForDestroy())
+        {
+            // Its particles go with it (its emitters leave them to the level): listed on, they
+            // would come back with the level, flying with no emitter left to end them.
+            for (Component* c : object->GetComponents())
+            {
+                if (!LevelServices::IsEmitter(c))
+                    continue;
+                if (LevelServices::SetParticlesOwnedByLevel)
+                    LevelServices::SetParticlesOwnedByLevel(c);
+                for (GameObject* particle : ParticlesOf(c))
+                {
+                    if (particle)
+                        doomed.push_back(particle);
+                }
+            }
             doomed.push_back(object);
+        }
         else
+        {
             GameObjectFactory::RemoveObject(object);
+        }
         LightManager::RemoveLight(object);
         GraphicsEngine::RemoveSprite(object);
     }

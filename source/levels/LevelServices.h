@@ -20,7 +20,7 @@ struct LevelServices
     // "BraiserBehaviorComponent": switches off the fire objects of a brazier that is neither lit
     // nor fired.
     static void (*ResetBrazier)(Component* brazier);
-    // "EnemyBehaviorComponent": the enemy has died.
+    // "EnemyBehaviorComponent" or "EnemyDashBehaviorComponent": the enemy has died.
     static bool (*IsEnemyDead)(Component* enemy);
     // The object belongs to one of the engine's effect pools (an explosion a level lists only
     // while it lasts): a level that is left or deleted hands it back to its pool, never frees it.

@@ -163,6 +163,28 @@ TEST_F(EnemyDashBehaviorTest, HitsFlashTheKillingOneFadesAndDestroys)
     EXPECT_LT(dasher->Get<SpriteComponent>("SpriteComponent")->GetTint().a, 0.1f);
 }
 
+// A room left while a killed dasher still fades: it does not come back with the room.
+TEST_F(EnemyDashBehaviorTest, ARoomLeftDuringTheDeathFadeDropsTheKilledDasher)
+{
+    Target("Player", {0.0f, 300.0f});
+    Level* room = new Level("DashRoomLeft", "");
+    GameObject* living = MakeAt("Enemy_Dash", {-200.0f, 0.0f});
+    GameObject* killed = MakeAt("Enemy_Dash", {200.0f, 0.0f});
+    for (GameObject* dasher : {living, killed})
+    {
+        room->AddObject(dasher);
+        DasherOf(dasher)->Update(Step);
+    }
+    DasherOf(killed)->Die();
+    DasherOf(killed)->Update(Step);
+    ASSERT_FALSE(killed->IsMarkedForDestroy()) << "still fading";
+    room->Deactivate();
+    EXPECT_TRUE(room->Contains(living));
+    EXPECT_FALSE(room->Contains(killed));
+    delete room;
+    GameObjectFactory::FlushDeferredDeletes();
+}
+
 TEST_F(EnemyDashBehaviorTest, RefusedSettingsKeepTheOldValue)
 {
     GameObject* dasher = Dasher({0.0f, 0.0f});

@@ -159,4 +159,47 @@ TEST_F(ParticleLevels, ARebuiltPoolLeavesTheLevelAndTheNewOneJoinsIt)
     EndFrame(); // the old objects are freed; the level must not free them again
     EXPECT_EQ(level->GetObjects().size(), 4u);
 }
+// An object with emitters destroyed while its level is the current one (a killed enemy): its
+// emitters flag their particle objects, which the level lists too. They must leave the level's
+// list before they are freed, or the next frame's purge of the list reads freed objects.
+TEST_F(ParticleLevels, AnOwnerDestroyedInPlayFreesItsParticlesOnlyOnceTheyLeftTheLevel)
+{
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    GameObject* owner = level->FindObject("TwoEmitters");
+    ASSERT_NE(owner, nullptr);
+    const std::vector<GameObject*> particles = Particles(level);
+    owner->MarkForDestroy();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        PurgeDestroyedObjects();
+        EndFrame();
+        // Every object the level still lists is alive: in the world list.
+        for (GameObject* listed : level->GetObjects())
+            EXPECT_TRUE(InWorld(listed)) << "frame " << frame << ": a freed object is still listed";
+    }
+    EXPECT_TRUE(level->GetObjects().empty());
+    for (GameObject* p : particles)
+        EXPECT_FALSE(InWorld(p));
+}
+// A level left while an object of it is to go (a killed enemy, an object flagged for
+// destruction): its particles go with it. Left in the level's list they would come back with
+// the level, still flying, with no emitter left to end them.
+TEST_F(ParticleLevels, AnObjectDroppedWhenItsLevelIsLeftTakesItsParticlesAlong)
+{
+    Level* level = LoadLevelNow("PoolLevel");
+    ASSERT_NE(level, nullptr);
+    GameObject* owner = level->FindObject("TwoEmitters");
+    ASSERT_NE(owner, nullptr);
+    EmitterOf(owner)->EmitAll();
+    const std::vector<GameObject*> particles = Particles(level);
+    owner->MarkForDestroy();
+    level->Deactivate();
+    EXPECT_TRUE(level->GetObjects().empty()) << level->GetObjects().size() << " objects stay listed";
+    EndFrame();
+    level->Activate();
+    for (GameObject* p : particles)
+        EXPECT_FALSE(InWorld(p));
+    EXPECT_TRUE(level->GetObjects().empty());
+}
 }
