@@ -6,6 +6,10 @@
 // frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
 // level is complete, at most 1001 per frame) and the world update alone, against a frame with
 // no preload running (BM_FrameAlone).
+// Then the game's own world from the data folder: the whole-world preload that start-up makes
+// (every room, reached from "OrganicZone_A1" through the exits, on the loader threads) against a
+// bare RapidJSON parse of the same room files, with the longest main-thread frame meanwhile and
+// the number of rooms the racing loader threads read twice.
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
@@ -17,7 +21,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -218,6 +224,11 @@ void PrintRatios(const Collect& collect)
         std::printf("\n");
         before = load->second;
     }
+    auto world = collect.times.find("BM_WorldPreload/iterations:1/manual_time");
+    auto parse = collect.times.find("BM_WorldBareParse");
+    if (world != collect.times.end() && parse != collect.times.end() && parse->second > 0)
+        std::printf("\nThe game's world: preload %.2f ms, bare parse %.2f ms, ratio %.2fx (goal: within 3x)\n",
+                    world->second, parse->second, world->second / parse->second);
 }
 
 // One frame's work on the main thread over the 2,000-object world, with no preload running.
@@ -278,10 +289,132 @@ void BM_Preload(benchmark::State& state)
 }
 }
 
+// The game's data folder seen from a scratch folder of its own (the error trace writes there).
+std::string WorldFolder()
+{
+    static std::string folder = [] {
+        namespace fs = std::filesystem;
+        char pattern[] = "/tmp/vorine-bench-world-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        const fs::path data = fs::absolute(VORINE_DATA_DIR);
+        for (const char* sub : {"ArtAssets", "Audio", "Source", "Levels", "GameObjectArchetypes"})
+            fs::create_directory_symlink(data / sub, fs::path(pattern) / sub);
+        fs::create_directories(fs::path(pattern) / "TraceLogs");
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+// The rooms of the three zones, by their files.
+std::vector<std::string> WorldRooms()
+{
+    std::vector<std::string> rooms;
+    for (const auto& entry : std::filesystem::directory_iterator(WorldFolder() + "/Levels"))
+    {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && name.find("Zone") != std::string::npos)
+            rooms.push_back(name);
+    }
+    return rooms;
+}
+
+// Runs body in the world's scratch folder.
+template <typename Body>
+void InWorld(Body body)
+{
+    char home[4096];
+    if (!getcwd(home, sizeof home) || chdir(WorldFolder().c_str()) != 0)
+        std::abort();
+    body();
+    if (chdir(home) != 0)
+        std::abort();
+}
+
+void BM_WorldPreload(benchmark::State& state)
+{
+    double frameMax = 0.0;
+    size_t objects = 0, twice = 0;
+    static std::vector<Level*> kept;
+    InWorld([&] {
+        const size_t rooms = WorldRooms().size();
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            PreloadLevel("OrganicZone_A1");
+            std::vector<Level*> levels;
+            for (;;)
+            {
+                const auto frameStart = std::chrono::steady_clock::now();
+                OneFrame();
+                frameMax = std::max(frameMax, Seconds(std::chrono::steady_clock::now() - frameStart));
+                // (The levels stay listed until every thread has ended: a thread preloads the exits
+                // of its level only when they are not listed yet.)
+                if (LiveLoaderThreads() == 0)
+                    break;
+            }
+            state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+            {
+                SpinLockGuard guard(LoadedLevelsLock);
+                levels = LoadedLevels;
+                LoadedLevels.clear();
+            }
+            std::set<std::string> names;
+            objects = 0;
+            for (Level* level : levels)
+            {
+                names.insert(level->GetName());
+                objects += level->GetObjects().size();
+            }
+            if (names.size() != rooms)
+                state.SkipWithError("not every room was preloaded");
+            twice = levels.size() - names.size();
+            // The levels stay: freeing a whole preloaded world here crashes in the end-of-frame
+            // deletions (an engine fault still open), so the world is measured once.
+            kept.insert(kept.end(), levels.begin(), levels.end());
+            AncientZoneH4Preloaded = false;
+        }
+    });
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+    state.counters["read_twice"] = static_cast<double>(twice);
+    state.counters["frame_max_us"] = frameMax * 1e6;
+}
+
+// The same room files, each parsed once by RapidJSON alone as the level reader parses them.
+void BM_WorldBareParse(benchmark::State& state)
+{
+    InWorld([&] {
+        const std::vector<std::string> rooms = WorldRooms();
+        for (auto _ : state)
+        {
+            for (const std::string& room : rooms)
+            {
+                std::FILE* file = std::fopen(LevelFilePath(room).c_str(), "rb");
+                if (!file)
+                {
+                    state.SkipWithError("no level file");
+                    return;
+                }
+                char buffer[1000];
+                rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+                rapidjson::Document document;
+                document.ParseStream(stream);
+                std::fclose(file);
+                benchmark::DoNotOptimize(document.MemberCount());
+            }
+        }
+    });
+}
+
 BENCHMARK(BM_LoadSynchronously)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

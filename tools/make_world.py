@@ -186,6 +186,7 @@ VARIANTS = [
     ("GemSpawner", "GemSpawner_Fire", {"GemSpawnerComponent": {"Object to Spawn": "Key_FireFragment"}}),
     ("GemSpawner", "GemSpawner_Normal", {"GemSpawnerComponent": {"Object to Spawn": "Key_NormalFragment"}}),
     ("Enemy_Dash", "Enemy_Dash_Tough", {"EnemyDashBehaviorComponent": {"Health": 8.0, "Dash Acceleration": 1200.0}}),
+    ("Enemy_Spitter", "Enemy_Spitter_Sentry", {"EnemyBehaviorComponent": {"WalkSpeed": 0.0, "ChaseSpeed": 0.0}}),
     ("Enemy_Spitter", "Enemy_Spitter_Fast",
      {"EnemyBehaviorComponent": {"WalkSpeed": 90.0, "ChaseSpeed": 180.0, "AttackTimerMin": 0.75, "AttackTimerMax": 1.5}}),
 ]
@@ -212,11 +213,11 @@ def room(name, exits, things=(), doors=None, pits=(), note=""):
 
 # Organic zone: the start, five rooms, the Earth well.
 room("OrganicZone_A1", {"E": "OrganicZone_B1"},
-     [("Pot", -300, 100), ("Key_Standard", 300, 100), ("Brazier", -500, 250), ("Brazier", 500, 250)],
+     [("Pot", -300, -300), ("Key_Standard", 200, -100)],
      note="start: the pot holds a health pack, the key opens the door of C1")
 room("OrganicZone_B1", {"W": "OrganicZone_A1", "E": "OrganicZone_C1"},
-     [("Enemy_Spitter", -250, 150), ("Enemy_Spitter", 250, 150), ("GemSpawner", 0, 100)],
-     note="the spawner gives an Earth fragment once the spitters are dead")
+     [("Enemy_Spitter_Sentry", -250, 150), ("Enemy_Spitter", 250, 150), ("GemSpawner", 0, 0)],
+     note="the spawner gives an Earth fragment once the spitters are dead; the sentry stands still")
 room("OrganicZone_C1", {"W": "OrganicZone_B1", "E": "OrganicZone_D1"},
      [("Enemy_Dash", 300, 200), ("Key_EarthFragment", 450, -200), ("Pot", -450, -200)],
      doors={"E": "DoorRight_Key"}, pits=[(5, 3)],
@@ -469,12 +470,15 @@ def plan():
     ]
     points = [
         ("player start", "OrganicZone_A1", (0, -300)),
-        ("pot (a health pack inside)", "OrganicZone_A1", (-300, 100)),
-        ("standard key", "OrganicZone_A1", (300, 100)),
-        ("east door gap and exit", "OrganicZone_A1", (800, 0)),
-        ("spitter 1", "OrganicZone_B1", (-250, 150)),
-        ("spitter 2", "OrganicZone_B1", (250, 150)),
-        ("gem spawner (Earth fragment)", "OrganicZone_B1", (0, 100)),
+        ("pot (a health pack inside)", "OrganicZone_A1", (-300, -300)),
+        ("standard key, on the line up right from the start", "OrganicZone_A1", (200, -100)),
+        ("east exit, past the door gap", "OrganicZone_A1", (800, 0)),
+        ("key display", "HUD", (-890, 400)),
+        ("Earth fragment display", "HUD", (-818, 400)),
+        ("weapon display (the gun's gem)", "HUD", (850, -440)),
+        ("sentry spitter", "OrganicZone_B1", (-250, 150)),
+        ("west door, closed", "OrganicZone_B1", (-720, 0)),
+        ("gem spawner (Earth fragment), on the line right from the west entry", "OrganicZone_B1", (0, 0)),
         ("Earth well", "OrganicZone_F2_WELL", (0, 100)),
         ("rocks before the east exit", "OrganicZone_F2_WELL", (640, 0)),
         ("final well", "AncientZone_H4", (0, 100)),

@@ -672,7 +672,7 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
          },
          "Enemy_Spitter_1 too near"},
         {"entry points", "a pit in the first room",
-         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Brazier\"", "\"object\": \"Pit\""); },
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pit\""); },
          "a pit in the first room"},
         {"fragments", "a pot dropping a fragment",
          [](World& w) { Edit(w.archetypes["Pot_EnergyOrb"], "\"EnergyOrb\"", "\"Key_FireFragment\""); },
