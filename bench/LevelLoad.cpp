@@ -165,27 +165,34 @@ void BM_LoadSynchronously(benchmark::State& state)
         benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The reference: RapidJSON alone parsing the same file the way the level reader does (a file
-// read stream with a 1000-byte buffer, the default flags), into a document that is then freed.
+// Parses a level file as the level reader does (a file read stream with a 1000-byte buffer, the
+// default flags) into a document that is then freed; null, or what went wrong.
+const char* BareParse(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "no level file";
+    char buffer[1000];
+    rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+    rapidjson::Document document;
+    document.ParseStream(stream);
+    std::fclose(file);
+    benchmark::DoNotOptimize(document.MemberCount());
+    return document.HasParseError() || !document.IsObject() ? "not parsed" : nullptr;
+}
+
+// The reference: RapidJSON alone parsing the same file the way the level reader does.
 void BM_BareParse(benchmark::State& state)
 {
     const std::string path = LevelFilePath(SizedLevel(static_cast<int>(state.range(0))));
     for (auto _ : state)
     {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
+        const char* problem = BareParse(path);
+        if (problem)
         {
-            state.SkipWithError("no level file");
+            state.SkipWithError(problem);
             break;
         }
-        char buffer[1000];
-        rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
-        rapidjson::Document document;
-        document.ParseStream(stream);
-        std::fclose(file);
-        if (document.HasParseError() || !document.IsObject())
-            state.SkipWithError("not parsed");
-        benchmark::DoNotOptimize(document.MemberCount());
     }
 }
 
@@ -392,18 +399,11 @@ void BM_WorldBareParse(benchmark::State& state)
         {
             for (const std::string& room : rooms)
             {
-                std::FILE* file = std::fopen(LevelFilePath(room).c_str(), "rb");
-                if (!file)
+                if (const char* problem = BareParse(LevelFilePath(room)))
                 {
-                    state.SkipWithError("no level file");
+                    state.SkipWithError(problem);
                     return;
                 }
-                char buffer[1000];
-                rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
-                rapidjson::Document document;
-                document.ParseStream(stream);
-                std::fclose(file);
-                benchmark::DoNotOptimize(document.MemberCount());
             }
         }
     });
