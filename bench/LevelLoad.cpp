@@ -9,7 +9,8 @@
 // Then the game's own world from the data folder: the whole-world preload that start-up makes
 // (every room, reached from "OrganicZone_A1" through the exits, on the loader threads) against a
 // bare RapidJSON parse of the same room files, with the longest main-thread frame meanwhile and
-// the number of rooms the racing loader threads read twice.
+// the number of rooms the racing loader threads read twice. The first of its runs also reads
+// every archetype file; the later ones clone the cached prototypes, as later preloads do.
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
@@ -115,13 +116,11 @@ GameObjectFactory* Factory()
     return factory;
 }
 
+// The level deletes its tile map and the map its tileset.
 void Free(Level* level)
 {
-    TileMap* map = level->GetTileMap();
     level->Deactivate();
     delete level;
-    delete map->GetTileset();
-    delete map;
     GameObjectFactory::FlushDeferredDeletes();
 }
 
@@ -231,7 +230,7 @@ void PrintRatios(const Collect& collect)
         std::printf("\n");
         before = load->second;
     }
-    auto world = collect.times.find("BM_WorldPreload/iterations:1/manual_time");
+    auto world = collect.times.find("BM_WorldPreload/iterations:3/manual_time");
     auto parse = collect.times.find("BM_WorldBareParse");
     if (world != collect.times.end() && parse != collect.times.end() && parse->second > 0)
         std::printf("\nThe game's world: preload %.2f ms, bare parse %.2f ms, ratio %.2fx (goal: within 3x)\n",
@@ -342,7 +341,6 @@ void BM_WorldPreload(benchmark::State& state)
 {
     double frameMax = 0.0;
     size_t objects = 0, twice = 0;
-    static std::vector<Level*> kept;
     InWorld([&] {
         const size_t rooms = WorldRooms().size();
         for (auto _ : state)
@@ -376,9 +374,15 @@ void BM_WorldPreload(benchmark::State& state)
             if (names.size() != rooms)
                 state.SkipWithError("not every room was preloaded");
             twice = levels.size() - names.size();
-            // The levels stay: freeing a whole preloaded world here crashes in the end-of-frame
-            // deletions (an engine fault still open), so the world is measured once.
-            kept.insert(kept.end(), levels.begin(), levels.end());
+            // The queued sprites are set up while the queue shrinks (those of objects still
+            // marked deferred leave with their level).
+            for (size_t left = QueuedSprites(), before = left + 1; left > 0 && left < before; left = QueuedSprites())
+            {
+                before = left;
+                GameObjectFactory::ProcessDeferredSprites();
+            }
+            for (Level* level : levels)
+                Free(level);
             AncientZoneH4Preloaded = false;
         }
     });
@@ -413,7 +417,7 @@ BENCHMARK(BM_LoadSynchronously)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
