@@ -6,6 +6,11 @@
 // frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
 // level is complete, at most 1001 per frame) and the world update alone, against a frame with
 // no preload running (BM_FrameAlone).
+// Then the game's own world from the data folder: the whole-world preload that start-up makes
+// (every room, reached from "OrganicZone_A1" through the exits, on the loader threads) against a
+// bare RapidJSON parse of the same room files, with the longest main-thread frame meanwhile and
+// the number of rooms the racing loader threads read twice. The first of its runs also reads
+// every archetype file; the later ones clone the cached prototypes, as later preloads do.
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
@@ -17,7 +22,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -109,13 +116,11 @@ GameObjectFactory* Factory()
     return factory;
 }
 
+// The level deletes its tile map and the map its tileset.
 void Free(Level* level)
 {
-    TileMap* map = level->GetTileMap();
     level->Deactivate();
     delete level;
-    delete map->GetTileset();
-    delete map;
     GameObjectFactory::FlushDeferredDeletes();
 }
 
@@ -159,27 +164,34 @@ void BM_LoadSynchronously(benchmark::State& state)
         benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The reference: RapidJSON alone parsing the same file the way the level reader does (a file
-// read stream with a 1000-byte buffer, the default flags), into a document that is then freed.
+// Parses a level file as the level reader does (a file read stream with a 1000-byte buffer, the
+// default flags) into a document that is then freed; null, or what went wrong.
+const char* BareParse(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "no level file";
+    char buffer[1000];
+    rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+    rapidjson::Document document;
+    document.ParseStream(stream);
+    std::fclose(file);
+    benchmark::DoNotOptimize(document.MemberCount());
+    return document.HasParseError() || !document.IsObject() ? "not parsed" : nullptr;
+}
+
+// The reference: RapidJSON alone parsing the same file the way the level reader does.
 void BM_BareParse(benchmark::State& state)
 {
     const std::string path = LevelFilePath(SizedLevel(static_cast<int>(state.range(0))));
     for (auto _ : state)
     {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
+        const char* problem = BareParse(path);
+        if (problem)
         {
-            state.SkipWithError("no level file");
+            state.SkipWithError(problem);
             break;
         }
-        char buffer[1000];
-        rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
-        rapidjson::Document document;
-        document.ParseStream(stream);
-        std::fclose(file);
-        if (document.HasParseError() || !document.IsObject())
-            state.SkipWithError("not parsed");
-        benchmark::DoNotOptimize(document.MemberCount());
     }
 }
 
@@ -218,6 +230,11 @@ void PrintRatios(const Collect& collect)
         std::printf("\n");
         before = load->second;
     }
+    auto world = collect.times.find("BM_WorldPreload/iterations:3/manual_time");
+    auto parse = collect.times.find("BM_WorldBareParse");
+    if (world != collect.times.end() && parse != collect.times.end() && parse->second > 0)
+        std::printf("\nThe game's world: preload %.2f ms, bare parse %.2f ms, ratio %.2fx (goal: within 3x)\n",
+                    world->second, parse->second, world->second / parse->second);
 }
 
 // One frame's work on the main thread over the 2,000-object world, with no preload running.
@@ -278,10 +295,130 @@ void BM_Preload(benchmark::State& state)
 }
 }
 
+// The game's data folder seen from a scratch folder of its own (the error trace writes there).
+std::string WorldFolder()
+{
+    static std::string folder = [] {
+        namespace fs = std::filesystem;
+        char pattern[] = "/tmp/vorine-bench-world-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        const fs::path data = fs::absolute(VORINE_DATA_DIR);
+        for (const char* sub : {"ArtAssets", "Audio", "Source", "Levels", "GameObjectArchetypes"})
+            fs::create_directory_symlink(data / sub, fs::path(pattern) / sub);
+        fs::create_directories(fs::path(pattern) / "TraceLogs");
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+// The rooms of the three zones, by their files.
+std::vector<std::string> WorldRooms()
+{
+    std::vector<std::string> rooms;
+    for (const auto& entry : std::filesystem::directory_iterator(WorldFolder() + "/Levels"))
+    {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && name.find("Zone") != std::string::npos)
+            rooms.push_back(name);
+    }
+    return rooms;
+}
+
+// Runs body in the world's scratch folder.
+template <typename Body>
+void InWorld(Body body)
+{
+    char home[4096];
+    if (!getcwd(home, sizeof home) || chdir(WorldFolder().c_str()) != 0)
+        std::abort();
+    body();
+    if (chdir(home) != 0)
+        std::abort();
+}
+
+void BM_WorldPreload(benchmark::State& state)
+{
+    double frameMax = 0.0;
+    size_t objects = 0, twice = 0;
+    InWorld([&] {
+        const size_t rooms = WorldRooms().size();
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            PreloadLevel("OrganicZone_A1");
+            std::vector<Level*> levels;
+            for (;;)
+            {
+                const auto frameStart = std::chrono::steady_clock::now();
+                OneFrame();
+                frameMax = std::max(frameMax, Seconds(std::chrono::steady_clock::now() - frameStart));
+                // (The levels stay listed until every thread has ended: a thread preloads the exits
+                // of its level only when they are not listed yet.)
+                if (LiveLoaderThreads() == 0)
+                    break;
+            }
+            state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+            {
+                SpinLockGuard guard(LoadedLevelsLock);
+                levels = LoadedLevels;
+                LoadedLevels.clear();
+            }
+            std::set<std::string> names;
+            objects = 0;
+            for (Level* level : levels)
+            {
+                names.insert(level->GetName());
+                objects += level->GetObjects().size();
+            }
+            if (names.size() != rooms)
+                state.SkipWithError("not every room was preloaded");
+            twice = levels.size() - names.size();
+            // The queued sprites are set up while the queue shrinks (those of objects still
+            // marked deferred leave with their level).
+            for (size_t left = QueuedSprites(), before = left + 1; left > 0 && left < before; left = QueuedSprites())
+            {
+                before = left;
+                GameObjectFactory::ProcessDeferredSprites();
+            }
+            for (Level* level : levels)
+                Free(level);
+            AncientZoneH4Preloaded = false;
+        }
+    });
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+    state.counters["read_twice"] = static_cast<double>(twice);
+    state.counters["frame_max_us"] = frameMax * 1e6;
+}
+
+// The same room files, each parsed once by RapidJSON alone as the level reader parses them.
+void BM_WorldBareParse(benchmark::State& state)
+{
+    InWorld([&] {
+        const std::vector<std::string> rooms = WorldRooms();
+        for (auto _ : state)
+        {
+            for (const std::string& room : rooms)
+            {
+                if (const char* problem = BareParse(LevelFilePath(room)))
+                {
+                    state.SkipWithError(problem);
+                    return;
+                }
+            }
+        }
+    });
+}
+
 BENCHMARK(BM_LoadSynchronously)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -301,32 +301,15 @@ void Level::Deactivate()
         // An object flagged for destruction would otherwise come back flagged and be deleted
         // while the level still lists it.
         if (dead || object->IsMarkedForDestroy())
-        {
-            // Its particles go with it (its emitters leave them to the level): listed on, they
-            // would come back with the level, flying with no emitter left to end them.
-            for (Component* c : object->GetComponents())
-            {
-                if (!LevelServices::IsEmitter(c))
-                    continue;
-                if (LevelServices::SetParticlesOwnedByLevel)
-                    LevelServices::SetParticlesOwnedByLevel(c);
-                for (GameObject* particle : ParticlesOf(c))
-                {
-                    if (particle)
-                        doomed.push_back(particle);
-                }
-            }
             doomed.push_back(object);
-        }
         else
-        {
             GameObjectFactory::RemoveObject(object);
-        }
         LightManager::RemoveLight(object);
         GraphicsEngine::RemoveSprite(object);
     }
     // A doomed object's particle objects go with it: they left the world above, so its
-    // emitters' destructors would no longer find them.
+    // emitters' destructors would no longer find them, and listed on they would come back with
+    // the level, flying with no emitter left to end them.
     for (GameObject* object : doomed)
     {
         const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll({object});

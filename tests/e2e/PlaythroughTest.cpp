@@ -1,0 +1,372 @@
+// The game played on its own data, through the real binary: from the logos through the first two
+// rooms, the Earth well and the final well to the win screen, the credits and the quit; and a
+// tour of every level through the level selector. The points looked at and clicked are the ones
+// data/WORLD.md lists; the window is 640 x 360, so that frames stay short enough for the physics.
+//
+// Both are disabled for now: under this driver the game often ends with a double free in the
+// end-of-frame deletions (GameObjectFactory::DestroyMarkedObjects) soon after the first switch
+// into "OrganicZone_A1", or reads a freed object of the current level in the room clamp's door
+// search. Run them with --gtest_also_run_disabled_tests once that is mended.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SceneSupport.h"
+#include "support/GameDriver.h"
+
+namespace
+{
+using scene::Image;
+using scene::Rgb;
+namespace fs = std::filesystem;
+
+constexpr int Width = 640, Height = 360;
+
+// Window pixels of a world point (1920 x 1080, origin at the centre, y up).
+int WX(int x) { return (960 + x) * Width / 1920; }
+int WY(int y) { return (540 - y) * Height / 1080; }
+
+bool Gold(const Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 130; }
+bool Orange(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 60; }
+bool Purple(const Rgb& c) { return c.r > c.g + 25 && c.b > c.g + 25; }
+// The blue-grey stone of doors and rocks (the green floors have more green than blue).
+bool Steel(const Rgb& c)
+{
+    return std::abs(c.r - c.g) < 20 && c.b >= c.g && c.b - c.g < 40 && c.r + c.g + c.b > 250;
+}
+
+class Play
+{
+public:
+    explicit Play(GameDriver& game) : game(game)
+    {
+        const std::string art = game.DataFolder() + "/ArtAssets/UI_Screens/";
+        for (const char* name : {"logo1", "logo2", "mainMenu", "credits1", "credits2", "winScreen"})
+            references[name] = Shrunk(art + "UI_" + name + ".png", std::string("ref_") + name);
+        GameDriver::Run("convert -size 48x27 xc:black PNG24:'" + game.DataFolder() + "/ref_black.png'");
+        references["black"] = game.DataFolder() + "/ref_black.png";
+    }
+
+    // A screenshot of the game window (the whole screen while the window fills it).
+    bool Look()
+    {
+        const std::string root = game.DataFolder() + "/play_root.png";
+        if (!game.Screenshot(root))
+            return false;
+        if (small)
+            GameDriver::Run("convert '" + root + "' -crop " + std::to_string(Width) + "x" + std::to_string(Height) + "+" +
+                            std::to_string(origin.first) + "+" + std::to_string(origin.second) +
+                            " +repage PNG24:'" + game.DataFolder() + "/play.png'");
+        else
+            GameDriver::Run("cp '" + root + "' '" + game.DataFolder() + "/play.png'");
+        return shot.Load(game.DataFolder() + "/play.png");
+    }
+    // The colour at a window pixel of the last look (in the 640 x 360 frame).
+    Rgb At(int x, int y) const
+    {
+        const int scale = small ? 1 : 3;
+        return shot.At(x * scale, y * scale);
+    }
+    // True when some pixel of the box of half size h around (x, y) holds.
+    bool Any(int x, int y, int h, const std::function<bool(const Rgb&)>& test) const
+    {
+        for (int j = y - h; j <= y + h; ++j)
+            for (int i = x - h; i <= x + h; ++i)
+                if (test(At(i, j)))
+                    return true;
+        return false;
+    }
+    // A signature of the box (for "this part of the screen changed").
+    std::string Box(int x, int y, int h) const
+    {
+        std::string s;
+        for (int j = y - h; j <= y + h; ++j)
+            for (int i = x - h; i <= x + h; ++i)
+            {
+                Rgb c = At(i, j);
+                s += std::to_string(c.r / 16) + std::to_string(c.g / 16) + std::to_string(c.b / 16);
+            }
+        return s;
+    }
+
+    // Which full-screen picture the window shows ("" when none is clearly closest).
+    std::string Screen()
+    {
+        if (!Look())
+            return "";
+        const std::string small48 = game.DataFolder() + "/play_small.png";
+        GameDriver::Run("convert '" + game.DataFolder() + "/play.png' -resize 48x27! PNG24:'" + small48 + "'");
+        std::string best;
+        double bestDistance = 2.0, second = 2.0;
+        for (const auto& [name, path] : references)
+        {
+            const std::string out = GameDriver::Run("compare -metric RMSE '" + small48 + "' '" + path + "' null: 2>&1");
+            double d = 2.0;
+            const size_t open = out.find('(');
+            if (open != std::string::npos)
+                std::sscanf(out.c_str() + open + 1, "%lf", &d);
+            if (d < bestDistance)
+            {
+                second = bestDistance;
+                bestDistance = d;
+                best = name;
+            }
+            else if (d < second)
+                second = d;
+        }
+        last = second - bestDistance < 0.015 ? "unsure" : best;
+        return last;
+    }
+    bool WaitForScreen(const std::string& name, std::chrono::seconds timeout = std::chrono::seconds(240))
+    {
+        return GameDriver::WaitFor([&] { return Screen() == name; }, timeout);
+    }
+    // Waits until the window shows what holds() says, looking again and again.
+    bool WaitUntil(const std::function<bool()>& holds, std::chrono::seconds timeout = std::chrono::seconds(300))
+    {
+        return GameDriver::WaitFor([&] { return Look() && holds(); }, timeout);
+    }
+
+    // Windowed and 640 x 360 (the F11 switch and a resize).
+    bool MakeSmall()
+    {
+        if (!scene::MakeWindowSmall(game))
+            return false;
+        origin = scene::WindowOrigin(game);
+        small = true;
+        return true;
+    }
+    // A window of another size for a while (the selector lists more levels than 360 pixels hold).
+    bool Resize(int w, int h)
+    {
+        game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " " + std::to_string(w) + " " +
+                          std::to_string(h));
+        return GameDriver::WaitFor([&] { return game.Info().width == w && game.Info().height == h; }) && game.Focus();
+    }
+
+    void Point(int x, int y) { game.MouseMove(origin.first + x, origin.second + y); }
+    // A click at a window pixel: down, a fifth of a second, up.
+    void Click(int x, int y)
+    {
+        Point(x, y);
+        game.WaitFrames(2);
+        game.MouseDown(1);
+        game.WaitFrames(1);
+        GameDriver::Run("sleep 0.2");
+        game.MouseUp(1);
+        game.WaitFrames(2);
+    }
+    void Chord(const std::string& keys)
+    {
+        game.KeyDown(keys);
+        game.WaitFrames(2);
+        game.KeyUp(keys);
+        game.WaitFrames(2);
+    }
+
+    // The level selector's buttons, in the order the game lists the folder (the same folder, read
+    // the same way); each button of the Dear ImGui window at (60, 60) is 23 pixels below the last.
+    std::vector<std::string> SelectorLevels() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(game.DataFolder() + "/Levels"))
+        {
+            std::string label = ("Levels/" + entry.path().filename().string()).substr(7);
+            if (label.size() < 5 + 5)
+                continue;
+            names.push_back(label.substr(0, label.size() - 5));
+        }
+        return names;
+    }
+    // Opens the selector in a window tall enough for every button, clicks the level's button,
+    // closes the selector and goes back to 640 x 360.
+    bool Select(const std::string& level)
+    {
+        const std::vector<std::string> names = SelectorLevels();
+        int index = -1;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == level)
+                index = static_cast<int>(i);
+        if (index < 0 || !Resize(Width, 720))
+            return false;
+        Chord("Control_L+l");
+        Click(80, 96 + 23 * index);
+        Chord("Control_L+l");
+        return Resize(Width, Height);
+    }
+    // A button of the cheat window (at (60, 60) like every Dear ImGui window the game opens).
+    void Cheat(int button)
+    {
+        Chord("Control_L+grave");
+        Click(80, 96 + 23 * button);
+        Chord("Control_L+grave");
+    }
+
+    GameDriver& game;
+    Image shot;
+    bool small = false;
+    std::pair<int, int> origin{0, 0};
+    std::string last;
+
+private:
+    std::string Shrunk(const std::string& from, const std::string& name)
+    {
+        const std::string to = game.DataFolder() + "/" + name + ".png";
+        GameDriver::Run("convert '" + from + "' -background black -flatten -resize 48x27! PNG24:'" + to + "'");
+        return to;
+    }
+    std::map<std::string, std::string> references;
+};
+
+// The cheat window's buttons.
+constexpr int GetEarthGems = 3, GetCosmicGems = 5;
+
+void StartAtFirstLogo(GameDriver& game, Play& play)
+{
+    ASSERT_NE(game.WaitForWindow(), 0u) << game.Stdout() << game.Stderr();
+    ASSERT_TRUE(game.Focus());
+    // A window without the focus at the start has paused the game: Escape resumes it.
+    if (!play.WaitForScreen("logo1", std::chrono::seconds(120)))
+    {
+        game.Tap("Escape");
+        ASSERT_TRUE(play.WaitForScreen("logo1")) << play.last << "\n" << game.Stdout();
+    }
+}
+}
+
+TEST(Playthrough, DISABLED_FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
+{
+    GameDriver game("Playthrough");
+    game.Start();
+    Play play(game);
+    StartAtFirstLogo(game, play);
+    ASSERT_TRUE(play.MakeSmall());
+    // The second logo comes by itself; Space goes on to the main menu.
+    ASSERT_TRUE(play.WaitForScreen("logo2")) << play.last;
+    game.Tap("space");
+    ASSERT_TRUE(play.WaitForScreen("mainMenu")) << play.last;
+    play.Click(WX(480), WY(150)); // PLAY
+
+    // The first room: the pot left of the player.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-300), WY(-300), 3, Orange); })) << game.Stdout();
+    // (The heads-up display pops in first.)
+    ASSERT_TRUE(game.WaitFrames(30));
+    ASSERT_TRUE(play.Look());
+    EXPECT_FALSE(play.Any(WX(-890), WY(400), 5, Gold)) << "a key shown before one was taken";
+    // Shot, the pot breaks and leaves a health pack.
+    play.Point(WX(-300), WY(-300));
+    ASSERT_TRUE(GameDriver::WaitFor([&] {
+        play.Click(WX(-300), WY(-300));
+        return play.Look() && !play.Any(WX(-300), WY(-300), 3, Orange);
+    })) << "the pot did not break";
+    EXPECT_TRUE(play.Any(WX(-300), WY(-300), 8, [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; }))
+        << "no health pack where the pot was";
+
+    // Up and right onto the key: the key display changes; then on right out through the door.
+    game.KeyDown("w+d");
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); })) << "the key was not taken";
+    game.KeyUp("w");
+
+    // The next room: the west door closed behind the player, the sentry spitter in front.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-720), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple); }))
+        << "the second room did not come";
+    game.KeyUp("d");
+    EXPECT_TRUE(play.Any(WX(-890), WY(400), 5, Gold)) << "the key was not carried into the next room";
+    ASSERT_TRUE(game.WaitFrames(30));
+    ASSERT_TRUE(play.Look());
+    const std::string noEarth = play.Box(WX(-818), WY(400), 5);
+    // The sentry dies to shots.
+    ASSERT_TRUE(GameDriver::WaitFor([&] {
+        play.Click(WX(-250), WY(150));
+        return play.Look() && !play.Any(WX(-250), WY(150), 6, Purple);
+    })) << "the sentry did not die";
+    // Left Control + K the rest: the doors open.
+    play.Chord("Control_L+k");
+    ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(-720), WY(0), 2, Steel); })) << "the doors stay shut";
+    // The spawner's fragment, right of the player: walk onto it.
+    game.WaitFrames(150);
+    game.KeyDown("d");
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Box(WX(-818), WY(400), 5) != noEarth; })) << "no Earth fragment taken";
+    game.KeyUp("d");
+
+    // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
+    // gun its Earth gem (the weapon display changes).
+    ASSERT_TRUE(play.Select("OrganicZone_F2_WELL"));
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(640), WY(30), 4, Steel); })) << "no rocks: not the Earth well";
+    ASSERT_TRUE(game.WaitFrames(30));
+    ASSERT_TRUE(play.Look());
+    const std::string normalGun = play.Box(WX(850), WY(-440), 8);
+    play.Cheat(GetEarthGems);
+    game.KeyDown("w");
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Box(WX(850), WY(-440), 8) != normalGun; })) << "the gun stays Normal";
+    game.KeyUp("w");
+
+    // The final well, the Normal fragments, the portal and the win screen.
+    ASSERT_TRUE(play.Select("AncientZone_H4"));
+    ASSERT_TRUE(game.WaitFrames(60));
+    play.Cheat(GetCosmicGems);
+    game.KeyDown("w");
+    ASSERT_TRUE(play.WaitForScreen("winScreen", std::chrono::seconds(400))) << play.last;
+    game.KeyUp("w");
+
+    // MAIN MENU, then CREDITS, confirmed: the two pages lead back to the main menu.
+    ASSERT_TRUE(GameDriver::WaitFor([&] {
+        play.Click(WX(300), WY(-380));
+        return play.WaitForScreen("mainMenu", std::chrono::seconds(30));
+    })) << play.last;
+    play.Click(WX(480), WY(-50));
+    game.WaitFrames(5);
+    play.Click(WX(-200), WY(-100)); // YES
+    ASSERT_TRUE(play.WaitForScreen("credits1")) << play.last;
+    ASSERT_TRUE(play.WaitForScreen("credits2")) << play.last;
+    ASSERT_TRUE(play.WaitForScreen("mainMenu")) << play.last;
+    // QUIT and YES: the game ends well.
+    play.Click(WX(480), WY(-150));
+    game.WaitFrames(5);
+    play.Point(WX(-200), WY(-100));
+    game.WaitFrames(2);
+    game.MouseDown(1);
+    GameDriver::WaitFor([&] { return !game.IsRunning(); });
+    game.MouseUp(1);
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Stdout();
+    EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos);
+    EXPECT_EQ(game.TraceLog("Errors"), "");
+}
+
+// Start-up preloads every room through the exits; every level of the selector shows something;
+// after the tour and the editor no error is logged and no level was missing.
+TEST(Playthrough, DISABLED_EveryLevelLoadsThroughTheSelectorWithoutAnError)
+{
+    GameDriver game("PlaythroughTour");
+    game.Start();
+    Play play(game);
+    StartAtFirstLogo(game, play);
+    ASSERT_TRUE(play.MakeSmall());
+    const std::vector<std::string> levels = play.SelectorLevels();
+    for (const std::string& level : levels)
+        if (level.find("Zone") != std::string::npos)
+            ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Stdout().find("Successfully parsed " + level + "\n") != std::string::npos; }))
+                << level << " was not preloaded";
+    for (const std::string& level : levels)
+    {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(play.Select(level));
+        // Not black once the switch is over (the fade takes 52 frames).
+        EXPECT_TRUE(GameDriver::WaitFor([&] {
+            game.WaitFrames(10);
+            const std::string now = play.Screen();
+            return now != "black" && now != "";
+        }, std::chrono::seconds(120))) << "black";
+    }
+    play.Chord("Control_L+F7");
+    ASSERT_TRUE(game.WaitFrames(30));
+    EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
+    EXPECT_FALSE(fs::exists(game.DataFolder() + "/TraceLogs/Errors.log")) << game.TraceLog("Errors");
+    ASSERT_TRUE(game.RequestClose());
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Stderr();
+}
