@@ -231,7 +231,7 @@ SelectorBehaviorComponent* GSCreateLevel::GetSelectorBehavior() const
 
 void GSCreateLevel::SelectObject(GameObject* object)
 {
-    selectedObject = object;
+    SetSelectedObject(object);
     if (SelectorBehaviorComponent* behavior = GetSelectorBehavior())
         behavior->SetSelected(object);
 }
@@ -247,7 +247,7 @@ void GSCreateLevel::OnObjectReplaced(GameObject* old, GameObject* fresh)
             if (behavior->GetPlacedObject() == old)
                 behavior->SetPlacedObject(fresh);
     if (selectedObject == old)
-        selectedObject = fresh;
+        SetSelectedObject(fresh);
     if (SelectorBehaviorComponent* behavior = GetSelectorBehavior())
         if (behavior->GetSelected() == old)
             behavior->SetSelected(fresh);
@@ -1155,6 +1155,10 @@ void GSCreateLevel::Update(float)
     if (IsKeyTriggered(GLFW_KEY_F3) && tileMap)
         tileMap->ResetTileDepth();
 
+    // A selection freed at the end of the last frame (erased by the brush, its level dropped) has
+    // left the world: it is let go before anything reads it. (A preview lives outside the world.)
+    if (selectedObject && selectedInWorld && !GameObjectFactory::InWorld(selectedObject))
+        SelectObject(nullptr);
     DropHandlesOfDestroyedTargets();
     ShowMenuBar();
     // Without a level only the menu bar, the toolbar and the errors are drawn.

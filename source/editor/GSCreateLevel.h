@@ -1,4 +1,6 @@
 #pragma once
+
+#include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "editor/EditorWindows.h"
 #include "editor/MapEditorTileBehavior.h"
@@ -79,7 +81,11 @@ public:
     // SetSelectedObject sets only the editor's side.
     GameObject* GetSelectedObject() const { return selectedObject; }
     void SelectObject(GameObject* object);
-    void SetSelectedObject(GameObject* object) { selectedObject = object; }
+    void SetSelectedObject(GameObject* object)
+    {
+        selectedObject = object;
+        selectedInWorld = object && GameObjectFactory::InWorld(object);
+    }
     GameObject* GetSelector() const { return selector; }
     SelectorBehaviorComponent* GetSelectorBehavior() const;
     const std::vector<GameObject*>& GetTileGrid() const { return tileGrid; }
@@ -200,6 +206,8 @@ private:
 
     Level* level = nullptr;
     GameObject* selectedObject = nullptr;
+    // Whether the selection was in the world when chosen: one that has left it since was freed.
+    bool selectedInWorld = false;
     bool tilesetMode = false;
     bool playMode = false;
     std::vector<GameObject*> objectSelectors;

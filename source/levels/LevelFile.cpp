@@ -665,8 +665,9 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
     objects.PushBack(element, a);
 }
 
-// An object's components as its archetype file would hold them, its transform left out: where
-// an instance stands is the level file's, what it is made of the archetype's.
+// An object's components as its archetype file would hold them, less what the level file keeps
+// per instance (the transform, an exit's "Level Name", a light's values): where an instance
+// stands and where it leads is the level file's, what it is made of the archetype's.
 std::string ComponentsText(const GameObject* object)
 {
     rapidjson::Document document;
@@ -678,12 +679,28 @@ std::string ComponentsText(const GameObject* object)
         Value& list = components->value;
         for (Value* it = list.Begin(); it != list.End();)
         {
-            auto className = it->IsObject() ? it->FindMember("componentName") : it->MemberEnd();
-            if (it->IsObject() && className != it->MemberEnd() && className->value.IsString() &&
-                std::string(className->value.GetString()) == "TransformComponent")
-                it = list.Erase(it);
-            else
+            if (!it->IsObject())
+            {
                 ++it;
+                continue;
+            }
+            auto className = it->FindMember("componentName");
+            const std::string name = className != it->MemberEnd() && className->value.IsString()
+                                         ? className->value.GetString()
+                                         : std::string();
+            if (name == "TransformComponent")
+            {
+                it = list.Erase(it);
+                continue;
+            }
+            if (name == "TileLevelSwitchBehavior")
+                it->RemoveMember("Level Name");
+            else if (name == "LightSourceComponent")
+            {
+                for (const InstanceKey& key : LightKeys)
+                    it->RemoveMember(key.key);
+            }
+            ++it;
         }
     }
     return JsonText(document);
