@@ -2,11 +2,6 @@
 // rooms, the Earth well and the final well to the win screen, the credits and the quit; and a
 // tour of every level through the level selector. The points looked at and clicked are the ones
 // data/WORLD.md lists; the window is 640 x 360, so that frames stay short enough for the physics.
-//
-// Both are disabled for now: under this driver the game often ends with a double free in the
-// end-of-frame deletions (GameObjectFactory::DestroyMarkedObjects) soon after the first switch
-// into "OrganicZone_A1", or reads a freed object of the current level in the room clamp's door
-// search. Run them with --gtest_also_run_disabled_tests once that is mended.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,6 +29,10 @@ int WY(int y) { return (540 - y) * Height / 1080; }
 bool Gold(const Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 130; }
 bool Orange(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 60; }
 bool Purple(const Rgb& c) { return c.r > c.g + 25 && c.b > c.g + 25; }
+// The Earth gem of the weapon display (the Normal one is blue).
+bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+// The Ancient zone's floor.
+bool Indigo(const Rgb& c) { return c.b > c.r + 25 && c.b > c.g + 25 && c.r + c.g + c.b < 350; }
 // The blue-grey stone of doors and rocks (the green floors have more green than blue).
 bool Steel(const Rgb& c)
 {
@@ -157,7 +156,7 @@ public:
         game.WaitFrames(2);
         game.MouseDown(1);
         game.WaitFrames(1);
-        GameDriver::Run("sleep 0.2");
+        game.WaitFrames(2);
         game.MouseUp(1);
         game.WaitFrames(2);
     }
@@ -239,7 +238,7 @@ void StartAtFirstLogo(GameDriver& game, Play& play)
 }
 }
 
-TEST(Playthrough, DISABLED_FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
+TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 {
     GameDriver game("Playthrough");
     game.Start();
@@ -295,20 +294,25 @@ TEST(Playthrough, DISABLED_FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAn
     game.KeyUp("d");
 
     // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
-    // gun its Earth gem (the weapon display changes).
+    // gun its Earth gem (the weapon display turns green). The player walks until the well has
+    // taken the gems and given the gem back: a well left unused keeps the Earth fragments, and
+    // the final well would then run Earth again instead of opening the portal.
     ASSERT_TRUE(play.Select("OrganicZone_F2_WELL"));
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(640), WY(30), 4, Steel); })) << "no rocks: not the Earth well";
     ASSERT_TRUE(game.WaitFrames(30));
     ASSERT_TRUE(play.Look());
-    const std::string normalGun = play.Box(WX(850), WY(-440), 8);
+    EXPECT_FALSE(play.Any(WX(850), WY(-440), 8, Green)) << "the gun shows Earth before the well";
     play.Cheat(GetEarthGems);
     game.KeyDown("w");
-    ASSERT_TRUE(play.WaitUntil([&] { return play.Box(WX(850), WY(-440), 8) != normalGun; })) << "the gun stays Normal";
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(850), WY(-440), 8, Green); })) << "the gun stays Normal";
     game.KeyUp("w");
 
     // The final well, the Normal fragments, the portal and the win screen.
     ASSERT_TRUE(play.Select("AncientZone_H4"));
-    ASSERT_TRUE(game.WaitFrames(60));
+    // Here once the rocks have gone and the floor is the Ancient zone's indigo.
+    ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(640), WY(30), 4, Steel) && play.Any(WX(-300), WY(-150), 4, Indigo); }))
+        << "not the final well";
+    ASSERT_TRUE(game.WaitFrames(30));
     play.Cheat(GetCosmicGems);
     game.KeyDown("w");
     ASSERT_TRUE(play.WaitForScreen("winScreen", std::chrono::seconds(400))) << play.last;
@@ -340,7 +344,7 @@ TEST(Playthrough, DISABLED_FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAn
 
 // Start-up preloads every room through the exits; every level of the selector shows something;
 // after the tour and the editor no error is logged and no level was missing.
-TEST(Playthrough, DISABLED_EveryLevelLoadsThroughTheSelectorWithoutAnError)
+TEST(Playthrough, EveryLevelLoadsThroughTheSelectorWithoutAnError)
 {
     GameDriver game("PlaythroughTour");
     game.Start();
