@@ -109,13 +109,11 @@ GameObjectFactory* Factory()
     return factory;
 }
 
+// The level owns its tile map and the map its tileset: deleting the level frees all three.
 void Free(Level* level)
 {
-    TileMap* map = level->GetTileMap();
     level->Deactivate();
     delete level;
-    delete map->GetTileset();
-    delete map;
     GameObjectFactory::FlushDeferredDeletes();
 }
 
