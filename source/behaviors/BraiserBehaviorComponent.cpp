@@ -120,7 +120,7 @@ void RegisterBraiserBehaviorComponent()
 {
     using namespace rttr;
     using B = BraiserBehaviorComponent;
-    registration::class_<B>("BraiserBehaviorComponent")
+    ComponentClass<B>("BraiserBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Bullet", &B::GetFireBullet, &B::SetFireBullet)

@@ -193,7 +193,7 @@ void RegisterBreakableBehaviorComponent()
 {
     using namespace rttr;
     using B = BreakableBehaviorComponent;
-    registration::class_<B>("BreakableBehaviorComponent")
+    ComponentClass<B>("BreakableBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Drop Chance", &B::GetDropChance, &B::SetDropChance)

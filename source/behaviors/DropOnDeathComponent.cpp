@@ -12,7 +12,7 @@ DropOnDeathComponent::DropOnDeathComponent(Component*, GameObject* parent)
 void RegisterDropOnDeathComponent()
 {
     using namespace rttr;
-    registration::class_<DropOnDeathComponent>("DropOnDeathComponent")
+    ComponentClass<DropOnDeathComponent>("DropOnDeathComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object To Drop", &DropOnDeathComponent::GetObjectToDrop, &DropOnDeathComponent::SetObjectToDrop);

@@ -122,7 +122,7 @@ void RegisterGunBotBehaviorComponent()
 {
     using namespace rttr;
     using C = GunBotBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Cooldown Time", &C::cooldownTime)

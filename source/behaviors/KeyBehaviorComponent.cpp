@@ -47,7 +47,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterKeyBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<KeyBehaviorComponent>("KeyBehaviorComponent")
+    ComponentClass<KeyBehaviorComponent>("KeyBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Type", &KeyBehaviorComponent::GetType, &KeyBehaviorComponent::SetType);

@@ -128,7 +128,7 @@ void RegisterPosClampComponent()
 {
     using namespace rttr;
     using P = PosClampComponent;
-    registration::class_<P>("PosClampComponent")
+    ComponentClass<P>("PosClampComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Left Bound", &P::GetLeftBound, &P::SetLeftBound)

@@ -46,7 +46,7 @@ void RockBehaviorComponent::OnCollision(GameObject* other)
 void RegisterRockBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<RockBehaviorComponent>("RockBehaviorComponent")
+    ComponentClass<RockBehaviorComponent>("RockBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

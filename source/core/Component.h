@@ -15,7 +15,8 @@ class Component
 public:
     Component(GameObject* parent, std::string componentName);
     Component(const Component& other) = default;
-    Component& operator=(Component other);
+    // Takes only the two names of other.
+    Component& operator=(const Component& other);
     virtual ~Component() = default;
 
     virtual void Update(float dt) {}
@@ -41,7 +42,7 @@ public:
     // lookups by class name find).
     bool IsFirstOfItsClass() const { return parent && parent->GetComponent(componentName) == this; }
 
-    void AddDependency(const std::string& className);
+    void AddDependency(std::string className);
     std::vector<std::string>& GetDependencyNames() { return dependencyNames; }
     void LinkDependency(Component* sibling);
     Component* GetDependency(const std::string& className) const;
@@ -77,3 +78,30 @@ void RegisterComponent();
 Component* CreateComponentByName(const std::string& className, GameObject* parent);
 // Creates a copy of prototype for a new parent through its class's clone constructor.
 Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent);
+
+// A component class's two constructors as plain functions, kept under its class name beside
+// its reflection data. Objects are cloned by the thousand when a level loads: the factory calls
+// these directly instead of going through the reflection library's generic creation, which
+// packs and checks the arguments and converts the result for every component. A class without
+// them (registered through rttr alone) is still created through reflection.
+struct ComponentMakers
+{
+    Component* (*create)(GameObject* parent) = nullptr;
+    Component* (*clone)(Component* prototype, GameObject* parent) = nullptr;
+};
+// Registration runs at start-up, before any loading thread; a repeated registration with the
+// same makers changes nothing.
+void AddComponentMakers(const std::string& className, ComponentMakers makers);
+// The makers registered under className, or null.
+const ComponentMakers* FindComponentMakers(const std::string& className);
+
+// Starts the reflection registration of a component class (as rttr::registration::class_) and
+// keeps its two constructors under the same name.
+template <class T> rttr::registration::class_<T> ComponentClass(rttr::string_view name)
+{
+    ComponentMakers makers;
+    makers.create = [](GameObject* parent) -> Component* { return new T(parent); };
+    makers.clone = [](Component* prototype, GameObject* parent) -> Component* { return new T(prototype, parent); };
+    AddComponentMakers(std::string(name.data(), name.size()), makers);
+    return rttr::registration::class_<T>(name);
+}

@@ -199,7 +199,7 @@ void SpriteComponent::ShowTexturePreview()
 void RegisterSpriteComponent()
 {
     using namespace rttr;
-    registration::class_<SpriteComponent>(SpriteComponent::ClassName)
+    ComponentClass<SpriteComponent>(SpriteComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Current Sprite Path", &SpriteComponent::GetSpritePath, &SpriteComponent::SetSpritePath)
