@@ -18,6 +18,9 @@ BraiserBehaviorComponent::BraiserBehaviorComponent(GameObject* parent)
 BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "BraiserBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<BraiserBehaviorComponent*>(prototype);
     if (!source)
         return;

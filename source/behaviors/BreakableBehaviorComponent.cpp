@@ -31,6 +31,9 @@ BreakableBehaviorComponent::BreakableBehaviorComponent(GameObject* parent)
 BreakableBehaviorComponent::BreakableBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "BreakableBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<BreakableBehaviorComponent*>(prototype);
     if (!source)
         return;

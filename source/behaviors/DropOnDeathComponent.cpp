@@ -4,9 +4,12 @@ DropOnDeathComponent::DropOnDeathComponent(GameObject* parent) : BehaviorCompone
 {
 }
 
-DropOnDeathComponent::DropOnDeathComponent(Component*, GameObject* parent)
+DropOnDeathComponent::DropOnDeathComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "DropOnDeathComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
 }
 
 void RegisterDropOnDeathComponent()

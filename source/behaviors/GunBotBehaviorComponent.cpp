@@ -19,6 +19,9 @@ GunBotBehaviorComponent::GunBotBehaviorComponent(GameObject* parent)
 GunBotBehaviorComponent::GunBotBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, ClassName)
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     if (auto* source = dynamic_cast<GunBotBehaviorComponent*>(prototype))
     {
         distanceFromPlayer = source->distanceFromPlayer;

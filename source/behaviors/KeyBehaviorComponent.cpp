@@ -10,6 +10,9 @@ KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorCompone
 KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "KeyBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     if (auto* source = dynamic_cast<KeyBehaviorComponent*>(prototype))
         type = source->type;
 }

@@ -13,6 +13,9 @@ PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, "Po
 
 PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, "PosClampComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<PosClampComponent*>(prototype);
     if (!source)
         return;

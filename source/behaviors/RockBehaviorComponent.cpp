@@ -7,9 +7,12 @@ RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorCompo
 {
 }
 
-RockBehaviorComponent::RockBehaviorComponent(Component*, GameObject* parent)
+RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "RockBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
 }
 
 void RockBehaviorComponent::AddDependencies()
