@@ -181,7 +181,9 @@ void BM_BareParse(benchmark::State& state)
     }
 }
 
-// Keeps each run's time for the table of ratios printed after the console output.
+// Keeps each run's time for the table of ratios printed after the console output; with
+// --benchmark_repetitions the fastest repetition of each (the one least disturbed by the rest
+// of a busy machine).
 class Collect : public benchmark::ConsoleReporter
 {
 public:
@@ -189,8 +191,13 @@ public:
     {
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            auto known = times.find(name);
+            const double time = run.GetAdjustedRealTime();
+            if (known == times.end() || time < known->second)
+                times[name] = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

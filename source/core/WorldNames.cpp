@@ -1,14 +1,29 @@
 #include "core/WorldNames.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 
 std::unordered_map<std::string, int> WorldNames::counts;
-std::unordered_map<const GameObject*, int> WorldNames::members;
+size_t WorldNames::zeros = 0;
+unsigned long WorldNames::generation = 1;
 std::unordered_map<std::string, WorldNames::Search> WorldNames::searches[2];
 unsigned long WorldNames::freed = 0;
 const void* WorldNames::seenData = nullptr;
 size_t WorldNames::seenSize = 0;
+
+int WorldNames::Entries(const GameObject* object)
+{
+    return object->worldStamp == generation ? object->worldEntries : 0;
+}
+
+void WorldNames::SetEntries(GameObject* object, int entries)
+{
+    object->worldStamp = generation;
+    object->worldEntries = entries;
+}
 
 void WorldNames::Sync()
 {
@@ -16,13 +31,16 @@ void WorldNames::Sync()
     if (world.data() == seenData && world.size() == seenSize)
         return;
     counts.clear();
-    members.clear();
+    zeros = 0;
+    // Objects of the old count (some of them gone by now) are never touched again: their
+    // entries lapse with the generation.
+    ++generation;
     for (GameObject* object : world)
     {
         if (!object)
             continue;
         ++counts[object->GetName()];
-        ++members[object];
+        SetEntries(object, Entries(object) + 1);
     }
     ++freed;
     seenData = world.data();
@@ -38,11 +56,22 @@ void WorldNames::Count(const std::string& name, int by)
             counts.emplace(name, by);
         return;
     }
-    it->second += by;
-    if (it->second <= 0)
+    const bool wasZero = it->second == 0;
+    it->second = std::max(it->second + by, 0);
+    if (wasZero == (it->second == 0))
+        return;
+    if (it->second > 0)
     {
-        counts.erase(it);
-        ++freed;
+        --zeros;
+        return;
+    }
+    ++zeros;
+    ++freed;
+    if (zeros > 64 && zeros * 2 > counts.size())
+    {
+        for (auto entry = counts.begin(); entry != counts.end();)
+            entry = entry->second == 0 ? counts.erase(entry) : std::next(entry);
+        zeros = 0;
     }
 }
 
@@ -55,7 +84,7 @@ void WorldNames::Added(GameObject* object)
         if (object)
         {
             Count(object->GetName(), 1);
-            ++members[object];
+            SetEntries(object, Entries(object) + 1);
         }
         seenData = world.data();
         seenSize = world.size();
@@ -71,9 +100,8 @@ void WorldNames::Removed(GameObject* object)
     if (world.size() + 1 == seenSize && world.data() == seenData && object)
     {
         Count(object->GetName(), -1);
-        auto it = members.find(object);
-        if (it != members.end() && --it->second <= 0)
-            members.erase(it);
+        if (const int entries = Entries(object); entries > 0)
+            SetEntries(object, entries - 1);
         seenSize = world.size();
         return;
     }
@@ -91,27 +119,27 @@ void WorldNames::Replaced(GameObject* old, GameObject* fresh)
         return;
     }
     Count(old->GetName(), -1);
-    auto it = members.find(old);
-    if (it != members.end() && --it->second <= 0)
-        members.erase(it);
+    if (const int entries = Entries(old); entries > 0)
+        SetEntries(old, entries - 1);
     Count(fresh->GetName(), 1);
-    ++members[fresh];
+    SetEntries(fresh, Entries(fresh) + 1);
 }
 
 void WorldNames::Renamed(GameObject* object, const std::string& old)
 {
     Sync();
-    auto it = members.find(object);
-    if (it == members.end())
+    const int entries = Entries(object);
+    if (entries == 0)
         return;
-    Count(old, -it->second);
-    Count(object->GetName(), it->second);
+    Count(old, -entries);
+    Count(object->GetName(), entries);
 }
 
 bool WorldNames::Taken(const std::string& name)
 {
     Sync();
-    return counts.count(name) != 0;
+    auto it = counts.find(name);
+    return it != counts.end() && it->second > 0;
 }
 
 std::string WorldNames::Unique(const std::string& base, Rule rule)

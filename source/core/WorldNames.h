@@ -42,10 +42,18 @@ private:
     };
     static void Sync();
     static void Count(const std::string& name, int by);
+    // How often the list holds the object, as counted.
+    static int Entries(const GameObject* object);
+    static void SetEntries(GameObject* object, int entries);
 
+    // A name whose count fell to 0 keeps its entry (most come back at once: a level's objects
+    // are all first made under their archetype's name, then renamed); the entries at 0 are
+    // dropped together when they outnumber the others.
     static std::unordered_map<std::string, int> counts;
-    static std::unordered_map<const GameObject*, int> members;
+    static size_t zeros;
     static std::unordered_map<std::string, Search> searches[2];
+    // The generation of the per-object entries; a recount starts a new one.
+    static unsigned long generation;
     static unsigned long freed;
     static const void* seenData;
     static size_t seenSize;

@@ -15,6 +15,8 @@ const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
 // in every frame.
 const std::string TransformClassName = "TransformComponent";
 const std::string LightClassName = "LightSourceComponent";
+const std::string AnimationClassName = "AnimationComponent";
+const std::string SimpleAnimationClassName = "SimpleAnimationComponent";
 
 // The "Bloom" flag of the object's light.
 
@@ -103,7 +105,7 @@ void SpriteComponent::OnObjectBecamePrototype()
 
 void SpriteComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformClassName);
 }
 
 void SpriteComponent::BuildMesh()
@@ -124,10 +126,10 @@ void SpriteComponent::Init()
     BuildMesh();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent("AnimationComponent"))
+        if (Component* animation = parent->GetComponent(AnimationClassName))
             animation->Init();
     }
-    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformClassName));
 }
 
 void SpriteComponent::Reinit()
@@ -138,9 +140,9 @@ void SpriteComponent::Reinit()
         shader.Resolve();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent("AnimationComponent"))
+        if (Component* animation = parent->GetComponent(AnimationClassName))
             animation->Init();
-        if (Component* simple = parent->GetComponent("SimpleAnimationComponent"))
+        if (Component* simple = parent->GetComponent(SimpleAnimationClassName))
             simple->Init();
         transform = parent->Get<TransformComponent>();
     }
