@@ -108,7 +108,11 @@ const ComponentMakers* FindComponentMakers(const std::string& className)
 Component* CreateComponentByName(const std::string& className, GameObject* parent)
 {
     if (const ComponentMakers* makers = FindComponentMakers(className))
-        return makers->create(parent);
+    {
+        Component* made = makers->create(parent);
+        made->makers = makers;
+        return made;
+    }
     rttr::type type = rttr::type::get_by_name(className);
     if (!type.is_valid())
         return nullptr;
@@ -116,10 +120,30 @@ Component* CreateComponentByName(const std::string& className, GameObject* paren
     return ToComponent(result);
 }
 
+namespace
+{
+Component* CloneThrough(const ComponentMakers* makers, Component* prototype, GameObject* parent)
+{
+    Component* copy = makers->clone(prototype, parent);
+    copy->makers = makers;
+    return copy;
+}
+}
+
+Component* CloneComponent(Component* prototype, GameObject* parent)
+{
+    // Made through its class's makers, a component is of the class its name was looked up for:
+    // componentName never changes from that name (the clone constructors copy it from the
+    // prototype, which is of the same class).
+    if (prototype->makers)
+        return CloneThrough(prototype->makers, prototype, parent);
+    return CloneComponentByName(prototype->GetComponentName(), prototype, parent);
+}
+
 Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent)
 {
     if (const ComponentMakers* makers = FindComponentMakers(className))
-        return makers->clone(prototype, parent);
+        return CloneThrough(makers, prototype, parent);
     rttr::type type = rttr::type::get_by_name(className);
     if (!type.is_valid())
         return nullptr;

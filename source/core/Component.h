@@ -10,6 +10,8 @@
 // Base of every piece of behaviour or data an object carries. A component knows its class name
 // (the name its class is registered under for reflection), a short instance name unique within
 // its object when it is built, its object, and the sibling classes it cannot work without.
+struct ComponentMakers;
+
 class Component
 {
 public:
@@ -51,6 +53,10 @@ public:
 
     std::string componentName;
 
+    // The makers of this component's class when it was made through them (see ComponentMakers):
+    // its copies are then made without looking the class name up again.
+    const ComponentMakers* makers = nullptr;
+
     RTTR_ENABLE()
 
 protected:
@@ -78,6 +84,8 @@ void RegisterComponent();
 Component* CreateComponentByName(const std::string& className, GameObject* parent);
 // Creates a copy of prototype for a new parent through its class's clone constructor.
 Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent);
+// The same for the class named by the prototype's componentName.
+Component* CloneComponent(Component* prototype, GameObject* parent);
 
 // A component class's two constructors as plain functions, kept under its class name beside
 // its reflection data. Objects are cloned by the thousand when a level loads: the factory calls

@@ -46,7 +46,7 @@ GameObject::GameObject(const GameObject* prototype, CloneKind kind)
     {
         if (!source)
             continue;
-        Component* copy = CloneComponentByName(source->GetComponentName(), source, this);
+        Component* copy = CloneComponent(source, this);
         if (copy)
             AddComponent(copy);
         else

@@ -47,7 +47,7 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
     auto* prototype = static_cast<SpriteComponent*>(prototypeComponent);
     Component::operator=(*prototype);
     spritePath = prototype->spritePath;
-    mesh = prototype->mesh;
+    // The prototype's mesh is not copied: both branches below give this sprite a mesh of its own.
     transform = prototype->transform;
     u = prototype->u;
     v = prototype->v;
@@ -55,8 +55,7 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
     layer = prototype->layer;
     shaderName = prototype->shaderName;
     shader = prototype->shader;
-    // The copied mesh names the prototype's GL objects and the copied id is the prototype's:
-    // neither is this sprite's until it builds its own and gets listed.
+    // The copied id is the prototype's: it is not this sprite's until it gets listed.
     ownsMesh = false;
     spriteId = -1;
     if (parent && parent->IsDeferred())
