@@ -25,11 +25,17 @@ cmake --build build/tsan --target tests_particles
 TSAN_OPTIONS="halt_on_error=1" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
   build/tsan/tests/tests_particles --gtest_filter='ParticleLevels.*'
 unset LP_NUM_THREADS
+# VORINE_DROP_EXTRA_BUILDS=1 (CI) removes each extra build once its step is done, so the disk
+# holds at most the main build and one more.
+drop_build() { [ "${VORINE_DROP_EXTRA_BUILDS:-0}" = 1 ] && rm -rf "$1" || true; }
+drop_build build/tsan
 # Every test outside tests/e2e once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # leaks included: a build of its own with only the test binaries.
 tools/run-asan-tests.sh build/asan
+drop_build build/asan
 # The readers' libFuzzer targets (archetype, level, atlas files): one clang build of their own,
 # a bounded run of each.
 for reader in archetype level atlas; do
   tools/fuzz-reader.sh "$reader" build/fuzz-clang
 done
+drop_build build/fuzz-clang
