@@ -38,6 +38,8 @@ public:
 
     const std::string& GetComponentName() const { return componentName; }
     std::string GetName() const { return name; }
+    // Whether the instance name is value, without copying the name.
+    bool IsNamed(const std::string& value) const { return name == value; }
     void SetName(std::string value) { name = std::move(value); }
     GameObject* GetParent() const { return parent; }
     // Whether this is the first component of its class name in its object (the one that

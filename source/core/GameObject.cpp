@@ -190,7 +190,7 @@ Component* GameObject::GetComponentByName(const std::string& instanceName) const
 {
     for (Component* c : components)
     {
-        if (c && c->GetName() == instanceName)
+        if (c && c->IsNamed(instanceName))
             return c;
     }
     return nullptr;
