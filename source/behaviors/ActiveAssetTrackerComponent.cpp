@@ -133,7 +133,7 @@ int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
 void RegisterActiveAssetTrackerComponent()
 {
     using namespace rttr;
-    registration::class_<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
+    ComponentClass<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

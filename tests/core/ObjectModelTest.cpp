@@ -203,6 +203,19 @@ TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
         const std::string className = name == "PickUpObject" ? "PickUpComponent" : name;
         if (!c || c->GetComponentName() != className)
             failures.push_back(name);
+        // A copy through the class's clone constructor (the way every object of a level is
+        // made) is of the same class and keeps the instance name.
+        if (c && type.get_constructor({rttr::type::get<Component*>(), rttr::type::get<GameObject*>()}).is_valid())
+        {
+            c->SetName("Renamed");
+            GameObject second("Second", "", false);
+            second.SetDeferred(true);
+            Component* copy = CloneComponentByName(name, c, &second);
+            if (!copy || copy->GetComponentName() != className || copy->GetName() != "Renamed" ||
+                copy->GetParent() != &second || rttr::type::get(*copy) != type)
+                failures.push_back(name + " (copy)");
+            delete copy;
+        }
         delete c;
     }
     EXPECT_TRUE(failures.empty()) << "not creatable under their own name: " << ::testing::PrintToString(failures);
