@@ -104,7 +104,7 @@ ActiveAssetTrackerComponent* ActiveAssetTrackerComponent::FindTracker()
 {
     // Every door asks every frame: the object found last time is answered while it is still
     // the world's only "Tracker".
-    static GameObject* last = nullptr;
+    static GameObjectFactory::FindHint last;
     GameObject* object = GameObjectFactory::FindObject("Tracker", last);
     if (!object)
         return nullptr;

@@ -145,14 +145,8 @@ bool WorldNames::Taken(const std::string& name)
 int WorldNames::Number(const std::string& name)
 {
     Sync();
-    auto it = counts.find(name);
-    return it == counts.end() ? 0 : it->second;
-}
-
-bool WorldNames::Holds(const GameObject* object)
-{
-    Sync();
-    return members.count(object) != 0;
+    const int* count = counts.Find(name);
+    return count ? *count : 0;
 }
 
 std::string WorldNames::Unique(const std::string& base, Rule rule)

@@ -31,8 +31,6 @@ public:
     static bool Taken(const std::string& name);
     // How many objects of the list have that name.
     static int Number(const std::string& name);
-    // Whether the object is an entry of the list.
-    static bool Holds(const GameObject* object);
     // The name the rule gives to a new object called base.
     static std::string Unique(const std::string& base, Rule rule);
 

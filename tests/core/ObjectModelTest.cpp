@@ -394,32 +394,32 @@ TEST_F(ObjectModel, FindsReturnTheFirstMatchAndRemovalWorksOnTheObjectItself)
 // the walk over the list answers.
 TEST_F(ObjectModel, AHintedFindAnswersWhatTheWalkAnswers)
 {
-    GameObject* hint = nullptr;
+    GameObjectFactory::FindHint hint;
     auto same = [&hint] {
         GameObject* walked = GameObjectFactory::FindObject("Tracker");
-        return GameObjectFactory::FindObject("Tracker", hint) == walked && hint == walked;
+        return GameObjectFactory::FindObject("Tracker", hint) == walked && hint.object == walked;
     };
     EXPECT_TRUE(same());
     AddWorldObject("Floor");
     GameObject* tracker = AddWorldObject("Tracker");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, tracker);
+    EXPECT_EQ(hint.object, tracker);
     EXPECT_TRUE(same());
 
     // A second one ahead of it, put into the list behind the factory's back; then gone again.
     auto* ahead = new GameObject("Tracker", "", false);
     GameObjectFactory::WorldObjects.insert(GameObjectFactory::WorldObjects.begin(), ahead);
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, ahead);
+    EXPECT_EQ(hint.object, ahead);
     GameObjectFactory::RemoveObject(ahead);
     delete ahead;
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, tracker);
+    EXPECT_EQ(hint.object, tracker);
 
     // Renamed away and back.
     tracker->SetName("Gone");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, nullptr);
+    EXPECT_EQ(hint.object, nullptr);
     tracker->SetName("Tracker");
     EXPECT_TRUE(same());
 
@@ -427,10 +427,10 @@ TEST_F(ObjectModel, AHintedFindAnswersWhatTheWalkAnswers)
     tracker->MarkForDestroy();
     GameObjectFactory::DestroyMarkedObjects();
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, nullptr);
+    EXPECT_EQ(hint.object, nullptr);
     GameObject* next = AddWorldObject("Tracker");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, next);
+    EXPECT_EQ(hint.object, next);
 }
 
 TEST_F(ObjectModel, CreateObjectClonesTheCachedPrototypeIntoTheWorld)
