@@ -116,7 +116,7 @@ GameObjectFactory* Factory()
     return factory;
 }
 
-// The level deletes its tile map and the map its tileset.
+// The level owns its tile map and the map its tileset: deleting the level frees all three.
 void Free(Level* level)
 {
     level->Deactivate();
@@ -195,7 +195,9 @@ void BM_BareParse(benchmark::State& state)
     }
 }
 
-// Keeps each run's time for the table of ratios printed after the console output.
+// Keeps each run's time for the table of ratios printed after the console output; with
+// --benchmark_repetitions the fastest repetition of each (the one least disturbed by the rest
+// of a busy machine).
 class Collect : public benchmark::ConsoleReporter
 {
 public:
@@ -203,8 +205,13 @@ public:
     {
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            auto known = times.find(name);
+            const double time = run.GetAdjustedRealTime();
+            if (known == times.end() || time < known->second)
+                times[name] = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

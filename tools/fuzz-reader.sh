@@ -31,17 +31,33 @@ work="$build/fuzz-$reader-work"
 artifacts="$build/fuzz-$reader-artifacts"
 rm -rf "$seeds" "$corpus" "$work"
 mkdir -p "$seeds" "$corpus" "$work" "$artifacts"
+# Seeds from several folders, each file prefixed with its folder's tag: the game and the tests
+# may hold files of the same name.
+seed_from() {
+  local tag="$1"; shift
+  local file
+  for file in "$@"; do
+    [ -f "$file" ] && cp "$file" "$seeds/$tag-$(basename "$file")"
+  done
+  return 0
+}
 case "$reader" in
   archetype)
-    cp "$root"/data/GameObjectArchetypes/*.json "$root"/tests/serialization/fixtures/*.json "$seeds"/
+    seed_from data "$root"/data/GameObjectArchetypes/*.json
+    seed_from tests "$root"/tests/serialization/fixtures/*.json
     max_len=16384 ;;
   level)
     # The levels name the level tests' archetypes and art, which the working folder holds.
-    cp "$root"/data/Levels/*.json "$root"/tests/levels/fixtures/Levels/*.json "$seeds"/
+    seed_from data "$root"/data/Levels/*.json
+    seed_from tests "$root"/tests/levels/fixtures/Levels/*.json
     cp -r "$root"/tests/levels/fixtures/GameObjectArchetypes "$root"/tests/levels/fixtures/ArtAssets "$work"/
     max_len=16384 ;;
   atlas)
-    find "$root/data" "$root/tests" -name '*.atlas' -exec cp {} "$seeds"/ \;
+    n=0
+    while IFS= read -r -d '' file; do
+      n=$((n + 1))
+      cp "$file" "$seeds/$n-$(basename "$file")"
+    done < <(find "$root/data" "$root/tests" -name '*.atlas' -print0 | sort -z)
     max_len=4096 ;;
 esac
 

@@ -62,7 +62,7 @@ void SoundComponent::SetSoundFile(const std::string& name, const std::string& pa
 void RegisterSoundComponent()
 {
     using namespace rttr;
-    registration::class_<SoundComponent>(SoundComponent::ClassName)
+    ComponentClass<SoundComponent>(SoundComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("UI?", &SoundComponent::GetUI, &SoundComponent::SetUI)

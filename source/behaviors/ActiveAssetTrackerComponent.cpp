@@ -104,7 +104,7 @@ ActiveAssetTrackerComponent* ActiveAssetTrackerComponent::FindTracker()
 {
     // Every door asks every frame: the object found last time is answered while it is still
     // the world's only "Tracker".
-    static GameObject* last = nullptr;
+    static GameObjectFactory::FindHint last;
     GameObject* object = GameObjectFactory::FindObject("Tracker", last);
     if (!object)
         return nullptr;
@@ -133,7 +133,7 @@ int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
 void RegisterActiveAssetTrackerComponent()
 {
     using namespace rttr;
-    registration::class_<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
+    ComponentClass<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -18,6 +18,9 @@ BraiserBehaviorComponent::BraiserBehaviorComponent(GameObject* parent)
 BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "BraiserBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<BraiserBehaviorComponent*>(prototype);
     if (!source)
         return;
@@ -120,7 +123,7 @@ void RegisterBraiserBehaviorComponent()
 {
     using namespace rttr;
     using B = BraiserBehaviorComponent;
-    registration::class_<B>("BraiserBehaviorComponent")
+    ComponentClass<B>("BraiserBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Bullet", &B::GetFireBullet, &B::SetFireBullet)

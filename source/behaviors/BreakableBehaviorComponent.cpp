@@ -31,6 +31,9 @@ BreakableBehaviorComponent::BreakableBehaviorComponent(GameObject* parent)
 BreakableBehaviorComponent::BreakableBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "BreakableBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<BreakableBehaviorComponent*>(prototype);
     if (!source)
         return;
@@ -193,7 +196,7 @@ void RegisterBreakableBehaviorComponent()
 {
     using namespace rttr;
     using B = BreakableBehaviorComponent;
-    registration::class_<B>("BreakableBehaviorComponent")
+    ComponentClass<B>("BreakableBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Drop Chance", &B::GetDropChance, &B::SetDropChance)

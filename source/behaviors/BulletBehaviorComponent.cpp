@@ -171,7 +171,7 @@ void BulletBehaviorComponent::OnCollision(GameObject* other)
 void RegisterBulletBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<BulletBehaviorComponent>("BulletBehaviorComponent")
+    ComponentClass<BulletBehaviorComponent>("BulletBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Is Fire", &BulletBehaviorComponent::GetIsFire, &BulletBehaviorComponent::SetIsFire)

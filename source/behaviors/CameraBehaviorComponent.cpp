@@ -114,7 +114,7 @@ void CameraBehaviorComponent::SetMoveSpeed(float value)
 void RegisterCameraBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<CameraBehaviorComponent>(CameraBehaviorComponent::ClassName)
+    ComponentClass<CameraBehaviorComponent>(CameraBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &CameraBehaviorComponent::GetMoveSpeed, &CameraBehaviorComponent::SetMoveSpeed);

@@ -199,7 +199,7 @@ void DodgeRollComponent::Update(float dt)
 void RegisterDodgeRollComponent()
 {
     using namespace rttr;
-    registration::class_<DodgeRollComponent>("DodgeRollComponent")
+    ComponentClass<DodgeRollComponent>("DodgeRollComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("enable", &DodgeRollComponent::GetEnable, &DodgeRollComponent::SetEnable)

@@ -4,15 +4,18 @@ DropOnDeathComponent::DropOnDeathComponent(GameObject* parent) : BehaviorCompone
 {
 }
 
-DropOnDeathComponent::DropOnDeathComponent(Component*, GameObject* parent)
+DropOnDeathComponent::DropOnDeathComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "DropOnDeathComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
 }
 
 void RegisterDropOnDeathComponent()
 {
     using namespace rttr;
-    registration::class_<DropOnDeathComponent>("DropOnDeathComponent")
+    ComponentClass<DropOnDeathComponent>("DropOnDeathComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object To Drop", &DropOnDeathComponent::GetObjectToDrop, &DropOnDeathComponent::SetObjectToDrop);

@@ -528,7 +528,7 @@ void EnemyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterEnemyBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<EnemyBehaviorComponent>(EnemyBehaviorComponent::ClassName)
+    ComponentClass<EnemyBehaviorComponent>(EnemyBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("IsBurstEnemy", &EnemyBehaviorComponent::GetIsBurstEnemy, &EnemyBehaviorComponent::SetIsBurstEnemy)

@@ -365,7 +365,7 @@ void RegisterEnemyDashBehaviorComponent()
 {
     using namespace rttr;
     using C = EnemyDashBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Health", &C::GetHealth, &C::SetHealth)

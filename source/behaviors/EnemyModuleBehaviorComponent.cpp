@@ -132,7 +132,7 @@ void RegisterEnemyModuleBehaviorComponent()
 {
     using namespace rttr;
     using C = EnemyModuleBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &C::GetMoveSpeed, &C::SetMoveSpeed)

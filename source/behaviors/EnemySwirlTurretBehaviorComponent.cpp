@@ -19,7 +19,7 @@ void EnemySwirlTurretBehaviorComponent::AddDependencies()
 void RegisterEnemySwirlTurretBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<EnemySwirlTurretBehaviorComponent>(EnemySwirlTurretBehaviorComponent::ClassName)
+    ComponentClass<EnemySwirlTurretBehaviorComponent>(EnemySwirlTurretBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

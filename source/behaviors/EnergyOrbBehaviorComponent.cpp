@@ -60,7 +60,7 @@ void RegisterEnergyOrbBehaviorComponent()
 {
     using namespace rttr;
     using C = EnergyOrbBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Energy", &C::GetEnergy, &C::SetEnergy)

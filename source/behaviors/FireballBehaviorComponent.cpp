@@ -69,7 +69,7 @@ void RegisterFireballBehaviorComponent()
 {
     using namespace rttr;
     using C = FireballBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Type", &C::fireType)

@@ -74,7 +74,7 @@ void FollowComponent::Update(float)
 void RegisterFollowComponent()
 {
     using namespace rttr;
-    registration::class_<FollowComponent>(FollowComponent::ClassName)
+    ComponentClass<FollowComponent>(FollowComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Follow Object Name", &FollowComponent::GetFollowObjectName, &FollowComponent::SetFollowObjectName)

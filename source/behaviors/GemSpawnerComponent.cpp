@@ -148,7 +148,7 @@ void RegisterGemSpawnerComponent()
 {
     using namespace rttr;
     using G = GemSpawnerComponent;
-    registration::class_<G>("GemSpawnerComponent")
+    ComponentClass<G>("GemSpawnerComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object to Spawn", &G::GetObjectToSpawn, &G::SetObjectToSpawn)

@@ -19,6 +19,9 @@ GunBotBehaviorComponent::GunBotBehaviorComponent(GameObject* parent)
 GunBotBehaviorComponent::GunBotBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, ClassName)
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     if (auto* source = dynamic_cast<GunBotBehaviorComponent*>(prototype))
     {
         distanceFromPlayer = source->distanceFromPlayer;
@@ -122,7 +125,7 @@ void RegisterGunBotBehaviorComponent()
 {
     using namespace rttr;
     using C = GunBotBehaviorComponent;
-    registration::class_<C>(C::ClassName)
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Cooldown Time", &C::cooldownTime)

@@ -198,7 +198,7 @@ void GunGemBehaviorComponent::ShootFire()
 void RegisterGunGemBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<GunGemBehaviorComponent>(GunGemBehaviorComponent::ClassName)
+    ComponentClass<GunGemBehaviorComponent>(GunGemBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Bullet Object", &GunGemBehaviorComponent::GetBulletObject, &GunGemBehaviorComponent::SetBulletObject)

@@ -53,7 +53,7 @@ void HealthPackBehaviorComponent::OnCollision(GameObject* other)
 void RegisterHealthPackBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<HealthPackBehaviorComponent>("HealthPackBehaviorComponent")
+    ComponentClass<HealthPackBehaviorComponent>("HealthPackBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Health Value", &HealthPackBehaviorComponent::healthValue);

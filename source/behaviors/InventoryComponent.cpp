@@ -49,7 +49,7 @@ void InventoryComponent::SetCount(int value, int itemType)
 void RegisterInventoryComponent()
 {
     using namespace rttr;
-    registration::class_<InventoryComponent>(InventoryComponent::ClassName)
+    ComponentClass<InventoryComponent>(InventoryComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Standard Keys:", &InventoryComponent::GetStandardKeys, &InventoryComponent::SetStandardKeys)

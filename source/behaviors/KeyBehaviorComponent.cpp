@@ -10,6 +10,9 @@ KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorCompone
 KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "KeyBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     if (auto* source = dynamic_cast<KeyBehaviorComponent*>(prototype))
         type = source->type;
 }
@@ -47,7 +50,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterKeyBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<KeyBehaviorComponent>("KeyBehaviorComponent")
+    ComponentClass<KeyBehaviorComponent>("KeyBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Type", &KeyBehaviorComponent::GetType, &KeyBehaviorComponent::SetType);

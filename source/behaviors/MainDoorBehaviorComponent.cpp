@@ -256,7 +256,7 @@ void RegisterMainDoorBehaviorComponent()
 {
     using namespace rttr;
     using D = MainDoorBehaviorComponent;
-    registration::class_<D>("MainDoorBehaviorComponent")
+    ComponentClass<D>("MainDoorBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Open Speed", &D::openSpeed)

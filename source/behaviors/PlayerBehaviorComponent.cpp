@@ -528,7 +528,7 @@ void PlayerBehaviorComponent::ShowCheatMenu()
 void RegisterPlayerBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<PlayerBehaviorComponent>(PlayerBehaviorComponent::ClassName)
+    ComponentClass<PlayerBehaviorComponent>(PlayerBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Move Speed", &PlayerBehaviorComponent::GetMoveSpeed, &PlayerBehaviorComponent::SetMoveSpeed)

@@ -142,7 +142,7 @@ void PoolComponent::Update(float dt)
 void RegisterPoolComponent()
 {
     using namespace rttr;
-    registration::class_<PoolComponent>(PoolComponent::ClassName)
+    ComponentClass<PoolComponent>(PoolComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("max", &PoolComponent::GetMax, &PoolComponent::SetMax)

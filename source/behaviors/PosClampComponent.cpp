@@ -16,6 +16,9 @@ PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, "Po
 
 PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, "PosClampComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
     auto* source = dynamic_cast<PosClampComponent*>(prototype);
     if (!source)
         return;
@@ -192,7 +195,7 @@ void RegisterPosClampComponent()
 {
     using namespace rttr;
     using P = PosClampComponent;
-    registration::class_<P>("PosClampComponent")
+    ComponentClass<P>("PosClampComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Left Bound", &P::GetLeftBound, &P::SetLeftBound)

@@ -136,7 +136,7 @@ void ProjectileBehaviorComponent::OnCollision(GameObject* other)
 void RegisterProjectileBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<ProjectileBehaviorComponent>(ProjectileBehaviorComponent::ClassName)
+    ComponentClass<ProjectileBehaviorComponent>(ProjectileBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Is Wall", &ProjectileBehaviorComponent::GetIsWall, &ProjectileBehaviorComponent::SetIsWall)

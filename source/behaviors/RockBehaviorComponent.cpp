@@ -7,9 +7,12 @@ RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorCompo
 {
 }
 
-RockBehaviorComponent::RockBehaviorComponent(Component*, GameObject* parent)
+RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* parent)
     : BehaviorComponent(parent, "RockBehaviorComponent")
 {
+    // The copy carries the prototype's instance name.
+    if (prototype)
+        Component::operator=(*prototype);
 }
 
 void RockBehaviorComponent::AddDependencies()
@@ -46,7 +49,7 @@ void RockBehaviorComponent::OnCollision(GameObject* other)
 void RegisterRockBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<RockBehaviorComponent>("RockBehaviorComponent")
+    ComponentClass<RockBehaviorComponent>("RockBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

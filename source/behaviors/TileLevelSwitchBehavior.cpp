@@ -77,7 +77,7 @@ void TileLevelSwitchBehavior::OnCollision(GameObject* other)
 void RegisterTileLevelSwitchBehavior()
 {
     using namespace rttr;
-    registration::class_<TileLevelSwitchBehavior>(TileLevelSwitchBehavior::ClassName)
+    ComponentClass<TileLevelSwitchBehavior>(TileLevelSwitchBehavior::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Level Name", &TileLevelSwitchBehavior::levelName);

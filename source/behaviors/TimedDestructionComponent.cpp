@@ -41,7 +41,7 @@ void TimedDestructionComponent::Update(float dt)
 void RegisterTimedDestructionComponent()
 {
     using namespace rttr;
-    registration::class_<TimedDestructionComponent>("TimedDestructionComponent")
+    ComponentClass<TimedDestructionComponent>("TimedDestructionComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("MaxTime", &TimedDestructionComponent::GetMaxTime, &TimedDestructionComponent::SetMaxTime)

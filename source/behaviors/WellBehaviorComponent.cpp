@@ -379,7 +379,7 @@ void WellBehaviorComponent::UpdateSequence(float dt)
 void RegisterWellBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<WellBehaviorComponent>("WellBehaviorComponent")
+    ComponentClass<WellBehaviorComponent>("WellBehaviorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -1,5 +1,7 @@
 #include "core/Component.h"
 
+#include <unordered_map>
+
 #include "core/GameObject.h"
 
 Component::Component(GameObject* owner, std::string className)
@@ -20,16 +22,16 @@ Component::Component(GameObject* owner, std::string className)
     }
 }
 
-Component& Component::operator=(Component other)
+Component& Component::operator=(const Component& other)
 {
     componentName = other.componentName;
     name = other.name;
     return *this;
 }
 
-void Component::AddDependency(const std::string& className)
+void Component::AddDependency(std::string className)
 {
-    dependencyNames.push_back(className);
+    dependencyNames.push_back(std::move(className));
 }
 
 void Component::LinkDependency(Component* sibling)
@@ -78,8 +80,39 @@ Component* ToComponent(rttr::variant& result)
 }
 }
 
+namespace
+{
+std::unordered_map<std::string, ComponentMakers>& Makers()
+{
+    static std::unordered_map<std::string, ComponentMakers> makers;
+    return makers;
+}
+}
+
+void AddComponentMakers(const std::string& className, ComponentMakers makers)
+{
+    auto& all = Makers();
+    auto known = all.find(className);
+    if (known != all.end() && known->second.create == makers.create && known->second.clone == makers.clone)
+        return;
+    all[className] = makers;
+}
+
+const ComponentMakers* FindComponentMakers(const std::string& className)
+{
+    const auto& all = Makers();
+    auto known = all.find(className);
+    return known == all.end() ? nullptr : &known->second;
+}
+
 Component* CreateComponentByName(const std::string& className, GameObject* parent)
 {
+    if (const ComponentMakers* makers = FindComponentMakers(className))
+    {
+        Component* made = makers->create(parent);
+        made->makers = makers;
+        return made;
+    }
     rttr::type type = rttr::type::get_by_name(className);
     if (!type.is_valid())
         return nullptr;
@@ -87,8 +120,30 @@ Component* CreateComponentByName(const std::string& className, GameObject* paren
     return ToComponent(result);
 }
 
+namespace
+{
+Component* CloneThrough(const ComponentMakers* makers, Component* prototype, GameObject* parent)
+{
+    Component* copy = makers->clone(prototype, parent);
+    copy->makers = makers;
+    return copy;
+}
+}
+
+Component* CloneComponent(Component* prototype, GameObject* parent)
+{
+    // Made through its class's makers, a component is of the class its name was looked up for:
+    // componentName never changes from that name (the clone constructors copy it from the
+    // prototype, which is of the same class).
+    if (prototype->makers)
+        return CloneThrough(prototype->makers, prototype, parent);
+    return CloneComponentByName(prototype->GetComponentName(), prototype, parent);
+}
+
 Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent)
 {
+    if (const ComponentMakers* makers = FindComponentMakers(className))
+        return CloneThrough(makers, prototype, parent);
     rttr::type type = rttr::type::get_by_name(className);
     if (!type.is_valid())
         return nullptr;

@@ -10,12 +10,15 @@
 // Base of every piece of behaviour or data an object carries. A component knows its class name
 // (the name its class is registered under for reflection), a short instance name unique within
 // its object when it is built, its object, and the sibling classes it cannot work without.
+struct ComponentMakers;
+
 class Component
 {
 public:
     Component(GameObject* parent, std::string componentName);
     Component(const Component& other) = default;
-    Component& operator=(Component other);
+    // Takes only the two names of other.
+    Component& operator=(const Component& other);
     virtual ~Component() = default;
 
     virtual void Update(float dt) {}
@@ -35,13 +38,15 @@ public:
 
     const std::string& GetComponentName() const { return componentName; }
     std::string GetName() const { return name; }
+    // Whether the instance name is value, without copying the name.
+    bool IsNamed(const std::string& value) const { return name == value; }
     void SetName(std::string value) { name = std::move(value); }
     GameObject* GetParent() const { return parent; }
     // Whether this is the first component of its class name in its object (the one that
     // lookups by class name find).
     bool IsFirstOfItsClass() const { return parent && parent->GetComponent(componentName) == this; }
 
-    void AddDependency(const std::string& className);
+    void AddDependency(std::string className);
     std::vector<std::string>& GetDependencyNames() { return dependencyNames; }
     void LinkDependency(Component* sibling);
     Component* GetDependency(const std::string& className) const;
@@ -49,6 +54,10 @@ public:
     std::vector<Component*>& GetDependencies() { return dependencies; }
 
     std::string componentName;
+
+    // The makers of this component's class when it was made through them (see ComponentMakers):
+    // its copies are then made without looking the class name up again.
+    const ComponentMakers* makers = nullptr;
 
     RTTR_ENABLE()
 
@@ -77,3 +86,32 @@ void RegisterComponent();
 Component* CreateComponentByName(const std::string& className, GameObject* parent);
 // Creates a copy of prototype for a new parent through its class's clone constructor.
 Component* CloneComponentByName(const std::string& className, Component* prototype, GameObject* parent);
+// The same for the class named by the prototype's componentName.
+Component* CloneComponent(Component* prototype, GameObject* parent);
+
+// A component class's two constructors as plain functions, kept under its class name beside
+// its reflection data. Objects are cloned by the thousand when a level loads: the factory calls
+// these directly instead of going through the reflection library's generic creation, which
+// packs and checks the arguments and converts the result for every component. A class without
+// them (registered through rttr alone) is still created through reflection.
+struct ComponentMakers
+{
+    Component* (*create)(GameObject* parent) = nullptr;
+    Component* (*clone)(Component* prototype, GameObject* parent) = nullptr;
+};
+// Registration runs at start-up, before any loading thread; a repeated registration with the
+// same makers changes nothing.
+void AddComponentMakers(const std::string& className, ComponentMakers makers);
+// The makers registered under className, or null.
+const ComponentMakers* FindComponentMakers(const std::string& className);
+
+// Starts the reflection registration of a component class (as rttr::registration::class_) and
+// keeps its two constructors under the same name.
+template <class T> rttr::registration::class_<T> ComponentClass(rttr::string_view name)
+{
+    ComponentMakers makers;
+    makers.create = [](GameObject* parent) -> Component* { return new T(parent); };
+    makers.clone = [](Component* prototype, GameObject* parent) -> Component* { return new T(prototype, parent); };
+    AddComponentMakers(std::string(name.data(), name.size()), makers);
+    return rttr::registration::class_<T>(name);
+}

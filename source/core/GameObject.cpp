@@ -42,11 +42,12 @@ GameObject::GameObject(const GameObject* prototype, CloneKind kind)
     if (kind == CloneKind::UniqueDeferred || kind == CloneKind::SameNameDeferred)
         deferred = true;
     locked = false;
+    components.reserve(prototype->components.size());
     for (Component* source : prototype->components)
     {
         if (!source)
             continue;
-        Component* copy = CloneComponentByName(source->GetComponentName(), source, this);
+        Component* copy = CloneComponent(source, this);
         if (copy)
             AddComponent(copy);
         else
@@ -94,9 +95,12 @@ Component* GameObject::AddComponent(Component* component)
 
 bool GameObject::ResolveDependencies(Component* component)
 {
-    std::vector<std::string> names = component->GetDependencyNames();
-    for (const std::string& dependency : names)
+    const std::vector<std::string>& names = component->GetDependencyNames();
+    component->GetDependencies().reserve(component->GetDependencies().size() + names.size());
+    // By position: what runs below touches other components' lists only, never this one's.
+    for (size_t i = 0; i < names.size(); ++i)
     {
+        const std::string& dependency = names[i];
         Component* existing = GetComponent(dependency);
         if (existing)
         {
@@ -193,7 +197,7 @@ Component* GameObject::GetComponentByName(const std::string& instanceName) const
 {
     for (Component* c : components)
     {
-        if (c && c->GetName() == instanceName)
+        if (c && c->IsNamed(instanceName))
             return c;
     }
     return nullptr;

@@ -95,6 +95,12 @@ private:
     // Where GameObject::Update stands in updateList, so that a component taken out during the
     // pass neither shifts the walk nor gets updated after it was deleted.
     int updateCursor = -1;
+
+    // The world list's name count (WorldNames) keeps here how often the list holds this object,
+    // under WorldObjectsLock; the number counts only while worldStamp is the count's generation.
+    friend class WorldNames;
+    int worldEntries = 0;
+    unsigned long worldStamp = 0;
 };
 
 // The unique-name rules, exposed so that they can be checked on their own. taken(name) says

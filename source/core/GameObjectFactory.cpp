@@ -284,15 +284,17 @@ GameObject* GameObjectFactory::FindObject(const std::string& objName)
     return i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
 }
 
-GameObject* GameObjectFactory::FindObject(const std::string& objName, GameObject*& hint)
+GameObject* GameObjectFactory::FindObject(const std::string& objName, FindHint& hint)
 {
     SpinLockGuard guard(WorldObjectsLock);
-    // The hint is read only once the world's own count holds it: a deleted object has left it.
-    if (hint && WorldNames::Number(objName) == 1 && WorldNames::Holds(hint) && hint->GetName() == objName)
-        return hint;
+    // The hint is read only once the list holds it at its place: a deleted object has left it.
+    if (hint.object && hint.index < WorldObjects.size() && WorldObjects[hint.index] == hint.object &&
+        WorldNames::Number(objName) == 1 && hint.object->GetName() == objName)
+        return hint.object;
     int i = WorldNames::Taken(objName) ? FirstIndexNamed(objName) : -1;
-    hint = i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
-    return hint;
+    hint.object = i < 0 ? nullptr : WorldObjects[static_cast<size_t>(i)];
+    hint.index = i < 0 ? 0 : static_cast<size_t>(i);
+    return hint.object;
 }
 
 bool GameObjectFactory::NameTaken(const std::string& objName)

@@ -41,10 +41,16 @@ public:
 
     static GameObject* FindObject(const std::string& objName);
     // The same for callers that look the same name up every frame: hint is the object found
-    // last time and is answered again, without a walk over the list, while it is still in the
-    // world under that name and the only world object of that name; otherwise the list is
-    // walked and hint set to what was found (null for none).
-    static GameObject* FindObject(const std::string& objName, GameObject*& hint);
+    // last time with its place in the list, and is answered again, without a walk over the
+    // list, while it still stands there under that name as the only world object of that name;
+    // otherwise the list is walked and hint set to what was found (null for none). The hinted
+    // object is only compared as a pointer until it is found in the list: it may have been freed.
+    struct FindHint
+    {
+        GameObject* object = nullptr;
+        size_t index = 0;
+    };
+    static GameObject* FindObject(const std::string& objName, FindHint& hint);
     // Whether a world object has that name, without a walk over the list.
     static bool NameTaken(const std::string& objName);
     // The unique name for a new object called base against the world list: by the clone rule

@@ -110,7 +110,7 @@ void TransformComponent::Reset()
 void RegisterTransformComponent()
 {
     using namespace rttr;
-    registration::class_<TransformComponent>(TransformComponent::ClassName)
+    ComponentClass<TransformComponent>(TransformComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("rotation", &TransformComponent::GetRotation, &TransformComponent::SetRotation)

@@ -1,28 +1,47 @@
 #include "core/WorldNames.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 
-std::unordered_map<std::string, int> WorldNames::counts;
-std::unordered_map<const GameObject*, int> WorldNames::members;
+WorldNames::Counts WorldNames::counts;
+size_t WorldNames::zeros = 0;
+unsigned long WorldNames::generation = 1;
 std::unordered_map<std::string, WorldNames::Search> WorldNames::searches[2];
 unsigned long WorldNames::freed = 0;
 const void* WorldNames::seenData = nullptr;
 size_t WorldNames::seenSize = 0;
+
+int WorldNames::Entries(const GameObject* object)
+{
+    return object->worldStamp == generation ? object->worldEntries : 0;
+}
+
+void WorldNames::SetEntries(GameObject* object, int entries)
+{
+    object->worldStamp = generation;
+    object->worldEntries = entries;
+}
 
 void WorldNames::Sync()
 {
     const std::vector<GameObject*>& world = GameObjectFactory::WorldObjects;
     if (world.data() == seenData && world.size() == seenSize)
         return;
-    counts.clear();
-    members.clear();
+    counts.Clear();
+    zeros = 0;
+    // Objects of the old count (some of them gone by now) are never touched again: their
+    // entries lapse with the generation.
+    ++generation;
     for (GameObject* object : world)
     {
         if (!object)
             continue;
-        ++counts[object->GetName()];
-        ++members[object];
+        ++counts.Insert(object->GetName());
+        SetEntries(object, Entries(object) + 1);
     }
     ++freed;
     seenData = world.data();
@@ -31,18 +50,28 @@ void WorldNames::Sync()
 
 void WorldNames::Count(const std::string& name, int by)
 {
-    auto it = counts.find(name);
-    if (it == counts.end())
+    int* count = counts.Find(name);
+    if (!count)
     {
         if (by > 0)
-            counts.emplace(name, by);
+            counts.Insert(name) = by;
         return;
     }
-    it->second += by;
-    if (it->second <= 0)
+    const bool wasZero = *count == 0;
+    *count = std::max(*count + by, 0);
+    if (wasZero == (*count == 0))
+        return;
+    if (*count > 0)
     {
-        counts.erase(it);
-        ++freed;
+        --zeros;
+        return;
+    }
+    ++zeros;
+    ++freed;
+    if (zeros > 64 && zeros * 2 > counts.Size())
+    {
+        counts.DropZeros();
+        zeros = 0;
     }
 }
 
@@ -55,7 +84,7 @@ void WorldNames::Added(GameObject* object)
         if (object)
         {
             Count(object->GetName(), 1);
-            ++members[object];
+            SetEntries(object, Entries(object) + 1);
         }
         seenData = world.data();
         seenSize = world.size();
@@ -71,9 +100,8 @@ void WorldNames::Removed(GameObject* object)
     if (world.size() + 1 == seenSize && world.data() == seenData && object)
     {
         Count(object->GetName(), -1);
-        auto it = members.find(object);
-        if (it != members.end() && --it->second <= 0)
-            members.erase(it);
+        if (const int entries = Entries(object); entries > 0)
+            SetEntries(object, entries - 1);
         seenSize = world.size();
         return;
     }
@@ -91,40 +119,34 @@ void WorldNames::Replaced(GameObject* old, GameObject* fresh)
         return;
     }
     Count(old->GetName(), -1);
-    auto it = members.find(old);
-    if (it != members.end() && --it->second <= 0)
-        members.erase(it);
+    if (const int entries = Entries(old); entries > 0)
+        SetEntries(old, entries - 1);
     Count(fresh->GetName(), 1);
-    ++members[fresh];
+    SetEntries(fresh, Entries(fresh) + 1);
 }
 
 void WorldNames::Renamed(GameObject* object, const std::string& old)
 {
     Sync();
-    auto it = members.find(object);
-    if (it == members.end())
+    const int entries = Entries(object);
+    if (entries == 0)
         return;
-    Count(old, -it->second);
-    Count(object->GetName(), it->second);
+    Count(old, -entries);
+    Count(object->GetName(), entries);
 }
 
 bool WorldNames::Taken(const std::string& name)
 {
     Sync();
-    return counts.count(name) != 0;
+    const int* count = counts.Find(name);
+    return count && *count > 0;
 }
 
 int WorldNames::Number(const std::string& name)
 {
     Sync();
-    auto it = counts.find(name);
-    return it == counts.end() ? 0 : it->second;
-}
-
-bool WorldNames::Holds(const GameObject* object)
-{
-    Sync();
-    return members.count(object) != 0;
+    const int* count = counts.Find(name);
+    return count ? *count : 0;
 }
 
 std::string WorldNames::Unique(const std::string& base, Rule rule)
@@ -159,4 +181,90 @@ std::string WorldNames::Unique(const std::string& base, Rule rule)
     state.freed = freed;
     cache[base] = state;
     return state.name;
+}
+
+size_t WorldNames::Counts::SlotOf(const std::string& name, size_t hash) const
+{
+    // Linear probing over a power-of-two table that is never more than half full: the walk
+    // ends at the name's slot or at the first free one.
+    const size_t mask = slots.size() - 1;
+    size_t i = hash & mask;
+    while (slots[i].used && (slots[i].hash != hash || slots[i].name != name))
+        i = (i + 1) & mask;
+    return i;
+}
+
+int* WorldNames::Counts::Find(const std::string& name)
+{
+    if (used == 0)
+        return nullptr;
+    Slot& slot = slots[SlotOf(name, std::hash<std::string>()(name))];
+    return slot.used ? &slot.count : nullptr;
+}
+
+int& WorldNames::Counts::Insert(const std::string& name)
+{
+    if ((used + 1) * 2 > slots.size())
+        Grow(std::max<size_t>(64, slots.size() * 2));
+    const size_t hash = std::hash<std::string>()(name);
+    Slot& slot = slots[SlotOf(name, hash)];
+    if (!slot.used)
+    {
+        slot.used = true;
+        slot.hash = hash;
+        slot.name = name;
+        slot.count = 0;
+        ++used;
+    }
+    return slot.count;
+}
+
+void WorldNames::Counts::Clear()
+{
+    for (Slot& slot : slots)
+    {
+        slot.used = false;
+        slot.name.clear();
+    }
+    used = 0;
+}
+
+void WorldNames::Counts::Grow(size_t capacity)
+{
+    std::vector<Slot> old(capacity);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (Slot& entry : old)
+    {
+        if (!entry.used)
+            continue;
+        size_t i = entry.hash & mask;
+        while (slots[i].used)
+            i = (i + 1) & mask;
+        slots[i] = std::move(entry);
+    }
+}
+
+void WorldNames::Counts::DropZeros()
+{
+    // Taking slots out of a probed table would cut the walks that pass them: the others are
+    // placed again instead.
+    std::vector<Slot> kept;
+    kept.reserve(used);
+    for (Slot& slot : slots)
+    {
+        if (slot.used && slot.count > 0)
+            kept.push_back(std::move(slot));
+    }
+    slots.assign(slots.size(), Slot());
+    used = 0;
+    const size_t mask = slots.size() - 1;
+    for (Slot& entry : kept)
+    {
+        size_t i = entry.hash & mask;
+        while (slots[i].used)
+            i = (i + 1) & mask;
+        slots[i] = std::move(entry);
+        ++used;
+    }
 }

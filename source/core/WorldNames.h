@@ -31,8 +31,6 @@ public:
     static bool Taken(const std::string& name);
     // How many objects of the list have that name.
     static int Number(const std::string& name);
-    // Whether the object is an entry of the list.
-    static bool Holds(const GameObject* object);
     // The name the rule gives to a new object called base.
     static std::string Unique(const std::string& base, Rule rule);
 
@@ -46,10 +44,46 @@ private:
     };
     static void Sync();
     static void Count(const std::string& name, int by);
+    // How often the list holds the object, as counted.
+    static int Entries(const GameObject* object);
+    static void SetEntries(GameObject* object, int entries);
 
-    static std::unordered_map<std::string, int> counts;
-    static std::unordered_map<const GameObject*, int> members;
+    // The counts by name in one open-addressed table: a lookup of a name not seen for a while
+    // (each object a level file renames) reads one slot, with the name held in it, instead of
+    // walking a chain of separately allocated nodes.
+    class Counts
+    {
+    public:
+        int* Find(const std::string& name);
+        // The count of name, a new one at 0 when there is none.
+        int& Insert(const std::string& name);
+        void Clear();
+        size_t Size() const { return used; }
+        // Drops every name whose count is 0.
+        void DropZeros();
+
+    private:
+        struct Slot
+        {
+            size_t hash = 0;
+            std::string name;
+            int count = 0;
+            bool used = false;
+        };
+        size_t SlotOf(const std::string& name, size_t hash) const;
+        void Grow(size_t capacity);
+        std::vector<Slot> slots;
+        size_t used = 0;
+    };
+
+    // A name whose count fell to 0 keeps its entry (most come back at once: a level's objects
+    // are all first made under their archetype's name, then renamed); the entries at 0 are
+    // dropped together when they outnumber the others.
+    static Counts counts;
+    static size_t zeros;
     static std::unordered_map<std::string, Search> searches[2];
+    // The generation of the per-object entries; a recount starts a new one.
+    static unsigned long generation;
     static unsigned long freed;
     static const void* seenData;
     static size_t seenSize;

@@ -131,7 +131,7 @@ void AnimationComponent::StepAnimation(float dt)
 void RegisterAnimationComponent()
 {
     using namespace rttr;
-    registration::class_<AnimationComponent>(AnimationComponent::ClassName)
+    ComponentClass<AnimationComponent>(AnimationComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Animation Filepath", &AnimationComponent::GetAnimationFilepath, &AnimationComponent::LoadAnimationFile)

@@ -109,7 +109,7 @@ void AnimationManagerComponent::SetFlipAnimation(bool value)
 void RegisterAnimationManagerComponent()
 {
     using namespace rttr;
-    registration::class_<AnimationManagerComponent>(AnimationManagerComponent::ClassName)
+    ComponentClass<AnimationManagerComponent>(AnimationManagerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Current Animation", &AnimationManagerComponent::GetCurrentAnimation,

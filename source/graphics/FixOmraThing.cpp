@@ -27,7 +27,7 @@ void FixOmraThing::Update(float dt)
 void RegisterFixOmraThing()
 {
     using namespace rttr;
-    registration::class_<FixOmraThing>(FixOmraThing::ClassName)
+    ComponentClass<FixOmraThing>(FixOmraThing::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("The Fix", &FixOmraThing::theFix);

@@ -98,7 +98,7 @@ void LightSourceComponent::ShowEditor()
 void RegisterLightSourceComponent()
 {
     using namespace rttr;
-    registration::class_<LightSourceComponent>(LightSourceComponent::ClassName)
+    ComponentClass<LightSourceComponent>(LightSourceComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Radius", &LightSourceComponent::radius)

@@ -22,39 +22,51 @@ Mesh::Mesh(std::string texturePath) : Mesh()
         CreateBuffers();
 }
 
+namespace
+{
+// The one unit square of every sprite (main thread only). Its vertex buffer holds the vertices
+// of the mesh drawn last; every draw uploads its own before it draws.
+struct SharedQuad
+{
+    unsigned vao = 0;
+    unsigned vbo = 0;
+    unsigned ebo = 0;
+};
+SharedQuad Quad;
+
+void MakeQuad(const Mesh::Vertex (&vertices)[4], const unsigned (&indices)[6])
+{
+    glGenVertexArrays(1, &Quad.vao);
+    glGenBuffers(1, &Quad.vbo);
+    glGenBuffers(1, &Quad.ebo);
+    glBindVertexArray(Quad.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, Quad.vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Quad.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Mesh::Vertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, x)));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, r)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, u)));
+    glEnableVertexAttribArray(2);
+}
+}
+
 void Mesh::CreateBuffers()
 {
     VORINE_GL_OR_RETURN();
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
+    if (Quad.vao == 0)
+        MakeQuad(vertices, indices);
+    vao = Quad.vao;
+    vbo = Quad.vbo;
+    ebo = Quad.ebo;
 }
 
 void Mesh::DeleteBuffers()
 {
-    if (vao == 0 && vbo == 0 && ebo == 0)
-        return;
-    unsigned a = vao, b = vbo, e = ebo;
     vao = vbo = ebo = 0;
-    // A mesh freed on a loading thread leaves the deletion to the main thread.
-    MainThread::Run([a, b, e]() {
-        VORINE_ASSERT_MAIN_THREAD();
-        unsigned buffers[2] = {b, e};
-        glDeleteBuffers(2, buffers);
-        glDeleteVertexArrays(1, &a);
-    });
 }
 
 void Mesh::Draw(bool light)

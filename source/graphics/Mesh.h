@@ -6,8 +6,13 @@
 #include "graphics/Texture.h"
 
 // The unit square every sprite is drawn with: four vertices (position, tint, texture
-// coordinate), two triangles, and the texture to sample. Copies share the GL objects; the
-// sprite holding the mesh deletes them.
+// coordinate), two triangles, and the texture to sample.
+//
+// The square's geometry is the same for every sprite, so all meshes draw through one vertex
+// array with its vertex and index buffers, made once on the main thread and kept for the run;
+// each draw uploads the mesh's own vertices (tint and texture coordinates) into that buffer
+// first. A mesh therefore owns no GL object: building one costs no GL call, and copies,
+// replacements and deletions never free what another mesh draws with.
 class Mesh
 {
 public:
@@ -24,6 +29,7 @@ public:
     explicit Mesh(std::string texturePath);
     ~Mesh() = default;
 
+    // Lets go of the shared GL objects (they stay for the other meshes).
     void DeleteBuffers();
     void Draw(bool light);
     // Draw for a caller that has put the program in use and looked up its "light" uniform.
@@ -44,11 +50,13 @@ public:
     unsigned indices[6] = {0, 1, 3, 1, 2, 3};
     Texture texture;
     glm::vec4 tint{1.0f, 1.0f, 1.0f, 1.0f};
+    // The shared quad's names once the mesh was built or drawn on the main thread.
     unsigned ebo = 0;
     unsigned vao = 0;
     unsigned vbo = 0;
 
 private:
+    // Names the shared quad, making it first when it does not exist yet.
     void CreateBuffers();
     bool built = false;
 };

@@ -81,15 +81,19 @@ void AddShaderProgram(std::string vertexPath, std::string fragmentPath, unsigned
 
 Shader::Shader(unsigned programName) : program(programName) {}
 
-Shader::Shader(std::string vertex, std::string fragment)
-    : vertexPath(std::move(vertex)), fragmentPath(std::move(fragment))
+const std::string& Shader::NoPath()
 {
-    requestedVertex = vertexPath;
-    requestedFragment = fragmentPath;
-    TraceLog::SetVerbosity(3);
-    ShadersTrace.Message(3, "files paths, %s, %s \n", vertexPath.c_str(), fragmentPath.c_str());
+    static const std::string none;
+    return none;
+}
 
-    program = Lookup(requestedVertex, requestedFragment);
+Shader::Shader(std::string vertex, std::string fragment)
+    : paths(std::make_shared<const Paths>(Paths{vertex, fragment, std::move(vertex), std::move(fragment)}))
+{
+    TraceLog::SetVerbosity(3);
+    ShadersTrace.Message(3, "files paths, %s, %s \n", paths->vertex.c_str(), paths->fragment.c_str());
+
+    program = Lookup(RequestedVertex(), RequestedFragment());
     if (!MainThread::CanUseGL())
     {
         // No GL here: a miss is built, and the program put in use, on the main thread.
@@ -108,26 +112,33 @@ unsigned Shader::Resolve()
     pending = false;
     if (program != 0)
         return program;
-    program = Lookup(requestedVertex, requestedFragment);
+    program = Lookup(RequestedVertex(), RequestedFragment());
     if (program != 0)
         return program;
 
     SpinLockGuard build(ShaderBuildLock);
     // Builds run on the main thread only, so a second look under the build lock is final.
-    program = Lookup(requestedVertex, requestedFragment);
+    program = Lookup(RequestedVertex(), RequestedFragment());
     if (program != 0)
         return program;
 
-    if (vertexPath.empty() || !FileExists(ToFilePath(vertexPath)))
+    Paths chosen = paths ? *paths : Paths{};
+    if (chosen.vertex.empty() || !FileExists(ToFilePath(chosen.vertex)))
     {
-        ShadersTrace.Message(3, "The vertex shader file %s is not acessable \n", vertexPath.c_str());
-        vertexPath = FallbackVertex;
+        ShadersTrace.Message(3, "The vertex shader file %s is not acessable \n", chosen.vertex.c_str());
+        chosen.vertex = FallbackVertex;
     }
-    if (fragmentPath.empty() || !FileExists(ToFilePath(fragmentPath)))
+    if (chosen.fragment.empty() || !FileExists(ToFilePath(chosen.fragment)))
     {
-        ShadersTrace.Message(3, "The fragment shader file %s is not acessable \n", fragmentPath.c_str());
-        fragmentPath = FallbackFragment;
+        ShadersTrace.Message(3, "The fragment shader file %s is not acessable \n", chosen.fragment.c_str());
+        chosen.fragment = FallbackFragment;
     }
+    if (!paths || chosen.vertex != paths->vertex || chosen.fragment != paths->fragment)
+        paths = std::make_shared<const Paths>(std::move(chosen));
+    const std::string& vertexPath = paths->vertex;
+    const std::string& fragmentPath = paths->fragment;
+    const std::string& requestedVertex = paths->requestedVertex;
+    const std::string& requestedFragment = paths->requestedFragment;
     bool substituted = vertexPath != requestedVertex || fragmentPath != requestedFragment;
 
     // A pair with a missing file is built from its fallback once; the result is kept under
@@ -149,12 +160,12 @@ unsigned Shader::Resolve()
 
 unsigned Shader::CompileVertex()
 {
-    return Compile(vertexPath, GL_VERTEX_SHADER, "Vertex Shader failed compilation, %s \n");
+    return Compile(GetVertexPath(), GL_VERTEX_SHADER, "Vertex Shader failed compilation, %s \n");
 }
 
 unsigned Shader::CompileFragment()
 {
-    return Compile(fragmentPath, GL_FRAGMENT_SHADER, "fragment Shader failed compilation, %s \n");
+    return Compile(GetFragmentPath(), GL_FRAGMENT_SHADER, "fragment Shader failed compilation, %s \n");
 }
 
 unsigned Shader::Build()
@@ -172,8 +183,8 @@ unsigned Shader::Build()
     {
         char log[512] = {};
         glGetProgramInfoLog(built, sizeof log, nullptr, log);
-        ShadersTrace.Message(3, "Shader program failed linking, %s, %s, %s \n", vertexPath.c_str(),
-                             fragmentPath.c_str(), log);
+        ShadersTrace.Message(3, "Shader program failed linking, %s, %s, %s \n", GetVertexPath().c_str(),
+                             GetFragmentPath().c_str(), log);
     }
     glUseProgram(built);
     glDeleteShader(vertex);
@@ -184,7 +195,7 @@ unsigned Shader::Build()
 void Shader::Use()
 {
     VORINE_GL_OR_RETURN();
-    if (pending || (program == 0 && !requestedVertex.empty()))
+    if (pending || (program == 0 && !RequestedVertex().empty()))
         Resolve();
     glUseProgram(program);
 }

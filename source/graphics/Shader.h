@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,28 @@ public:
     void SetVec4Array(std::string name, const std::vector<float>& values, int count);
 
     unsigned GetProgram() const { return program; }
-    const std::string& GetVertexPath() const { return vertexPath; }
-    const std::string& GetFragmentPath() const { return fragmentPath; }
+    // The files compiled (a fallback in place of a missing one).
+    const std::string& GetVertexPath() const { return paths ? paths->vertex : NoPath(); }
+    const std::string& GetFragmentPath() const { return paths ? paths->fragment : NoPath(); }
 
-    std::string vertexPath;
-    std::string fragmentPath;
     unsigned program = 0;
 
 private:
-    // The pair the caller asked for; the cache key even when a fallback file was compiled.
-    std::string requestedVertex;
-    std::string requestedFragment;
+    // The pair of files, shared by the copies of a Shader (every sprite copied from a prototype
+    // carries one): a copy costs no string, and a change makes a new pair.
+    struct Paths
+    {
+        std::string vertex;
+        std::string fragment;
+        // The pair the caller asked for; the cache key even when a fallback file was compiled.
+        std::string requestedVertex;
+        std::string requestedFragment;
+    };
+    static const std::string& NoPath();
+    const std::string& RequestedVertex() const { return paths ? paths->requestedVertex : NoPath(); }
+    const std::string& RequestedFragment() const { return paths ? paths->requestedFragment : NoPath(); }
+
+    std::shared_ptr<const Paths> paths;
     bool pending = false;
 };
 

@@ -114,7 +114,7 @@ void SimpleAnimationComponent::SetColumns(int value)
 void RegisterSimpleAnimationComponent()
 {
     using namespace rttr;
-    registration::class_<SimpleAnimationComponent>(SimpleAnimationComponent::ClassName)
+    ComponentClass<SimpleAnimationComponent>(SimpleAnimationComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Frames Per Second", &SimpleAnimationComponent::GetFramesPerSecond,

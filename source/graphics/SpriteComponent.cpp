@@ -15,6 +15,8 @@ const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
 // in every frame.
 const std::string TransformClassName = "TransformComponent";
 const std::string LightClassName = "LightSourceComponent";
+const std::string AnimationClassName = "AnimationComponent";
+const std::string SimpleAnimationClassName = "SimpleAnimationComponent";
 
 // The "Bloom" flag of the object's light.
 
@@ -45,7 +47,7 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
     auto* prototype = static_cast<SpriteComponent*>(prototypeComponent);
     Component::operator=(*prototype);
     spritePath = prototype->spritePath;
-    mesh = prototype->mesh;
+    // The prototype's mesh is not copied: both branches below give this sprite a mesh of its own.
     transform = prototype->transform;
     u = prototype->u;
     v = prototype->v;
@@ -53,8 +55,7 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
     layer = prototype->layer;
     shaderName = prototype->shaderName;
     shader = prototype->shader;
-    // The copied mesh names the prototype's GL objects and the copied id is the prototype's:
-    // neither is this sprite's until it builds its own and gets listed.
+    // The copied id is the prototype's: it is not this sprite's until it gets listed.
     ownsMesh = false;
     spriteId = -1;
     if (parent && parent->IsDeferred())
@@ -103,7 +104,7 @@ void SpriteComponent::OnObjectBecamePrototype()
 
 void SpriteComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformClassName);
 }
 
 void SpriteComponent::BuildMesh()
@@ -124,10 +125,10 @@ void SpriteComponent::Init()
     BuildMesh();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent("AnimationComponent"))
+        if (Component* animation = parent->GetComponent(AnimationClassName))
             animation->Init();
     }
-    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformClassName));
 }
 
 void SpriteComponent::Reinit()
@@ -138,9 +139,9 @@ void SpriteComponent::Reinit()
         shader.Resolve();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent("AnimationComponent"))
+        if (Component* animation = parent->GetComponent(AnimationClassName))
             animation->Init();
-        if (Component* simple = parent->GetComponent("SimpleAnimationComponent"))
+        if (Component* simple = parent->GetComponent(SimpleAnimationClassName))
             simple->Init();
         transform = parent->Get<TransformComponent>();
     }
@@ -199,7 +200,7 @@ void SpriteComponent::ShowTexturePreview()
 void RegisterSpriteComponent()
 {
     using namespace rttr;
-    registration::class_<SpriteComponent>(SpriteComponent::ClassName)
+    ComponentClass<SpriteComponent>(SpriteComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Current Sprite Path", &SpriteComponent::GetSpritePath, &SpriteComponent::SetSpritePath)

@@ -28,7 +28,7 @@ void AddKey(const std::string& key, Texture* record)
 }
 }
 
-Texture* FindCachedTexture(std::string path)
+Texture* FindCachedTexture(const std::string& path)
 {
     for (const TextureCacheEntry& entry : TextureCache)
     {

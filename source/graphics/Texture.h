@@ -59,7 +59,7 @@ struct TextureCacheEntry
 
 extern std::vector<TextureCacheEntry> TextureCache;
 
-Texture* FindCachedTexture(std::string path);
+Texture* FindCachedTexture(const std::string& path);
 // Empties the cache at the end of the program: every record is freed, with its GL texture when
 // the GL context is current here. Textures still held elsewhere keep names that no longer exist.
 void ReleaseTextureCache();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,6 +43,12 @@ struct LoaderCancelled
 std::string KeyOf(const Value::ConstMemberIterator& member)
 {
     return StringOf(member->name);
+}
+
+// The key in place, without a copy: an object element's keys are compared by the thousand.
+std::string_view KeyView(const Value::ConstMemberIterator& member)
+{
+    return std::string_view(member->name.GetString(), member->name.GetStringLength());
 }
 
 bool Number(const Value& value, float& out)
@@ -174,7 +181,7 @@ const InstanceKey LightKeys[] = {
      [](Component* c, const KeyValue& v) { SetReflected(c, "On", v.flag); }},
 };
 
-template <size_t N> const InstanceKey* FindKey(const InstanceKey (&keys)[N], const std::string& key)
+template <size_t N> const InstanceKey* FindKey(const InstanceKey (&keys)[N], std::string_view key)
 {
     for (const InstanceKey& k : keys)
     {
@@ -290,31 +297,31 @@ private:
             throw LoaderCancelled();
     }
 
-    bool NeedLevel(const std::string& key)
+    bool NeedLevel(std::string_view key)
     {
         if (level)
             return true;
-        Malformed("\"" + key + "\" comes before \"map\"");
+        Malformed("\"" + std::string(key) + "\" comes before \"map\"");
         return false;
     }
 
-    bool Int(const Value& value, const std::string& key, int& out)
+    bool Int(const Value& value, std::string_view key, int& out)
     {
         if (value.IsInt())
         {
             out = value.GetInt();
             return true;
         }
-        Malformed("\"" + key + "\" is not an integer");
+        Malformed("\"" + std::string(key) + "\" is not an integer");
         return false;
     }
 
     // The map and tile sizes the editor can work with (see TileMap).
-    bool Accepted(const std::string& key, int n, int low, int high)
+    bool Accepted(std::string_view key, int n, int low, int high)
     {
         if (n >= low && n <= high)
             return true;
-        Malformed("\"" + key + "\" " + std::to_string(n) + " is outside " + std::to_string(low) + " to " +
+        Malformed("\"" + std::string(key) + "\" " + std::to_string(n) + " is outside " + std::to_string(low) + " to " +
                   std::to_string(high));
         return false;
     }
@@ -323,7 +330,7 @@ private:
     {
         for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m)
         {
-            const std::string key = KeyOf(m);
+            const std::string_view key = KeyView(m);
             const Value& value = m->value;
             int n = 0;
             if (key == "name")
@@ -420,7 +427,7 @@ private:
         GameObject* object = nullptr;
         for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
         {
-            const std::string key = KeyOf(m);
+            const std::string_view key = KeyView(m);
             const Value& value = m->value;
             if (key == "object")
             {
@@ -486,30 +493,31 @@ private:
     }
 
     // One key of the table: the value read by its kind, or the reason it is malformed.
-    void ReadKey(const InstanceKey& k, Component* owner, const std::string& key, const Value& v)
+    void ReadKey(const InstanceKey& k, Component* owner, std::string_view name, const Value& v)
     {
+        const auto key = [name]() { return std::string(name); };
         KeyValue in;
         switch (k.kind)
         {
         case KeyKind::Number:
             if (!Number(v, in.f[0]))
-                return Malformed("\"" + key + "\" is not a number");
+                return Malformed("\"" + key() + "\" is not a number");
             break;
         case KeyKind::Pair:
             if (!Numbers(v, in.f, 2))
-                return Malformed("\"" + key + "\" is not an array of two numbers");
+                return Malformed("\"" + key() + "\" is not an array of two numbers");
             break;
         case KeyKind::Quad:
             if (!Numbers(v, in.f, 4))
-                return Malformed("\"" + key + "\" is not an array of four numbers");
+                return Malformed("\"" + key() + "\" is not an array of four numbers");
             break;
         case KeyKind::Integer:
-            if (!Int(v, key, in.n))
+            if (!Int(v, name, in.n))
                 return;
             break;
         case KeyKind::Flag:
             if (!v.IsBool())
-                return Malformed("\"" + key + "\" is not true or false");
+                return Malformed("\"" + key() + "\" is not true or false");
             in.flag = v.GetBool();
             break;
         }
@@ -528,7 +536,7 @@ private:
         }
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
-            const std::string key = KeyOf(m);
+            const std::string_view key = KeyView(m);
             if (const InstanceKey* k = FindKey(TransformKeys, key))
                 ReadKey(*k, t, key, m->value);
             else if (key == "name" && m->value.IsString()) // read, never written
@@ -543,7 +551,7 @@ private:
             return;
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
-            if (KeyOf(m) == "Level Name" && m->value.IsString())
+            if (KeyView(m) == "Level Name" && m->value.IsString())
                 SetReflected(exit, "Level Name", StringOf(m->value));
         }
     }
@@ -555,7 +563,7 @@ private:
             return;
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
         {
-            const std::string key = KeyOf(m);
+            const std::string_view key = KeyView(m);
             if (const InstanceKey* k = FindKey(LightKeys, key))
                 ReadKey(*k, light, key, m->value);
         }

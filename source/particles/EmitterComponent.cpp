@@ -365,7 +365,7 @@ void RegisterEmitterComponent()
     registration::enumeration<EmitterType>("Emitter Type")(value("Continuous", EmitterType::Continuous),
                                                            value("Burst", EmitterType::Burst),
                                                            value("Control", EmitterType::Control));
-    registration::class_<EmitterComponent>("EmitterComponent")
+    ComponentClass<EmitterComponent>("EmitterComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter Type", &EmitterComponent::GetEmitterType, &EmitterComponent::SetEmitterType)

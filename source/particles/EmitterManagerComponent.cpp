@@ -54,7 +54,7 @@ void EmitterManagerComponent::Update(float dt)
 void RegisterEmitterManagerComponent()
 {
     using namespace rttr;
-    registration::class_<EmitterManagerComponent>("EmitterManagerComponent")
+    ComponentClass<EmitterManagerComponent>("EmitterManagerComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &EmitterManagerComponent::GetEmitterName, &EmitterManagerComponent::SetEmitterName)

@@ -74,7 +74,7 @@ void FootstepControllerComponent::Update(float dt)
 void RegisterFootstepControllerComponent()
 {
     using namespace rttr;
-    registration::class_<FootstepControllerComponent>("FootstepControllerComponent")
+    ComponentClass<FootstepControllerComponent>("FootstepControllerComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &FootstepControllerComponent::GetEmitterName,

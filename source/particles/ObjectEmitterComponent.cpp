@@ -292,7 +292,7 @@ void RegisterObjectEmitterComponent()
     using C = ObjectEmitterComponent;
     // The max angle is listed before the min: a file read in this order never refuses a
     // positive min against a max still at 0.
-    registration::class_<C>("ObjectEmitterComponent")
+    ComponentClass<C>("ObjectEmitterComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emit on Play", &C::emitOnPlay)

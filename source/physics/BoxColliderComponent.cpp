@@ -25,7 +25,7 @@ BoxColliderComponent::BoxColliderComponent(Component* prototype, GameObject* par
 void RegisterBoxColliderComponent()
 {
     using namespace rttr;
-    registration::class_<BoxColliderComponent>(BoxColliderComponent::ClassName)
+    ComponentClass<BoxColliderComponent>(BoxColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("size", &BoxColliderComponent::GetSize, &BoxColliderComponent::SetSize)

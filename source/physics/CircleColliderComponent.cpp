@@ -72,7 +72,7 @@ bool CircleColliderComponent::OverlapsCircle(CircleColliderComponent* other)
 void RegisterCircleColliderComponent()
 {
     using namespace rttr;
-    registration::class_<CircleColliderComponent>(CircleColliderComponent::ClassName)
+    ComponentClass<CircleColliderComponent>(CircleColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("radius", &CircleColliderComponent::GetRadius, &CircleColliderComponent::SetRadius)

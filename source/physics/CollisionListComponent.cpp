@@ -83,7 +83,7 @@ void CollisionListComponent::ShowEditor()
 void RegisterCollisionListComponent()
 {
     using namespace rttr;
-    registration::class_<CollisionListComponent>(CollisionListComponent::ClassName)
+    ComponentClass<CollisionListComponent>(CollisionListComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Not Collide List", &CollisionListComponent::GetNotCollide, &CollisionListComponent::SetNotCollide)

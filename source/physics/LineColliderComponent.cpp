@@ -132,7 +132,7 @@ bool LineColliderComponent::OverlapsCircle(CircleColliderComponent* circle, cons
 void RegisterLineColliderComponent()
 {
     using namespace rttr;
-    registration::class_<LineColliderComponent>(LineColliderComponent::ClassName)
+    ComponentClass<LineColliderComponent>(LineColliderComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Line Segments", &LineColliderComponent::segments)

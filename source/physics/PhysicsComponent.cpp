@@ -59,7 +59,7 @@ void PhysicsComponent::Update(float dt)
 void RegisterPhysicsComponent()
 {
     using namespace rttr;
-    registration::class_<PhysicsComponent>(PhysicsComponent::ClassName)
+    ComponentClass<PhysicsComponent>(PhysicsComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("acceleration", &PhysicsComponent::GetAcceleration, &PhysicsComponent::SetAcceleration)

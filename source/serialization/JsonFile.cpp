@@ -15,60 +15,71 @@
 
 namespace
 {
-// Passes a file stream through to the parser and stops it (the parser then sees the end of the
-// text) when arrays and objects nest deeper than the limit, before the recursive parser can run
-// out of stack. Follows strings so that brackets inside them do not count.
-class NestingLimitStream
+// The parser's events passed on to the document, refused (which stops the parser) as soon as
+// arrays and objects nest deeper than the limit: the recursive parser never descends further.
+// Counting here, where the parser says what it met, costs nothing per character of the text.
+class NestingLimitHandler
 {
 public:
     typedef char Ch;
+    using SizeType = rapidjson::SizeType;
 
-    NestingLimitStream(rapidjson::FileReadStream& source, int maxDepth) : inner(source), limit(maxDepth) {}
+    NestingLimitHandler(rapidjson::Document& target, int maxDepth) : document(target), limit(maxDepth) {}
 
-    Ch Peek() const { return tooDeep ? '\0' : inner.Peek(); }
-    Ch Take()
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned i) { return document.Uint(i); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t i) { return document.Uint64(i); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const Ch* str, SizeType length, bool copy) { return document.RawNumber(str, length, copy); }
+    bool String(const Ch* str, SizeType length, bool copy) { return document.String(str, length, copy); }
+    bool Key(const Ch* str, SizeType length, bool copy) { return document.Key(str, length, copy); }
+    bool StartObject() { return Deeper() && document.StartObject(); }
+    bool EndObject(SizeType members)
     {
-        if (tooDeep)
-            return '\0';
-        Ch c = inner.Take();
-        Follow(c);
-        return c;
+        --depth;
+        return document.EndObject(members);
     }
-    size_t Tell() const { return inner.Tell(); }
+    bool StartArray() { return Deeper() && document.StartArray(); }
+    bool EndArray(SizeType elements)
+    {
+        --depth;
+        return document.EndArray(elements);
+    }
     bool TooDeep() const { return tooDeep; }
 
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch*) { return 0; }
-
 private:
-    void Follow(Ch c)
+    bool Deeper()
     {
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            return;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            tooDeep = ++depth > limit;
-        else if (c == ']' || c == '}')
-            --depth;
+        tooDeep = ++depth > limit;
+        return !tooDeep;
     }
 
-    rapidjson::FileReadStream& inner;
+    rapidjson::Document& document;
     int limit;
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
     bool tooDeep = false;
+};
+
+// Parses the stream into the document through the handler above (Document::Populate keeps the
+// document as it was when the parse fails).
+struct LimitedParse
+{
+    rapidjson::FileReadStream& stream;
+    int limit;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+
+    bool operator()(rapidjson::Document& document)
+    {
+        NestingLimitHandler handler(document, limit);
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+        tooDeep = handler.TooDeep();
+        return !result.IsError();
+    }
 };
 
 std::string Reason(const std::string& what)
@@ -111,8 +122,8 @@ JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& docume
     }
     char buffer[1000];
     rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
-    NestingLimitStream limited(stream, MaxJsonNesting);
-    document.ParseStream<rapidjson::kParseDefaultFlags, rapidjson::UTF8<>>(limited);
+    LimitedParse parse{stream, MaxJsonNesting, {}, false};
+    document.Populate(parse);
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError)
@@ -120,15 +131,15 @@ JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& docume
         problem = "cannot be read";
         return JsonReadResult::Failed;
     }
-    if (limited.TooDeep())
+    if (parse.tooDeep)
     {
         problem = "is nested deeper than " + std::to_string(MaxJsonNesting) + " levels";
         return JsonReadResult::Failed;
     }
-    if (document.HasParseError())
+    if (parse.result.IsError())
     {
-        problem = "is not valid JSON (at byte " + std::to_string(document.GetErrorOffset()) +
-                  "): " + rapidjson::GetParseError_En(document.GetParseError());
+        problem = "is not valid JSON (at byte " + std::to_string(parse.result.Offset()) +
+                  "): " + rapidjson::GetParseError_En(parse.result.Code());
         return JsonReadResult::Failed;
     }
     return JsonReadResult::Read;

@@ -64,7 +64,7 @@ void CursorComponent::Update(float dt)
 void RegisterCursorComponent()
 {
     using namespace rttr;
-    registration::class_<CursorComponent>("CursorComponent")
+    ComponentClass<CursorComponent>("CursorComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

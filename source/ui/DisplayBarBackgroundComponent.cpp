@@ -48,7 +48,7 @@ void RegisterDisplayBarBackgroundComponent()
 {
     using namespace rttr;
     using C = DisplayBarBackgroundComponent;
-    registration::class_<C>("DisplayBarBackgroundComponent")
+    ComponentClass<C>("DisplayBarBackgroundComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Locked Object", &C::GetLockedObject, &C::SetLockedObject)

@@ -74,7 +74,7 @@ void RegisterDisplayBarComponent()
 {
     using namespace rttr;
     using C = DisplayBarComponent;
-    registration::class_<C>("DisplayBarComponent")
+    ComponentClass<C>("DisplayBarComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Size", &C::GetSize, &C::SetSize)

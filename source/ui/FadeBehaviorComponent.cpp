@@ -95,7 +95,7 @@ void FadeBehaviorComponent::Update(float dt)
 void RegisterFadeBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<FadeBehaviorComponent>(FadeBehaviorComponent::ClassName)
+    ComponentClass<FadeBehaviorComponent>(FadeBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
     LevelServices::StartFadeOut = [](Component* fade, float step) {

@@ -122,7 +122,7 @@ void RegisterGemDisplayComponent()
 {
     using namespace rttr;
     using C = GemDisplayComponent;
-    registration::class_<C>("GemDisplayComponent")
+    ComponentClass<C>("GemDisplayComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

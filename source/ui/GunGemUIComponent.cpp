@@ -115,7 +115,7 @@ void GunGemUIComponent::ApplyGem()
 void RegisterGunGemUIComponent()
 {
     using namespace rttr;
-    registration::class_<GunGemUIComponent>("GunGemUIComponent")
+    ComponentClass<GunGemUIComponent>("GunGemUIComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

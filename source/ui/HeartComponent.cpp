@@ -74,7 +74,7 @@ void RegisterHeartComponent()
 {
     using namespace rttr;
     using C = HeartComponent;
-    registration::class_<C>("HeartComponent")
+    ComponentClass<C>("HeartComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object", &C::GetObject, &C::SetObject)

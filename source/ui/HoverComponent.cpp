@@ -83,7 +83,7 @@ void HoverComponent::Update(float dt)
 void RegisterHoverComponent()
 {
     using namespace rttr;
-    registration::class_<HoverComponent>("HoverComponent")
+    ComponentClass<HoverComponent>("HoverComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Hover image Sprite Path", &HoverComponent::GetHoverImage, &HoverComponent::SetHoverImage)

@@ -79,7 +79,7 @@ void RegisterKeyDisplayComponent()
 {
     using namespace rttr;
     using C = KeyDisplayComponent;
-    registration::class_<C>("KeyDisplayComponent")
+    ComponentClass<C>("KeyDisplayComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

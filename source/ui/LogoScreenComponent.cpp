@@ -69,7 +69,7 @@ void RegisterLogoScreenComponent()
 {
     using namespace rttr;
     using C = LogoScreenComponent;
-    registration::class_<C>("LogoScreenComponent")
+    ComponentClass<C>("LogoScreenComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fade In Duration", &C::GetFadeInDuration, &C::SetFadeInDuration)

@@ -149,7 +149,7 @@ void MenuComponent::Update(float dt)
 void RegisterMenuComponent()
 {
     using namespace rttr;
-    registration::class_<MenuComponent>("MenuComponent")
+    ComponentClass<MenuComponent>("MenuComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<const MenuComponent&>()(policy::ctor::as_raw_ptr)

@@ -71,7 +71,7 @@ void UIPopComponent::Update(float dt)
 void RegisterUIPopComponent()
 {
     using namespace rttr;
-    registration::class_<UIPopComponent>("UIPopComponent")
+    ComponentClass<UIPopComponent>("UIPopComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Base Scale", &UIPopComponent::GetBaseScale, &UIPopComponent::SetBaseScale)

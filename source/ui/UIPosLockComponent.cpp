@@ -39,7 +39,7 @@ void UIPosLockComponent::Update(float dt)
 void RegisterUIPosLockComponent()
 {
     using namespace rttr;
-    registration::class_<UIPosLockComponent>("UIPosLockComponent")
+    ComponentClass<UIPosLockComponent>("UIPosLockComponent")
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Lock Point", &UIPosLockComponent::GetLockPoint, &UIPosLockComponent::SetLockPoint)

@@ -203,6 +203,19 @@ TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
         const std::string className = name == "PickUpObject" ? "PickUpComponent" : name;
         if (!c || c->GetComponentName() != className)
             failures.push_back(name);
+        // A copy through the class's clone constructor (the way every object of a level is
+        // made) is of the same class and keeps the instance name.
+        if (c && type.get_constructor({rttr::type::get<Component*>(), rttr::type::get<GameObject*>()}).is_valid())
+        {
+            c->SetName("Renamed");
+            GameObject second("Second", "", false);
+            second.SetDeferred(true);
+            Component* copy = CloneComponentByName(name, c, &second);
+            if (!copy || copy->GetComponentName() != className || copy->GetName() != "Renamed" ||
+                copy->GetParent() != &second || rttr::type::get(*copy) != type)
+                failures.push_back(name + " (copy)");
+            delete copy;
+        }
         delete c;
     }
     EXPECT_TRUE(failures.empty()) << "not creatable under their own name: " << ::testing::PrintToString(failures);
@@ -381,32 +394,32 @@ TEST_F(ObjectModel, FindsReturnTheFirstMatchAndRemovalWorksOnTheObjectItself)
 // the walk over the list answers.
 TEST_F(ObjectModel, AHintedFindAnswersWhatTheWalkAnswers)
 {
-    GameObject* hint = nullptr;
+    GameObjectFactory::FindHint hint;
     auto same = [&hint] {
         GameObject* walked = GameObjectFactory::FindObject("Tracker");
-        return GameObjectFactory::FindObject("Tracker", hint) == walked && hint == walked;
+        return GameObjectFactory::FindObject("Tracker", hint) == walked && hint.object == walked;
     };
     EXPECT_TRUE(same());
     AddWorldObject("Floor");
     GameObject* tracker = AddWorldObject("Tracker");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, tracker);
+    EXPECT_EQ(hint.object, tracker);
     EXPECT_TRUE(same());
 
     // A second one ahead of it, put into the list behind the factory's back; then gone again.
     auto* ahead = new GameObject("Tracker", "", false);
     GameObjectFactory::WorldObjects.insert(GameObjectFactory::WorldObjects.begin(), ahead);
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, ahead);
+    EXPECT_EQ(hint.object, ahead);
     GameObjectFactory::RemoveObject(ahead);
     delete ahead;
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, tracker);
+    EXPECT_EQ(hint.object, tracker);
 
     // Renamed away and back.
     tracker->SetName("Gone");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, nullptr);
+    EXPECT_EQ(hint.object, nullptr);
     tracker->SetName("Tracker");
     EXPECT_TRUE(same());
 
@@ -414,10 +427,10 @@ TEST_F(ObjectModel, AHintedFindAnswersWhatTheWalkAnswers)
     tracker->MarkForDestroy();
     GameObjectFactory::DestroyMarkedObjects();
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, nullptr);
+    EXPECT_EQ(hint.object, nullptr);
     GameObject* next = AddWorldObject("Tracker");
     EXPECT_TRUE(same());
-    EXPECT_EQ(hint, next);
+    EXPECT_EQ(hint.object, next);
 }
 
 TEST_F(ObjectModel, CreateObjectClonesTheCachedPrototypeIntoTheWorld)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "SceneSupport.h"
@@ -143,8 +144,12 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     editor.Chord("Control_L+s");
     ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!")) << game.Stdout();
     {
+        // The brush is the palette's first piece.
+        std::istringstream palette(ReadFile(game.DataFolder() + "/Source/Tileset.txt"));
+        std::string brush;
+        palette >> brush;
         const std::string text = ReadFile(level);
-        EXPECT_NE(text.find("\"object\": \"Tile_Floor\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"object\": \"" + brush + "\""), std::string::npos) << brush << '\n' << text;
         EXPECT_NE(text.find("\"tile\": 23"), std::string::npos) << text;
     }
     ASSERT_TRUE(editor.CloseModal("editor-confirm-save.png")) << "no \"Confirm Save\" on screen";
@@ -154,7 +159,7 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     ASSERT_TRUE(editor.Click(At.tile23));
     editor.Chord("Control_L+s");
     ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!", 2)) << game.Stdout();
-    EXPECT_EQ(ReadFile(level).find("Tile_Floor"), std::string::npos);
+    EXPECT_EQ(ReadFile(level).find("\"tile\": 23"), std::string::npos);
     ASSERT_TRUE(editor.CloseModal("editor-confirm-save-2.png")) << "no \"Confirm Save\" on screen";
 
     // Back to objects; run writes the level, stop reads it again.

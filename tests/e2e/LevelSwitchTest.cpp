@@ -42,6 +42,8 @@ constexpr int EntryBottomY = 540 + 370; // the player after entering by side 2
 constexpr int StartX = 960 + 300, StartY = 540 - 200; // the player where the level file puts it
 }
 
+// The fixture's cursor draws no reticle: the pointer of a new X server stands on the centre
+// pixel that the test samples.
 // The game starts in the fixture level "Logo1" (red marker) behind the fade; the level
 // selector's buttons switch to "RoomB" (blue marker) and back; each time the arriving player is
 // given the leaving one's state and stands at the entry side of the request (side 2, the bottom).

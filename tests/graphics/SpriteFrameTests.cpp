@@ -123,6 +123,37 @@ TEST_F(SpriteFrame, TintAndTextureRectangles)
     EXPECT_TRUE(ColourNear(WorldPixel(0.0f, 0.0f), 0, 255, 0));
 }
 
+// All sprites draw through one quad: each still shows its own rectangle and tint in the same
+// frame, and a sprite that goes takes nothing from the others.
+TEST_F(SpriteFrame, SpritesOfOneQuadShowTheirOwnRectanglesAndTints)
+{
+    MakeCamera();
+    // Three images of the sheet side by side, 214 pixels wide each.
+    GameObject* left = MakeSprite("ArtAssets/Test/Quadrants.png", {-300.0f, 0.0f}, {2.0f, 2.0f});
+    GameObject* middle = MakeSprite("ArtAssets/Test/Quadrants.png", {0.0f, 0.0f}, {2.0f, 2.0f});
+    GameObject* right = MakeSprite("ArtAssets/Test/Quadrants.png", {300.0f, 0.0f}, {2.0f, 2.0f});
+    SpriteOf(left)->GetMesh().SetFrame(2.0f, 2.0f, 0.0f, 1.0f);  // the red quarter
+    SpriteOf(middle)->GetMesh().SetFrame(2.0f, 2.0f, 1.0f, 0.0f); // the white quarter
+    SpriteOf(middle)->SetTint({0.0f, 0.0f, 1.0f, 1.0f});
+    SpriteOf(right)->SetUV({0.0f, 0.0f}, {0.5f, 0.5f});          // the blue quarter
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "all three" : "the middle one gone");
+        RenderFrame();
+        EXPECT_TRUE(ColourNear(WorldPixel(-300.0f, 0.0f), 255, 0, 0));
+        if (round == 0)
+            EXPECT_TRUE(ColourNear(WorldPixel(0.0f, 0.0f), 0, 0, 255));
+        else
+            EXPECT_TRUE(ColourNear(WorldPixel(0.0f, 0.0f), 0, 0, 0));
+        EXPECT_TRUE(ColourNear(WorldPixel(300.0f, 0.0f), 0, 0, 255));
+        if (round == 0)
+        {
+            made.erase(std::find(made.begin(), made.end(), middle));
+            delete middle;
+        }
+    }
+}
+
 TEST_F(SpriteFrame, DrawOrderFollowsDepthAndLeavesDepthsAlone)
 {
     MakeCamera();

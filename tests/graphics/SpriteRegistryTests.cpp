@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <glad/gl.h>
+
 #include "GraphicsTestSupport.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
@@ -99,7 +101,9 @@ TEST_F(SpriteRegistry, DeferredSpritesWaitForTheMainThread)
     GameObjectFactory::ProcessDeferredSprites();
     EXPECT_TRUE(waiting->GetMesh().IsBuilt());
     EXPECT_EQ(waiting->GetTransform(), TransformOf(deferred));
-    EXPECT_NE(waiting->GetMesh().vao, protoSprite->GetMesh().vao);
+    // Every mesh draws through the one shared quad: built on the main thread, it names it too.
+    EXPECT_NE(waiting->GetMesh().vao, 0u);
+    EXPECT_EQ(waiting->GetMesh().vao, protoSprite->GetMesh().vao);
     EXPECT_FALSE(Listed(waiting)) << "listed when its object is set active";
     deferred->SetActive(true);
     EXPECT_TRUE(Listed(waiting));
@@ -107,6 +111,7 @@ TEST_F(SpriteRegistry, DeferredSpritesWaitForTheMainThread)
     made.erase(std::find(made.begin(), made.end(), deferred));
     delete deferred;
     EXPECT_NE(protoSprite->GetMesh().vao, 0u);
+    EXPECT_EQ(glIsVertexArray(protoSprite->GetMesh().vao), GL_TRUE) << "the quad outlives the sprites";
 }
 
 TEST_F(SpriteRegistry, GlWorkAskedForOnALoadingThreadIsDoneOnTheMainThread)
