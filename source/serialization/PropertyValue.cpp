@@ -368,6 +368,11 @@ void RegisterPropertyForms()
         rttr::type::get<Component>(),
     };
     (void)types;
+    // Every property is read through an instance of a component pointer, and reflection makes
+    // that instance's wrapper type the first time one is built: build one now.
+    Component* noComponent = nullptr;
+    const rttr::instance firstInstance(noComponent);
+    (void)firstInstance;
 
     // The string map (a sound component's sounds): a flat array of key, value, ... in key order.
     RegisterPropertyForm(rttr::type::get<StringMap>(),

@@ -2,6 +2,7 @@
 // loader while the main thread sets up deferred sprites, and numbered objects made on both
 // threads at once. These tests also run under ThreadSanitizer in CI.
 #include <gtest/gtest.h>
+#include <rttr/type>
 
 #include <atomic>
 #include <fstream>
@@ -152,5 +153,24 @@ TEST_F(LoaderThreadsTest, NumberedObjectsMadeOnTwoThreadsAtOnceGetDistinctNumber
     EXPECT_EQ(names.size(), 2u * PerThread);
     for (GameObject* object : loaderMade)
         GameObjectFactory::DeferDelete(object);
+}
+
+// Reflection makes some of its helper types on first use, and its lookup by name reads the type
+// table without a lock: a loader reading the first component of the run while another looks up a
+// class name raced there. Everything a loader does must find its types already made at start-up.
+TEST_F(LoaderThreadsTest, ReadingALevelMakesNoNewReflectedType)
+{
+    WriteProbeLevels();
+    std::set<std::string> before;
+    for (const rttr::type& type : rttr::type::get_types())
+        before.insert(std::string(type.get_name()));
+    testing::internal::CaptureStdout();
+    PreloadedLevel read = ReadLevelForPreload("Probe0");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(read.level, nullptr);
+    HandOverSprites(read.level);
+    delete read.level;
+    for (const rttr::type& type : rttr::type::get_types())
+        EXPECT_EQ(before.count(std::string(type.get_name())), 1u) << "made while reading: " << type.get_name();
 }
 }
