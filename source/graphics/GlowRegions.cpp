@@ -62,14 +62,21 @@ int GlowRegions::ReachY() const
     return ReachYAfter(passes);
 }
 
+int GlowRegions::VisibleSpread(int passesOneWay)
+{
+    return static_cast<int>(std::ceil(VisibleDeviations * std::sqrt(PassVariance * static_cast<float>(std::max(passesOneWay, 0)))));
+}
+
 int GlowRegions::ReachXAfter(int count)
 {
-    return PassReach * ((std::max(count, 0) + 1) / 2) + 1;
+    const int passes = (std::max(count, 0) + 1) / 2;
+    return std::min(PassReach * passes, VisibleSpread(passes)) + 1;
 }
 
 int GlowRegions::ReachYAfter(int count)
 {
-    return PassReach * (std::max(count, 0) / 2) + 1;
+    const int passes = std::max(count, 0) / 2;
+    return std::min(PassReach * passes, VisibleSpread(passes)) + 1;
 }
 
 GlowRegions::Rect GlowRegions::Bounding(const Rect& a, const Rect& b)

@@ -22,6 +22,14 @@ public:
     // Texels one pass of the Gaussian blur reads to either side of a pixel (taps at 1.38 and
     // 3.23 texels, read with linear filtering: up to the fourth neighbour).
     static constexpr int PassReach = 4;
+    // The variance of one pass's kernel, in pixels squared. Repeated passes add their variances;
+    // beyond four standard deviations of the sum the blurred glow is below a hundred-thousandth
+    // of its brightest value, far below one step of colour: the reach stops there, whatever the
+    // kernels' support adds up to.
+    static constexpr float PassVariance = 2.854f;
+    static constexpr float VisibleDeviations = 4.0f;
+    // How far the glow can visibly spread after that many passes in one direction, in pixels.
+    static int VisibleSpread(int passesOneWay);
 
     // Starts a frame for a surface of width x height and a blur of passes passes (alternating,
     // the first horizontal).
@@ -38,7 +46,8 @@ public:
     // The covered rectangles grown by the blur's reach, clamped to the screen, merged where
     // that adds little; a single whole-screen rectangle when they would cover half of it or more.
     std::vector<Rect> Regions() const;
-    // How far the blur reaches horizontally and vertically over all passes.
+    // How far the blur reaches horizontally and vertically over all passes (the kernels' support
+    // or the visible spread, whichever is less, and the margin).
     int ReachX() const;
     int ReachY() const;
     // The same after the first passes passes (the first one horizontal).

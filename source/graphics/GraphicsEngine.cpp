@@ -1,6 +1,7 @@
 #include "graphics/GraphicsEngine.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
@@ -493,6 +494,11 @@ void GraphicsEngine::DrawSprites()
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
     DrawList.clear();
     Glow.Begin(TargetWidth, TargetHeight, BlurPasses);
+    // Whether every sprite lies at or in front of all drawn before it: then the depth test
+    // passes every fragment, and the scene and the glow can be drawn apart with the same result.
+    bool depthOrdered = true;
+    bool allKnown = true;
+    float nearest = std::numeric_limits<float>::infinity();
     for (SpriteComponent* sprite : SpriteList)
     {
         TransformComponent* transform = sprite->GetTransform();
@@ -510,6 +516,7 @@ void GraphicsEngine::DrawSprites()
         glm::vec2& screenMin = item.screenMin;
         glm::vec2& screenMax = item.screenMax;
         float alpha = 0.0f;
+        float depthMin = std::numeric_limits<float>::infinity(), depthMax = -depthMin;
         for (const Mesh::Vertex& vertex : mesh.vertices)
         {
             const glm::vec4 world = model * glm::vec4(vertex.x, vertex.y, vertex.z, 1.0f);
@@ -520,6 +527,8 @@ void GraphicsEngine::DrawSprites()
             screenMin = glm::min(screenMin, pixel);
             screenMax = glm::max(screenMax, pixel);
             alpha = std::max(alpha, vertex.a);
+            depthMin = std::min(depthMin, clip.z / clip.w);
+            depthMax = std::max(depthMax, clip.z / clip.w);
         }
         if (known)
         {
@@ -538,7 +547,12 @@ void GraphicsEngine::DrawSprites()
         else
         {
             Glow.AddWholeScreen();
+            allKnown = false;
         }
+        // Not a number compares false: such a sprite keeps the frame on the usual path.
+        if (!(depthMax <= nearest))
+            depthOrdered = false;
+        nearest = std::min(nearest, depthMin);
         DrawList.push_back(item);
     }
 
@@ -554,16 +568,15 @@ void GraphicsEngine::DrawSprites()
             LastFrame.blurRegions = Glow.Regions();
     }
 
-    // The scene target and the depth are cleared whole; the glow target only where the blur
-    // reads it (its regions and the reach of one pass around them); without glow it is neither
-    // cleared nor written.
-    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(LastFrame.glow ? 2 : 1, both);
+    // With the depth test passing everything and only the two known programs, the scene is
+    // drawn straight onto the window and the glow on its own afterwards, by the sprites that
+    // write it: the scene's colour target and the full-screen composite are left out. Otherwise
+    // both targets are drawn at once and composited.
+    LastFrame.direct = !PlainFrame && depthOrdered && allKnown;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glClearBufferfv(GL_COLOR, 0, black);
-    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
-    if (LastFrame.glow)
-    {
+    // The glow target is cleared only where the blur reads it (its regions and the reach of one
+    // pass around them); without glow it is neither cleared nor written.
+    auto clearGlow = [&] {
         glEnable(GL_SCISSOR_TEST);
         // The half-size blur's first pass reads up to two pixels further (its grown texels).
         const int margin = GlowRegions::PassReach + 4;
@@ -575,6 +588,25 @@ void GraphicsEngine::DrawSprites()
             glClearBufferfv(GL_COLOR, 1, black);
         }
         glDisable(GL_SCISSOR_TEST);
+    };
+    if (LastFrame.direct)
+    {
+        // The window's colour and depth, cleared whole. Its alpha stays 1, as the composite
+        // leaves it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
+    else
+    {
+        // The scene target and the depth are cleared whole.
+        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(LastFrame.glow ? 2 : 1, both);
+        glClearBufferfv(GL_COLOR, 0, black);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+        if (LastFrame.glow)
+            clearGlow();
     }
 
     // Batches: each sprite joins the latest batch of its kind unless a batch drawn after that
@@ -683,48 +715,73 @@ void GraphicsEngine::DrawSprites()
     }
 
     glDepthFunc(GL_LEQUAL);
-    // A plain sprite away from the glow drawn before it would only blend black over the black
-    // glow target: its glow output is masked off.
-    bool glowWrites = true;
-    unsigned current = 0;
     uint64_t uploadedLights = allLights;
     const glm::mat4 identity(1.0f);
-    for (const Batch& batch : Batches)
+    // glowPass: only the batches that write the glow (the glow target alone is bound). Into
+    // both targets, a plain sprite away from the glow drawn before it would only blend black
+    // over the black glow target: its glow output is masked off.
+    auto drawBatches = [&](bool glowPass, bool maskGlow) {
+        bool glowWrites = true;
+        unsigned current = 0;
+        for (const Batch& batch : Batches)
+        {
+            if (glowPass && !batch.writes)
+                continue;
+            if (batch.program != current)
+            {
+                glUseProgram(batch.program);
+                current = batch.program;
+            }
+            const ProgramSlots& slots = SlotsOf(batch.program);
+            if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
+            {
+                UploadLights(slots, batch.lights);
+                uploadedLights = batch.lights;
+            }
+            if (maskGlow && batch.writes != glowWrites)
+            {
+                const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
+                glColorMaski(1, on, on, on, on);
+                glowWrites = batch.writes;
+            }
+            if (batch.batchable)
+            {
+                glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
+                glUniform1i(slots.light, batch.glows ? 1 : 0);
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                glBindVertexArray(BatchVao);
+                glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
+            }
+            else
+            {
+                SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
+                glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
+                sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
+            }
+        }
+        if (!glowWrites)
+            glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    };
+    if (!LastFrame.direct)
     {
-        if (batch.program != current)
+        drawBatches(false, LastFrame.glow);
+    }
+    else
+    {
+        drawBatches(false, false);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (LastFrame.glow)
         {
-            glUseProgram(batch.program);
-            current = batch.program;
-        }
-        const ProgramSlots& slots = SlotsOf(batch.program);
-        if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
-        {
-            UploadLights(slots, batch.lights);
-            uploadedLights = batch.lights;
-        }
-        if (LastFrame.glow && batch.writes != glowWrites)
-        {
-            const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
-            glColorMaski(1, on, on, on, on);
-            glowWrites = batch.writes;
-        }
-        if (batch.batchable)
-        {
-            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
-            glUniform1i(slots.light, batch.glows ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
-            glBindVertexArray(BatchVao);
-            glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
-        }
-        else
-        {
-            SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
-            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
-            sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
+            // The glow target alone, drawn in the same order; no fragment fails the depth test.
+            glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
+            const GLenum glowOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1};
+            glDrawBuffers(2, glowOnly);
+            clearGlow();
+            glDisable(GL_DEPTH_TEST);
+            drawBatches(true, false);
+            glEnable(GL_DEPTH_TEST);
         }
     }
-    if (!glowWrites)
-        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (uploadedLights != allLights && lightProgram != 0)
     {
         glUseProgram(lightProgram);
@@ -742,10 +799,54 @@ struct BlurSet
     std::vector<GlowRegions::Rect> regions; // on the screen
     std::vector<GlowRegions::Rect> rects;   // in the targets' texels
     GLint compositeFirst = 0;
+    GLsizei compositeCount = 0;
     GLint passFirst = 0;
     unsigned result = 0;
 };
 BlurSet BlurSets[2];
+
+// The parts of a that b does not cover (none, a itself, or up to four rectangles).
+void Subtract(const GlowRegions::Rect& a, const GlowRegions::Rect& b, std::vector<GlowRegions::Rect>& out)
+{
+    if (!GlowRegions::Overlap(a, b))
+    {
+        out.push_back(a);
+        return;
+    }
+    const int y0 = std::max(a.y0, b.y0), y1 = std::min(a.y1, b.y1);
+    const GlowRegions::Rect pieces[4] = {{a.x0, a.y0, a.x1, b.y0}, {a.x0, b.y1, a.x1, a.y1}, {a.x0, y0, b.x0, y1}, {b.x1, y0, a.x1, y1}};
+    for (const GlowRegions::Rect& piece : pieces)
+    {
+        if (!piece.Empty())
+            out.push_back(piece);
+    }
+}
+
+// The composite's rectangles: the regions cut so that no two overlap (the composite that adds
+// the glow to the window must reach each pixel once). Where the two blurs' regions overlap, the
+// half-sized one is shown, as it is composited last.
+std::vector<GlowRegions::Rect> CompositePieces[2];
+void CutCompositePieces()
+{
+    std::vector<GlowRegions::Rect> taken, pieces, next;
+    for (int index = 1; index >= 0; --index)
+    {
+        CompositePieces[index].clear();
+        for (const GlowRegions::Rect& r : BlurSets[index].regions)
+        {
+            pieces.assign(1, r);
+            for (const GlowRegions::Rect& t : taken)
+            {
+                next.clear();
+                for (const GlowRegions::Rect& p : pieces)
+                    Subtract(p, t, next);
+                pieces.swap(next);
+            }
+            CompositePieces[index].insert(CompositePieces[index].end(), pieces.begin(), pieces.end());
+            taken.insert(taken.end(), pieces.begin(), pieces.end());
+        }
+    }
+}
 }
 
 void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
@@ -784,9 +885,9 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
     }
 
     // The composite's triangles (the regions on the screen), then those of each pass. A pass
-    // draws only where the glow can have spread after it: each rectangle shrunk by the reach of
-    // the passes still to come (not on a side at the target's edge), so the early passes cover
-    // little more than the glowing sprites; outside, the targets hold black.
+    // draws only where the glow can have spread after it: each rectangle shrunk by the reach
+    // still to come (not on a side at the target's edge), so the early passes cover little more
+    // than the glowing sprites; outside, the targets hold black.
     std::vector<float>& vertices = BlurVertices;
     vertices.clear();
     auto emit = [&](const GlowRegions::Rect& r, float w, float h) {
@@ -797,22 +898,30 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
         vertices.insert(vertices.end(), quad, quad + 24);
     };
     auto first = [&] { return static_cast<GLint>(vertices.size() / 4); };
-    for (BlurSet& set : BlurSets)
+    CutCompositePieces();
+    for (int index = 0; index < 2; ++index)
     {
+        BlurSet& set = BlurSets[index];
         set.compositeFirst = first();
-        for (const GlowRegions::Rect& r : set.regions)
+        for (const GlowRegions::Rect& r : CompositePieces[index])
             emit(r, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+        set.compositeCount = first() - set.compositeFirst;
     }
-    const int passesX = (BlurPasses + 1) / 2, passesY = BlurPasses / 2;
     for (BlurSet& set : BlurSets)
     {
         set.passFirst = first();
         const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
-        // How far one pass spreads, in the targets' texels.
+        // How far one pass spreads, and how far the glow reaches after all of them (the regions'
+        // growth without its margin), in the targets' texels.
         const int spread = set.half ? 2 : GlowRegions::PassReach;
+        const int scale = set.half ? 2 : 1;
+        const int reachX = (GlowRegions::ReachXAfter(BlurPasses) - 1 + scale - 1) / scale;
+        const int reachY = (GlowRegions::ReachYAfter(BlurPasses) - 1 + scale - 1) / scale;
         for (int pass = 0; pass < BlurPasses; ++pass)
         {
-            const int dx = spread * (passesX - (pass + 2) / 2), dy = spread * (passesY - (pass + 1) / 2);
+            // After this pass the glow has spread by at most its passes so far in each direction.
+            const int dx = std::max(reachX - spread * ((pass + 2) / 2), 0);
+            const int dy = std::max(reachY - spread * ((pass + 1) / 2), 0);
             for (const GlowRegions::Rect& r : set.rects)
             {
                 GlowRegions::Rect shrunk = r;
@@ -925,21 +1034,53 @@ void GraphicsEngine::Update(float dt)
     composite->Use();
     composite->SetInt("bloomOn", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, ColorBuffers[0]);
-    // Outside the blur's regions the glow is black: the whole screen is composited with a
-    // black glow, then the regions again with the blurred one.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, BlackTexture);
-    CompositeQuad->DrawWithShader();
-    if (LastFrame.glow)
+    if (LastFrame.direct)
     {
-        glBindVertexArray(RegionVao);
-        for (const BlurSet& set : BlurSets)
+        // The scene is on the window already: the blurred glow of the regions is added to it
+        // (the composite of a black scene; the window's 8 bits clamp the sum as the composite
+        // does).
+        glBindTexture(GL_TEXTURE_2D, BlackTexture);
+        glActiveTexture(GL_TEXTURE1);
+        if (LastFrame.glow)
         {
-            if (set.regions.empty())
-                continue;
-            glBindTexture(GL_TEXTURE_2D, set.result);
-            glDrawArrays(GL_TRIANGLES, set.compositeFirst, static_cast<GLsizei>(set.regions.size() * 6));
+            GLint blendFunc[4] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+            glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
+            glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
+            glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
+            glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glBindVertexArray(RegionVao);
+            for (const BlurSet& set : BlurSets)
+            {
+                if (set.compositeCount == 0)
+                    continue;
+                glBindTexture(GL_TEXTURE_2D, set.result);
+                glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
+            }
+            glBlendFuncSeparate(static_cast<GLenum>(blendFunc[0]), static_cast<GLenum>(blendFunc[1]),
+                                static_cast<GLenum>(blendFunc[2]), static_cast<GLenum>(blendFunc[3]));
+            glDisable(GL_BLEND);
+        }
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, ColorBuffers[0]);
+        // Outside the blur's regions the glow is black: the whole screen is composited with a
+        // black glow, then the regions again with the blurred one.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, BlackTexture);
+        CompositeQuad->DrawWithShader();
+        if (LastFrame.glow)
+        {
+            glBindVertexArray(RegionVao);
+            for (const BlurSet& set : BlurSets)
+            {
+                if (set.compositeCount == 0)
+                    continue;
+                glBindTexture(GL_TEXTURE_2D, set.result);
+                glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
+            }
         }
     }
     glActiveTexture(GL_TEXTURE0);

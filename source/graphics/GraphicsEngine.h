@@ -18,9 +18,14 @@ class SpriteComponent;
 // What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
 // off the screen), lights that reach no part of a sprite, the glow target and the blur when
 // nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
-// sprite where sprites of one image and program follow each other or share no pixel. Glow away
-// from the screen's edges is blurred at half the resolution with a kernel of a quarter of the
-// variance: the same spread within a step or two of colour.
+// sprite where sprites of one image and program follow each other or share no pixel, the blur
+// beyond the distance at which the glow is too faint to show. Glow away from the screen's edges
+// is blurred at half the resolution with a kernel of a quarter of the variance: the same spread
+// within a step or two of colour. When the depth test cannot reject a fragment (every sprite at
+// or in front of those drawn before it) and only the two known sprite programs draw, the scene
+// goes straight onto the window and the glowing sprites, with those drawn over them, are drawn a
+// second time into the glow target alone; the blurred glow is then added to the window over its
+// regions only.
 class GraphicsEngine : public System
 {
 public:
@@ -68,6 +73,8 @@ public:
         // Draw calls of the sprites (sprites of one kind drawn together where the order allows).
         int spriteDrawCalls = 0;
         bool glow = false;
+        // The scene went straight onto the window (no scene target, no full-screen composite).
+        bool direct = false;
         std::vector<GlowRegions::Rect> blurRegions;
     };
     static FrameReport LastFrame;

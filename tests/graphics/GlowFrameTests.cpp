@@ -338,3 +338,45 @@ TEST_F(GlowFrame, GlowAwayFromTheEdgesMatchesTheFullPasses)
     // There is glow to compare: green spread beyond the sprite at the origin (41 pixels wide).
     EXPECT_GT(plain[(static_cast<size_t>(540) * GLTestContext::Width + 960 - 26) * 4 + 1], 20);
 }
+
+// The regions stop where the glow can no longer be seen, well inside the passes' support: a
+// sprite lit far above white by its own light still shows no step where its region ends.
+TEST_F(GlowFrame, AVeryBrightGlowFadesOutInsideItsRegion)
+{
+    MakeCamera();
+    MakeGlowing({100.0f, -50.0f}, {0.5f, 0.5f}, 300.0f, 4.0f);
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    ASSERT_TRUE(usual_.glow);
+    ASSERT_EQ(usual_.blurRegions.size(), 1u);
+    const GlowRegions::Rect r = usual_.blurRegions[0];
+    // Grown by the visible spread, not by the forty pixels the ten passes each way could reach.
+    EXPECT_LT(r.x1 - r.x0, 27 + 2 + 2 * 40);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    // The glow is bright right up to the sprite's edge (read-back rows count from the top).
+    EXPECT_GT(plain[(static_cast<size_t>(540 + 50) * GLTestContext::Width + 960 + 100 + 14 + 3) * 4 + 1], 200);
+}
+
+// Drawn apart, scene and glow must see the same depth test. A sprite moved in front of one
+// drawn after it (its layer catches up with its depth only in its next update) hides that one
+// on the scene and keeps its glow: the frame goes the way of both targets at once.
+TEST_F(GlowFrame, ASpriteNearerThanOneDrawnAfterItKeepsItsGlow)
+{
+    MakeCamera();
+    GameObject* glowing = MakeGlowing({0.0f, 0.0f}, {0.6f, 0.6f});
+    GameObject* cover = MakeSprite("ArtAssets/Test/White.png", {20.0f, 0.0f}, {0.6f, 0.6f}, -5, "Cover");
+    SpriteOf(cover)->SetTint({0.1f, 0.1f, 0.6f, 1.0f});
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    EXPECT_LE(Compare(usual, plain).largest, 2) << Compare(usual, plain).text;
+
+    TransformOf(glowing)->SetZ(-20);
+    RenderBoth(usual, plain);
+    EXPECT_FALSE(usual_.direct);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+    // Where both overlap the glowing sprite is in front, with its glow.
+    EXPECT_GT(plain[(static_cast<size_t>(540) * GLTestContext::Width + 960 + 10) * 4 + 1], 200);
+}

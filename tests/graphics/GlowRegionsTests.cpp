@@ -9,7 +9,9 @@ namespace
 using Rect = GlowRegions::Rect;
 }
 
-// Twenty passes of reach 4, ten horizontal and ten vertical: 41 pixels each way with the margin.
+// Twenty passes, ten horizontal and ten vertical, each of reach 4 and variance 2.854: the glow
+// visibly spreads 22 pixels each way (four deviations of the ten passes' sum, less than their 40
+// pixels of support), 23 with the margin.
 TEST(GlowRegions, CoveredRectanglesGrowByTheBlursReachAndStayOnTheScreen)
 {
     struct Case
@@ -20,15 +22,15 @@ TEST(GlowRegions, CoveredRectanglesGrowByTheBlursReachAndStayOnTheScreen)
     };
     const Case cases[] = {
         {"one in the middle: one pixel of margin, then the reach", {{900, 500, 1000, 600}},
-         {{900 - 1 - 41, 500 - 1 - 41, 1000 + 1 + 41, 600 + 1 + 41}}},
-        {"in a corner: clamped to the screen", {{-50, -50, 20, 20}}, {{0, 0, 20 + 1 + 41, 20 + 1 + 41}}},
+         {{900 - 1 - 23, 500 - 1 - 23, 1000 + 1 + 23, 600 + 1 + 23}}},
+        {"in a corner: clamped to the screen", {{-50, -50, 20, 20}}, {{0, 0, 20 + 1 + 23, 20 + 1 + 23}}},
         {"two far apart stay two", {{100, 100, 150, 150}, {1500, 800, 1550, 850}},
-         {{100 - 42, 100 - 42, 150 + 42, 150 + 42}, {1500 - 42, 800 - 42, 1550 + 42, 850 + 42}}},
-        {"two that overlap much become their bounding box", {{100, 100, 150, 150}, {200, 100, 250, 150}},
-         {{100 - 42, 100 - 42, 250 + 42, 150 + 42}}},
+         {{100 - 24, 100 - 24, 150 + 24, 150 + 24}, {1500 - 24, 800 - 24, 1550 + 24, 850 + 24}}},
+        {"two that overlap much become their bounding box", {{100, 100, 150, 150}, {180, 100, 230, 150}},
+         {{100 - 24, 100 - 24, 230 + 24, 150 + 24}}},
         {"two that overlap at a corner stay two (the box would be larger than both)",
-         {{100, 100, 150, 150}, {200, 200, 250, 250}},
-         {{100 - 42, 100 - 42, 150 + 42, 150 + 42}, {200 - 42, 200 - 42, 250 + 42, 250 + 42}}},
+         {{100, 100, 150, 150}, {180, 180, 230, 230}},
+         {{100 - 24, 100 - 24, 150 + 24, 150 + 24}, {180 - 24, 180 - 24, 230 + 24, 230 + 24}}},
         {"wholly off the screen: nothing", {{-500, -500, -300, -300}}, {}},
         {"half of the screen or more: the whole screen", {{0, 0, 1400, 800}}, {{0, 0, 1920, 1080}}},
     };
@@ -49,8 +51,11 @@ TEST(GlowRegions, ReachFollowsThePassCount)
     {
         int passes, x, y;
     };
-    // Passes alternate, the first horizontal: an odd count has one more horizontal pass.
-    for (const Case& c : {Case{20, 41, 41}, Case{1, 5, 1}, Case{3, 9, 5}, Case{0, 1, 1}})
+    // Passes alternate, the first horizontal: an odd count has one more horizontal pass. A few
+    // passes reach as far as their kernels' support; from four passes one way on, the visible
+    // spread (four deviations of the sum) is the nearer.
+    for (const Case& c : {Case{20, 23, 23}, Case{1, 5, 1}, Case{3, 9, 5}, Case{0, 1, 1}, Case{6, 13, 13},
+                          Case{8, 15, 15}, Case{9, 17, 15}})
     {
         GlowRegions glow;
         glow.Begin(1920, 1080, c.passes);

@@ -30,14 +30,9 @@ void main()
     int count = clamp(valid, 0, MAX_LIGHTS);
     for (int i = 0; i < count; ++i)
     {
-        float radius = lights[i].z;
-        if (radius <= 0.0)
-            continue;
-        float d = distance(worldPos, lights[i].xy);
-        if (d >= radius)
-            continue;
-        float falloff = 1.0 - d / radius;
-        added += colors[i].rgb * colors[i].a * lights[i].w * falloff * falloff;
+        vec4 l = lights[i];
+        float falloff = l.z > 0.0 ? max(1.0 - distance(worldPos, l.xy) / l.z, 0.0) : 0.0;
+        added += colors[i].rgb * (colors[i].a * l.w * falloff * falloff);
     }
     vec3 lit = color.rgb + color.rgb * added;
 
