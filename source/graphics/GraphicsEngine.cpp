@@ -173,14 +173,6 @@ bool RectsMeet(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 bMin, glm::vec2 bMax)
     return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
 }
 
-int LightCount(uint64_t mask)
-{
-    int n = 0;
-    for (; mask != 0; mask &= mask - 1)
-        ++n;
-    return n;
-}
-
 // Quads of a batch share one index buffer of the sprite mesh's pattern.
 void EnsureBatchBuffers(int quads)
 {
@@ -637,9 +629,10 @@ void GraphicsEngine::DrawSprites()
             for (int b = static_cast<int>(Batches.size()) - 1; b >= lowest; --b)
             {
                 Batch& batch = Batches[static_cast<size_t>(b)];
+                // Only sprites reached by the same lights: every fragment of a batch runs the
+                // light loop over all of its lights, and a fragment costs more than a draw call.
                 if (batch.batchable && batch.program == key.program && batch.texture == key.texture &&
-                    batch.glows == key.glows && batch.writes == key.writes &&
-                    (batch.lights == key.lights || LightCount(batch.lights | key.lights) <= 4))
+                    batch.glows == key.glows && batch.writes == key.writes && batch.lights == key.lights)
                 {
                     join = &batch;
                     break;
