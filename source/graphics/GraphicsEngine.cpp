@@ -997,6 +997,22 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
     glViewport(0, 0, TargetWidth, TargetHeight);
 }
 
+namespace
+{
+// The blurred glow of each blur's regions through the composite program in use, on unit 1.
+void CompositeRegions()
+{
+    glBindVertexArray(RegionVao);
+    for (const BlurSet& set : BlurSets)
+    {
+        if (set.compositeCount == 0)
+            continue;
+        glBindTexture(GL_TEXTURE_2D, set.result);
+        glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
+    }
+}
+}
+
 void GraphicsEngine::Update(float dt)
 {
     VORINE_GL_OR_RETURN();
@@ -1043,14 +1059,7 @@ void GraphicsEngine::Update(float dt)
             glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
-            glBindVertexArray(RegionVao);
-            for (const BlurSet& set : BlurSets)
-            {
-                if (set.compositeCount == 0)
-                    continue;
-                glBindTexture(GL_TEXTURE_2D, set.result);
-                glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
-            }
+            CompositeRegions();
             glBlendFuncSeparate(static_cast<GLenum>(blendFunc[0]), static_cast<GLenum>(blendFunc[1]),
                                 static_cast<GLenum>(blendFunc[2]), static_cast<GLenum>(blendFunc[3]));
             glDisable(GL_BLEND);
@@ -1066,14 +1075,7 @@ void GraphicsEngine::Update(float dt)
         CompositeQuad->DrawWithShader();
         if (LastFrame.glow)
         {
-            glBindVertexArray(RegionVao);
-            for (const BlurSet& set : BlurSets)
-            {
-                if (set.compositeCount == 0)
-                    continue;
-                glBindTexture(GL_TEXTURE_2D, set.result);
-                glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
-            }
+            CompositeRegions();
         }
     }
     glActiveTexture(GL_TEXTURE0);
