@@ -369,10 +369,8 @@ void RegisterPropertyForms()
     };
     (void)types;
     // Every property is read through an instance of a component pointer, and reflection makes
-    // that instance's wrapper type the first time one is built: build one now.
-    Component* noComponent = nullptr;
-    const rttr::instance firstInstance(noComponent);
-    (void)firstInstance;
+    // the wrapper type such an instance names the first time one is built: make it now.
+    (void)rttr::type::get<rttr::detail::wrapper_mapper_t<Component*>>();
 
     // The string map (a sound component's sounds): a flat array of key, value, ... in key order.
     RegisterPropertyForm(rttr::type::get<StringMap>(),
