@@ -179,10 +179,13 @@ TEST(WorldScene, AKeyTakenOpensTheKeyDoorOntoTheExit)
 
     play.game.KeyDown("a");
     const bool taken = play.Until("key_taken.png", [&] { return play.Count(display, Gold) > Pixels(play.view, display, 0.1); });
+    // The player walks on until it and its gun (which has gold in it too) have left the key's
+    // place: stopped on it, the gun could stand there for good.
+    const bool gone = taken && play.Until("key_gone.png", [&] { return play.Count(key, Gold) == 0; });
     play.game.KeyUp("a");
     ASSERT_TRUE(taken) << "the key display stays grey\n" << play.Log();
     EXPECT_EQ(play.Count(display, KeyDisplayEmpty), 0);
-    ASSERT_TRUE(play.Until("key_gone.png", [&] { return play.Count(key, Gold) == 0; })) << "the key is still there";
+    ASSERT_TRUE(gone) << "the key is still there";
 
     // On to the door: its touch spends the key. The player waits there until the door has slid
     // up out of the gap, then walks on through it onto the exit.
