@@ -16,9 +16,7 @@ TEST(ExitScene, ATriggerReportsThePlayersContactAndTheLevelSwitches)
 {
     using scene::Rgb;
     GameDriver game("ExitScene");
-    scene::StartWithFixture(game, "ExitScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "ExitScene"));
 
     scene::Image shot;
     auto centre = [&] {

@@ -238,9 +238,7 @@ bool TurretStands(const Census& census, const Room& room)
 TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayDead)
 {
     GameDriver game("FoeScene");
-    scene::StartWithFixture(game, "FoeScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "FoeScene"));
 
     scene::Image image;
     scene::View view;

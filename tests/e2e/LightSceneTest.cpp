@@ -80,9 +80,7 @@ std::string Describe(const scene::Image& shot)
 TEST(LightScene, AnAnimatedSpriteIsLitByAColouredPointLight)
 {
     GameDriver game("LightScene");
-    scene::StartWithFixture(game, "LightScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "LightScene"));
 
     scene::Image shot;
     auto shown = [&] { return scene::Capture(game, "shot.png", shot) && FrameShown(shot) >= 0; };

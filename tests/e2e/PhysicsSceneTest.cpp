@@ -50,9 +50,7 @@ constexpr float RedY = 0.0f, BlueY = -250.0f;
 TEST(PhysicsScene, AMovingBodyIsStoppedByAWallAndPassesATrigger)
 {
     GameDriver game("PhysicsScene");
-    scene::StartWithFixture(game, "PhysicsScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "PhysicsScene"));
 
     scene::Image shot;
     View view = CurrentView(game);

@@ -62,9 +62,7 @@ Blob FindPlayer(const scene::Image& shot, std::pair<int, int> origin, int width,
 TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
 {
     GameDriver game("PlayerScene");
-    scene::StartWithFixture(game, "PlayerScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "PlayerScene"));
 
     scene::Image shot;
     int width = 1920, height = 1080;

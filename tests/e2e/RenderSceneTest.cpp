@@ -39,9 +39,7 @@ const Rgb Black{0, 0, 0};
 TEST(RenderScene, TheFixtureSceneShowsThroughTheCameraWithDepthOrderAndGlow)
 {
     GameDriver game("RenderScene");
-    scene::StartWithFixture(game, "RenderScene");
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::OpenFixture(game, "RenderScene"));
 
     scene::Image shot;
     auto at = [&](int worldX, int worldY) { return shot.At(ScreenX(worldX), ScreenY(worldY)); };

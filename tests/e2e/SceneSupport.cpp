@@ -71,6 +71,16 @@ void StartWithFixture(GameDriver& game, const std::string& fixture)
     game.Start();
 }
 
+testing::AssertionResult OpenFixture(GameDriver& game, const std::string& fixture)
+{
+    StartWithFixture(game, fixture);
+    if (game.WaitForWindow() == 0u)
+        return testing::AssertionFailure() << "no game window\nstdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
+    if (!game.Focus())
+        return testing::AssertionFailure() << "the game window could not be focused";
+    return testing::AssertionSuccess();
+}
+
 bool WaitForScene(GameDriver& game, const std::function<bool()>& shown)
 {
     // Counted in the game's own frames, not in seconds: the level is up after the start-up fade

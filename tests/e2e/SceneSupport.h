@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/GameDriver.h"
 
 // Helpers of the scene tests: a screenshot read into memory, colour checks, and the start of the
@@ -45,6 +47,9 @@ bool Capture(GameDriver& game, const std::string& name, Image& image);
 // replace the game's; its GameObjectArchetypes and ArtAssets, where it has them, are added to the
 // game's) and starts the game.
 void StartWithFixture(GameDriver& game, const std::string& fixture);
+
+// StartWithFixture, then the game's window up and focused; a failure tells the game's output.
+testing::AssertionResult OpenFixture(GameDriver& game, const std::string& fixture);
 
 // Waits until the fixture's first level is on screen (shown holds), for at most 120 of the
 // game's frames: the level comes after the start-up fade of 52 frames.
