@@ -19,6 +19,8 @@
 
 #include <rapidjson/document.h>
 
+#include "platform/FilePath.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -225,14 +227,11 @@ Problems ArchetypeReferences(const Parsed& p)
 Problems FilePaths(const Parsed& p)
 {
     Problems out;
-    auto exists = [&](const std::string& where, std::string path) {
-        for (char& ch : path)
-            if (ch == '\\')
-                ch = '/';
-        if (!path.empty() && path[0] == '/')
-            path.erase(0, 1);
-        if (!fs::exists(Data / path))
-            out.push_back(where + ": no file \"" + path + "\" (in this case)");
+    // Mapped as the game maps a stored path when it opens the file.
+    auto exists = [&](const std::string& where, const std::string& stored) {
+        const std::string path = ToFilePath(stored);
+        if (path.empty() || !fs::exists(Data / path))
+            out.push_back(where + ": no file \"" + (path.empty() ? stored : path) + "\" (in this case)");
     };
     for (const auto& [name, doc] : p.archetypes)
         Strings(doc, "", [&](const std::string& key, const std::string& value) {
