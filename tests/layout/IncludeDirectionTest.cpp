@@ -1,6 +1,7 @@
-// The house rule of source/: a folder includes only folders below it. The table here is the
-// house; the test reads every #include line of source/ and names each one that goes sideways
-// or up.
+// The house rule of source/: a folder includes only folders below it. The table is
+// source/layers.txt, the one CMake builds the libraries and their include trees from; the test
+// reads every include line of every file in source/, quoted or angled, and names each one that
+// goes sideways or up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,20 +23,26 @@ struct Layer
     int rank;
 };
 
-const std::vector<Layer> House = {
-    {"platform", 0},      // what Linux lacks: sound back end, paths
-    {"core", 1},          // object model and kernel
-    {"serialization", 2}, // the subsystems
-    {"graphics", 2},
-    {"audio", 2},
-    {"physics", 3},       // draws its debug shapes through graphics
-    {"particles", 4},     // may use graphics and physics
-    {"levels", 5},
-    {"behaviors", 6},     // the game
-    {"ui", 7},            // may use behaviors
-    {"editor", 8},        // may use ui and behaviors
-    {"app", 9},           // the program shell
-};
+const fs::path SourceRoot = fs::path(VORINE_TEST_DIR) / ".." / "source";
+const char* const TableName = "layers.txt";
+
+// The table's lines are "folder rank: what it is"; lines starting with # are comments.
+std::vector<Layer> ReadHouse(const fs::path& table)
+{
+    static const std::regex Row(R"(^([a-z]+) ([0-9]+):)");
+    std::vector<Layer> layers;
+    std::ifstream in(table);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::smatch match;
+        if (std::regex_search(line, match, Row))
+            layers.push_back({match[1], std::stoi(match[2])});
+    }
+    return layers;
+}
+
+const std::vector<Layer> House = ReadHouse(SourceRoot / TableName);
 
 int RankOf(const std::string& folder)
 {
@@ -61,13 +68,16 @@ std::string Below(int rank)
 // Every breach of the house under root, one line each: "file:line: what".
 std::vector<std::string> Breaches(const fs::path& root)
 {
-    static const std::regex Include(R"(^\s*#\s*include\s*"([^"]*)\")");
+    // Both forms: "folder/File.h", and <folder/File.h> where the first name is a folder of the
+    // house (an angled include of anything else is a library's).
+    static const std::regex Include(R"(^\s*#\s*include\s*(["<])([^">]*)[">])");
     std::vector<std::string> found;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
     {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+        // Every file: headers, sources, inline parts and whatever else may be included; only
+        // the table itself is not code.
+        if (entry.is_regular_file() && fs::relative(entry.path(), root) != TableName)
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -94,9 +104,13 @@ std::vector<std::string> Breaches(const fs::path& root)
             std::smatch match;
             if (!std::regex_search(line, match, Include))
                 continue;
-            const std::string target = match[1];
-            const std::string where = name + ":" + std::to_string(number) + ": #include \"" + target + "\"";
+            const bool angled = match[1] == "<";
+            const std::string target = match[2];
             const size_t slash = target.find('/');
+            if (angled && (slash == std::string::npos || RankOf(target.substr(0, slash)) < 0))
+                continue;
+            const std::string where = name + ":" + std::to_string(number) + ": #include " +
+                                      (angled ? "<" + target + ">" : "\"" + target + "\"");
             if (target.find("..") != std::string::npos || slash == std::string::npos)
             {
                 found.push_back(where + ": write the include as folder/File.h");
@@ -126,7 +140,8 @@ std::string Lines(const std::vector<std::string>& lines)
 
 TEST(IncludeDirection, SourceIncludesOnlyDownward)
 {
-    const fs::path root = fs::path(VORINE_TEST_DIR) / ".." / "source";
+    const fs::path& root = SourceRoot;
+    ASSERT_FALSE(House.empty()) << "no layer read from " << (root / TableName);
     ASSERT_TRUE(fs::is_directory(root / "core")) << root;
     for (const auto& entry : fs::directory_iterator(root))
     {
@@ -163,6 +178,12 @@ TEST(IncludeDirection, TheCheckerNamesFileLineAndInclude)
          "source/ui/Around.cpp:1: #include \"../app/Engine.h\": write the include as folder/File.h"},
         {"audio/Unknown.cpp", "#include \"network/Socket.h\"\n",
          "source/audio/Unknown.cpp:1: #include \"network/Socket.h\": network is not in the layer table"},
+        {"core/Angled.cpp", "#include <vector>\n#include <glm/glm.hpp>\n#include <graphics/Texture.h>\n",
+         "source/core/Angled.cpp:3: #include <graphics/Texture.h>: core may include only platform"},
+        {"physics/Shapes.inl", "#include \"levels/Level.h\"\n",
+         "source/physics/Shapes.inl:1: #include \"levels/Level.h\": physics may include only platform, core, "
+         "serialization, graphics, audio"},
+        {"editor/Down.inl", "#include <ui/MenuComponent.h>\n", ""},
         {"tools/Stray.cpp", "", "source/tools/Stray.cpp: the folder tools is not in the layer table"},
         {"Loose.cpp", "", "source/Loose.cpp: not in a layer folder"},
     };
