@@ -112,10 +112,9 @@ public:
         return JsonText(document);
     }
 
-    // The level file as the editor's save writes it after reading it and drawing it once. (The
-    // save also rewrites each archetype from the level's last object of it, instance values
-    // included: only the level file is compared.) Every sound a component declared on Init and
-    // its archetype's "SoundMap" does not name is added to lost, as "object: sound".
+    // The level file as the editor's save writes it after reading it and drawing it once. Every
+    // sound a component declared on Init and its archetype's "SoundMap" does not name is added to
+    // lost, as "object: sound".
     static std::string RewrittenLevel(const std::string& name, std::vector<std::string>* lost = nullptr)
     {
         Level* level = LoadLevelFromFile(name);
@@ -171,6 +170,16 @@ TEST(WriterForm, EveryArchetypeAndLevelKeepsItsBytesThroughTheGamesWriters)
         for (const std::string& sound : lost)
             ADD_FAILURE() << "a declared sound missing from its \"SoundMap\": " << sound;
     }
+    // Saving levels nobody edited leaves every archetype as it was: what an object holds in one
+    // level (where it stands, its tile, its depth, its animation frame, its pools) is that level's.
+    for (const std::string& name : Names(scratch.data / "GameObjectArchetypes"))
+    {
+        SCOPED_TRACE("archetype " + name + " after the level saves");
+        const std::string file = Slurp(scratch.data / "GameObjectArchetypes" / (name + ".json"));
+        const std::string now = Slurp(scratch.folder / "GameObjectArchetypes" / (name + ".json"));
+        EXPECT_TRUE(file == now) << FirstDifference(file, now);
+    }
+    EXPECT_EQ(Names(scratch.folder / "GameObjectArchetypes"), Names(scratch.data / "GameObjectArchetypes"));
     EXPECT_EQ(scratch.Errors(), "");
 }
 
