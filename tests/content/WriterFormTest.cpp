@@ -21,8 +21,11 @@
 
 #include <rapidjson/document.h>
 
+#include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
+#include "graphics/AnimationManagerComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
@@ -255,4 +258,44 @@ TEST(WriterForm, ADeclaredSoundMissingFromItsSoundMapIsCaught)
     WriterForm::RewrittenLevel("Logo1", &lost);
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0], "Rock: RockBreakSFX");
+}
+
+// An animated object's sprite shows, before any animation runs (in the level editor, for one), the
+// frame its animation starts on: its archetype's sprite region is the one the game's animation
+// shows first (a grid sheet's current cell, or the first atlas region of the animation it starts
+// with), not the whole sheet.
+TEST(WriterForm, AnimatedArchetypesShowTheirFirstFrame)
+{
+    ASSERT_NE(GLTestContext::Get(), nullptr);
+    WriterForm scratch;
+    int animated = 0;
+    for (const std::string& name : Names(scratch.data / "GameObjectArchetypes"))
+    {
+        std::unique_ptr<GameObject> object(LoadArchetypeFile(name, false, false));
+        ASSERT_NE(object, nullptr) << name;
+        auto* sprite = object->Get<SpriteComponent>();
+        if (!sprite || !(object->GetComponent("SimpleAnimationComponent") || object->GetComponent("AnimationComponent")))
+            continue;
+        SCOPED_TRACE(name);
+        ++animated;
+        const glm::vec2 u = sprite->u, v = sprite->v;
+        // The game's own animations set the picture up: each initialised, the starting one stepped once.
+        sprite->Init();
+        for (Component* c : object->GetComponents())
+            if (c->GetComponentName() == "AnimationComponent" || c->GetComponentName() == "SimpleAnimationComponent")
+                c->Init();
+        if (auto* manager = object->Get<AnimationManagerComponent>())
+            manager->Update(1.0f);
+        glm::vec2 low(1e9f), high(-1e9f);
+        for (const Mesh::Vertex& vertex : sprite->GetMesh().vertices)
+        {
+            low = glm::min(low, glm::vec2(vertex.u, vertex.v));
+            high = glm::max(high, glm::vec2(vertex.u, vertex.v));
+        }
+        EXPECT_EQ(u, low) << "the archetype's \"u\" is not where the first frame starts";
+        EXPECT_EQ(v, high) << "the archetype's \"v\" is not where the first frame ends";
+        object.reset();
+        FreeLevelsWorldAndPrototypes();
+    }
+    EXPECT_GT(animated, 0);
 }
