@@ -1075,6 +1075,11 @@ SaveResult SaveLevel(Level* level)
     }
     std::string conflicts;
     const std::vector<std::unique_ptr<ArchetypeText>> archetypes = ArchetypeTexts(objects, conflicts);
+    // Part of the edits cannot be saved: the whole save waits until they can (a level file
+    // written without them would say the edits were saved where they were not).
+    if (!conflicts.empty())
+        return Refused("no file was changed: these archetypes' objects were edited in different ways: " + conflicts +
+                       ". Make them alike, or save one as an archetype of its own, and save again");
     std::unordered_set<std::string> madeNow;
     for (const auto& archetype : archetypes)
         madeNow.insert(archetype->archetype);
@@ -1136,10 +1141,6 @@ SaveResult SaveLevel(Level* level)
     for (GameObject* object : objects)
         if (object && madeNow.count(object->GetArchetypeName()))
             object->GetEdits() = GameObject::Edits();
-    if (!conflicts.empty())
-        return Refused("the level file was written, but not these archetypes, whose objects were edited in "
-                       "different ways: " + conflicts + ". Make them alike, or save one as an archetype of its own, "
-                       "and save again");
     return SaveResult{true, ""};
 }
 

@@ -81,9 +81,8 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
 // holds (what the level file keeps per object, its transform, an exit's "Level Name", its
 // light's values, never goes there); an archetype without a file (made in the editor) is written
 // whole from its last object. A save without edits writes the level file alone and touches no
-// archetype. Objects of one archetype edited in different ways leave that archetype's file as it
-// is: the level file is still written, and the result is not saved, naming the archetype and its
-// objects.
+// archetype. Objects of one archetype edited in different ways cannot share one file: nothing is
+// saved, and the message names the archetype and its objects.
 // Every file goes to a temporary file of its own first ("Levels/test.temp",
 // "GameObjectArchetypes/temp.test", "temp.test.1", ...) and the files replace the old ones only
 // when all were written: a save that reports failure has replaced no file, and its message names

@@ -356,7 +356,7 @@ TEST_F(EditorStateTest, LevelSaveWritesEachArchetypeFromItsEditedObject)
         fs::remove("Levels/ParticleTest.json");
         const SaveResult result = SaveLevel(level);
         EXPECT_EQ(result.saved, c.saved) << result.message;
-        EXPECT_TRUE(fs::exists("Levels/ParticleTest.json")) << "the level file is written in every case";
+        EXPECT_EQ(fs::exists("Levels/ParticleTest.json"), c.saved) << "a save that fails writes no file";
         if (c.fileRed < 0)
         {
             EXPECT_EQ(Read(path), before);
