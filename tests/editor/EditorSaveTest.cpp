@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "editor/EditWatch.h"
@@ -160,5 +165,74 @@ TEST_F(EditorStateTest, AFailedSaveReplacesNoFileAndSaysWhy)
     for (const auto& [name, text] : FilesOf("GameObjectArchetypes"))
         EXPECT_EQ(name.find("temp"), std::string::npos) << name;
     EXPECT_FALSE(fs::exists("Levels/test.temp"));
+}
+
+// Typed into the Property Viewer as a designer types it: the floor's sprite path. The level save
+// writes that value into the floor's archetype file and nothing else changes in it.
+TEST_F(EditorStateTest, AValueTypedIntoThePropertyViewerIsSavedIntoItsArchetype)
+{
+    const std::string before = Read("GameObjectArchetypes/ParticleTest_Floor.json");
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    GameObject* floor = state->GetLevel()->FindObject("ParticleTest_Floor");
+    ASSERT_NE(floor, nullptr);
+    state->SelectObject(floor);
+    Frame();
+    ImGuiWindow* viewer = ImGui::FindWindowByName("Property Viewer");
+    ASSERT_NE(viewer, nullptr);
+
+    // The sprite's node opened, as a click on it opens it; the IDs are those of the viewer's
+    // object, component place and node label.
+    const std::vector<Component*>& components = floor->GetComponents();
+    int place = -1;
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i] == floor->Get<SpriteComponent>())
+            place = static_cast<int>(i);
+    ASSERT_GE(place, 0);
+    GameObject* key = floor;
+    ImGuiID id = ImHashData(&key, sizeof key, viewer->ID);
+    id = ImHashData(&place, sizeof place, id);
+    const std::string node = components[place]->GetName() + ", " + components[place]->GetComponentName();
+    viewer->StateStorage.SetInt(ImHashStr(node.c_str(), 0, id), 1);
+    const ImGuiID field = ImHashStr("Current Sprite Path", 0, ImHashStr(node.c_str(), 0, id));
+
+    // The pointer moved down the viewer until it is over the field; a click there, the text
+    // replaced, Return.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    bool found = false;
+    for (float y = viewer->Pos.y + 2.0f; y < viewer->Pos.y + viewer->Size.y && !found; y += 8.0f)
+    {
+        io.MousePos = ImVec2(viewer->Pos.x + 40.0f, y);
+        Frame();
+        found = ImGui::GetCurrentContext()->HoveredId == field;
+    }
+    ASSERT_TRUE(found) << "no \"Current Sprite Path\" field";
+    io.MouseDown[0] = true;
+    Frame();
+    io.MouseDown[0] = false;
+    Frame();
+    io.KeyCtrl = true;
+    io.KeysDown[GLFW_KEY_A] = true;
+    Frame();
+    io.KeysDown[GLFW_KEY_A] = false;
+    io.KeyCtrl = false;
+    Frame();
+    io.AddInputCharactersUTF8("ArtAssets\\UI_LevelEditor\\run.png");
+    Frame();
+    io.KeysDown[GLFW_KEY_ENTER] = true;
+    Frame();
+    io.KeysDown[GLFW_KEY_ENTER] = false;
+    Frame();
+    ASSERT_EQ(floor->Get<SpriteComponent>()->GetSpritePath(), "ArtAssets\\UI_LevelEditor\\run.png");
+
+    ASSERT_TRUE(state->SaveEditedLevel().saved);
+    // The file as it was, with the path's text (JSON-escaped) replaced.
+    std::string expected = before;
+    const std::string pathKey = "\"Current Sprite Path\": \"";
+    const size_t from = expected.find(pathKey) + pathKey.size();
+    expected.replace(from, expected.find('"', from) - from, "ArtAssets\\\\UI_LevelEditor\\\\run.png");
+    EXPECT_EQ(Read("GameObjectArchetypes/ParticleTest_Floor.json"), expected);
 }
 }
