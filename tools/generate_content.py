@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Regenerates every image, atlas, sound effect and the music of the game.
+"""Regenerates every image, atlas, sound effect and the music of the game, and gives the sprites of
+the animated archetypes in the output folder the region of the frame their animation starts on.
 
     /usr/bin/python3 tools/generate_content.py [output folder]
 
@@ -16,7 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from content import audio, common, enemies, fx, player, ui, world  # noqa: E402
+from content import audio, common, enemies, first_frames, fx, player, ui, world  # noqa: E402
 
 MODULES = {"player": player, "enemies": enemies, "fx": fx, "world": world, "ui": ui, "audio": audio}
 
@@ -41,6 +42,7 @@ def main():
     else:
         out.write_manifest(os.path.join(out_dir, "content_manifest.txt"))
     out.write_asset_list(os.path.join(out_dir, "ASSETS.md"))
+    first_frames.build(out_dir)
 
 
 if __name__ == "__main__":

@@ -158,6 +158,7 @@ void GameObject::RemoveComponent(Component* component)
         }
     }
     components.erase(found);
+    edits.properties.erase(component);
     // No sibling reaches it through its dependencies any more: a lookup of its class then finds
     // nothing, as for a sibling that was never there.
     for (Component* sibling : components)

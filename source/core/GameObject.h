@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,20 @@ public:
     void SetArchetypeName(std::string value) { archetypeName = std::move(value); }
     const std::string& GetStateName() const { return stateName; }
 
+    // What the level editor changed by hand on this object: the properties, each by its
+    // component and display name, and whether components were added or taken away. A clone
+    // starts without any. A level save carries these, and nothing else of the object, into its
+    // archetype's file; per-level values (where the object stands, what a running animation or
+    // pool holds now) stay out of it.
+    struct Edits
+    {
+        std::map<const Component*, std::set<std::string>> properties;
+        bool componentList = false;
+        bool Empty() const { return properties.empty() && !componentList; }
+    };
+    Edits& GetEdits() { return edits; }
+    const Edits& GetEdits() const { return edits; }
+
 private:
     enum class CloneKind { Unique, UniqueDeferred, SameName, SameNameDeferred };
     GameObject(const GameObject* prototype, CloneKind kind);
@@ -95,6 +111,7 @@ private:
     // Where GameObject::Update stands in updateList, so that a component taken out during the
     // pass neither shifts the walk nor gets updated after it was deleted.
     int updateCursor = -1;
+    Edits edits;
 
     // The world list's name count (WorldNames) keeps here how often the list holds this object,
     // under WorldObjectsLock; the number counts only while worldStamp is the count's generation.

@@ -15,14 +15,17 @@ void EditorTilesetWindow::Show(GSCreateLevel& editor)
                          GSCreateLevel::WindowRect(GSCreateLevel::Window::Tileset, ScreenWidth, ScreenHeight),
                          ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_HorizontalScrollbar);
     // A copy: choosing an entry may not change the palette, but nothing here relies on that.
-    const std::vector<unsigned> icons = editor.GetPaletteIcons();
+    std::vector<GSCreateLevel::PaletteIcon> icons = editor.GetPaletteIcons();
     int chosen = -1;
     for (size_t i = 0; i < icons.size() && i < editor.GetPalette().size(); ++i)
     {
+        GSCreateLevel::PaletteIcon& entry = icons[i];
         ImGui::PushID(static_cast<int>(i) + 15);
-        const ImTextureID icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icons[i]));
-        if (ImGui::ImageButton(icon, ImVec2(64, 64), ImVec2(0, 1), ImVec2(1, 0), -1, ImVec4(0, 0, 0, 0),
-                               ImVec4(1, 1, 1, 1)))
+        // The texture's name read now: an image decoded off the main thread is uploaded by then.
+        const ImTextureID icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture.GetId()));
+        // The region's top left first: v grows towards the image's top.
+        if (ImGui::ImageButton(icon, ImVec2(64, 64), ImVec2(entry.min.x, entry.max.y), ImVec2(entry.max.x, entry.min.y),
+                               -1, ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1)))
             chosen = static_cast<int>(i);
         ImGui::PopID();
         // Six buttons in the first row, five in each further one.

@@ -407,8 +407,18 @@ void GSCreateLevel::AddToPalette(GameObject* prototype)
     if (!prototype)
         return;
     paletteObjects.push_back(prototype);
-    SpriteComponent* sprite = prototype->Get<SpriteComponent>();
-    paletteIcons.push_back(sprite ? sprite->GetMesh().GetTextureId() : noTextureIcon.GetId());
+    PaletteIcon icon;
+    if (SpriteComponent* sprite = prototype->Get<SpriteComponent>())
+    {
+        icon.texture = Texture(sprite->GetSpritePath(), true);
+        icon.min = sprite->u;
+        icon.max = sprite->v;
+    }
+    else
+    {
+        icon.texture = noTextureIcon;
+    }
+    paletteIcons.push_back(icon);
 }
 
 void GSCreateLevel::ChoosePaletteEntry(int index)

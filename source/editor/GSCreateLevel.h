@@ -90,11 +90,22 @@ public:
     SelectorBehaviorComponent* GetSelectorBehavior() const;
     const std::vector<GameObject*>& GetTileGrid() const { return tileGrid; }
     const std::vector<GameObject*>& GetPalette() const { return paletteObjects; }
-    const std::vector<unsigned>& GetPaletteIcons() const { return paletteIcons; }
+    // What a palette button shows: its entry's image and the region of it that the entry's
+    // sprite shows (texture coordinates, v counted from the image's bottom): one tile of a
+    // shared tileset, not the whole sheet.
+    struct PaletteIcon
+    {
+        Texture texture;
+        glm::vec2 min{0.0f, 0.0f};
+        glm::vec2 max{1.0f, 1.0f};
+    };
+    const std::vector<PaletteIcon>& GetPaletteIcons() const { return paletteIcons; }
     GameObject* GetPaletteChoice() const { return paletteChoice; }
     // Chooses palette entry index as the brush; nothing for an index out of range.
     void ChoosePaletteEntry(int index);
-    // Appends a prototype to the palette with its icon (its sprite's texture, else "no texture").
+    // Appends a prototype to the palette with its icon: its sprite's image, loaded now through the
+    // texture cache (a prototype's own sprite may never have been set up), and its sprite's u/v;
+    // "no texture" for a prototype without a sprite.
     void AddToPalette(GameObject* prototype);
     const std::vector<GameObject*>& GetObjectSelectors() const { return objectSelectors; }
     unsigned GetNoTextureIcon() const { return noTextureIcon.GetId(); }
@@ -216,7 +227,7 @@ private:
     GameObject* camera = nullptr;
     TransformComponent* cameraTransform = nullptr;
     std::vector<GameObject*> paletteObjects;
-    std::vector<unsigned> paletteIcons;
+    std::vector<PaletteIcon> paletteIcons;
     std::vector<GameObject*> tileGrid;
     GameObject* paletteChoice = nullptr;
     bool uiVisible = true;

@@ -12,6 +12,7 @@
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
+#include "editor/EditWatch.h"
 #include "editor/EditorFilesWindow.h"
 #include "editor/EditorWindows.h"
 #include "editor/FolderListing.h"
@@ -385,6 +386,9 @@ void PropertyViewer::Show(GSCreateLevel& editor)
         ImGui::EndPopup();
     }
 
+    // What the widgets change is noted on the object, for the level save.
+    EditWatch watch(editor.GetSelectedObject());
     ShowComponents(editor, editor.GetSelectedObject(), newComponent);
+    watch.Record();
     ImGui::End();
 }

@@ -1,7 +1,9 @@
 #include "levels/LevelFile.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,7 @@
 #include "graphics/Tileset.h"
 #include "serialization/ArchetypeFile.h"
 #include "serialization/JsonFile.h"
+#include "serialization/JsonFileSet.h"
 #include "serialization/PropertyValue.h"
 
 namespace
@@ -673,53 +676,132 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
     objects.PushBack(element, a);
 }
 
-// An object's components as its archetype file would hold them, less what the level file keeps
-// per instance (the transform, an exit's "Level Name", a light's values): where an instance
-// stands and where it leads is the level file's, what it is made of the archetype's.
-std::string ComponentsText(const GameObject* object)
+// Properties whose values the level file keeps for each object: an edit of one of them belongs
+// to that object only and never reaches the archetype.
+bool KeptPerInstance(const std::string& className, const std::string& property)
 {
-    rapidjson::Document document;
-    document.SetObject();
-    WriteComponents(document, document.GetAllocator(), object);
-    auto components = document.FindMember("Components");
-    if (components != document.MemberEnd() && components->value.IsArray())
-    {
-        Value& list = components->value;
-        for (Value* it = list.Begin(); it != list.End();)
-        {
-            if (!it->IsObject())
-            {
-                ++it;
-                continue;
-            }
-            auto className = it->FindMember("componentName");
-            const std::string name = className != it->MemberEnd() && className->value.IsString()
-                                         ? className->value.GetString()
-                                         : std::string();
-            if (name == "TransformComponent")
-            {
-                it = list.Erase(it);
-                continue;
-            }
-            if (name == "TileLevelSwitchBehavior")
-                it->RemoveMember("Level Name");
-            else if (name == "LightSourceComponent")
-            {
-                for (const InstanceKey& key : LightKeys)
-                    it->RemoveMember(key.key);
-            }
-            ++it;
-        }
-    }
-    return JsonText(document);
+    if (className == "TransformComponent")
+        return property == "rotation" || property == "scale" || property == "translation" || property == "Z" ||
+               property == "Dynamic Z";
+    if (className == "TileLevelSwitchBehavior")
+        return property == "Level Name";
+    if (className == "LightSourceComponent")
+        return FindKey(LightKeys, property) != nullptr;
+    return false;
 }
 
-// Which object of each archetype writes the archetype file. The objects whose components differ
-// from their prototype carry the edits: the archetype is written from one of them. When none
-// differs, the last object of the archetype writes it. When the edited objects differ among
-// themselves, no single file can hold them all: the archetype is left as it is and named in
-// conflicts with its objects.
-std::vector<GameObject*> ArchetypeWriters(const std::vector<GameObject*>& objects, std::string& conflicts)
+// The index-th component object of that class in a component list, or null.
+Value* ComponentEntry(Value& list, const std::string& className, int index)
+{
+    for (Value& entry : list.GetArray())
+    {
+        if (!entry.IsObject())
+            continue;
+        auto name = entry.FindMember("componentName");
+        if (name == entry.MemberEnd() || !name->value.IsString() || StringOf(name->value) != className)
+            continue;
+        if (index-- == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The archetype file's document with the object's edits written into it: each edited property
+// takes the object's value in the component object of the same class at the same place among
+// the components of that class; an edited component that the file lacks is added whole; when
+// components were added or taken away, the list becomes the object's, each component that the
+// file has keeping its file values except where edited. Everything else (the root values, every
+// property nobody edited) stays as the file has it. False when the file has no component list.
+bool ApplyEdits(rapidjson::Document& document, const GameObject* object)
+{
+    auto components = document.IsObject() ? document.FindMember("Components") : Value::MemberIterator();
+    if (!document.IsObject() || components == document.MemberEnd() || !components->value.IsArray())
+        return false;
+    Allocator& a = document.GetAllocator();
+    Value& list = components->value;
+    const GameObject::Edits& edits = object->GetEdits();
+    Value rebuilt(rapidjson::kArrayType);
+    std::unordered_map<std::string, int> seen;
+    for (const Component* component : object->GetComponents())
+    {
+        if (!component)
+            continue;
+        const std::string& className = component->GetComponentName();
+        Value* entry = ComponentEntry(list, className, seen[className]++);
+        auto edited = edits.properties.find(component);
+        std::vector<std::string> changed;
+        if (edited != edits.properties.end())
+            for (const std::string& property : edited->second)
+                if (!KeptPerInstance(className, property))
+                    changed.push_back(property);
+        if (!entry)
+        {
+            if (edits.componentList)
+                rebuilt.PushBack(WriteComponent(component, a, object->GetArchetypeName()), a);
+            else if (!changed.empty())
+                list.PushBack(WriteComponent(component, a, object->GetArchetypeName()), a);
+            continue;
+        }
+        rttr::type type = rttr::type::get_by_name(className);
+        for (const std::string& key : changed)
+        {
+            rttr::property property = type.get_property(key);
+            Value value;
+            if (!property.is_valid() ||
+                WriteComponentProperty(property, const_cast<Component*>(component), value, a) != ValueForm::Written)
+                continue;
+            auto member = entry->FindMember(key.c_str());
+            if (member != entry->MemberEnd())
+                member->value = value;
+            else
+                entry->AddMember(MakeJsonString(key, a), value, a);
+        }
+        if (edits.componentList)
+            rebuilt.PushBack(Value(*entry, a), a);
+    }
+    if (edits.componentList)
+        list = rebuilt;
+    return true;
+}
+
+// A file that an archetype can be read from: a regular file that opens (a folder of its name
+// opens too, but holds no archetype).
+bool ReadableFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && FileExists(path);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// What one archetype's file becomes in a level save.
+struct ArchetypeText
+{
+    std::string archetype;
+    std::string text;
+    rapidjson::Document document;
+};
+
+// The archetype files a level save writes, from the level's objects. An archetype without a file
+// (made in the editor) is written whole from its last object. An archetype with a file changes
+// only where its objects were edited: its file with their edits (ApplyEdits); nothing when none
+// was edited or the edits leave the file's bytes as they are. When edited objects give different
+// texts, no single file can hold them all: the archetype is left as it is and named in conflicts
+// with its objects.
+std::vector<std::unique_ptr<ArchetypeText>> ArchetypeTexts(const std::vector<GameObject*>& objects,
+                                                           std::string& conflicts)
 {
     std::vector<std::string> order;
     std::unordered_map<std::string, std::vector<GameObject*>> byArchetype;
@@ -732,43 +814,60 @@ std::vector<GameObject*> ArchetypeWriters(const std::vector<GameObject*>& object
             order.push_back(object->GetArchetypeName());
         list.push_back(object);
     }
-    std::vector<GameObject*> writers;
+    std::vector<std::unique_ptr<ArchetypeText>> written;
     for (const std::string& archetype : order)
     {
         const std::vector<GameObject*>& list = byArchetype[archetype];
-        GameObject* prototype = GameObjectFactory::FindPrototype(archetype);
-        if (!prototype || list.size() == 1)
+        const std::string path = "GameObjectArchetypes/" + archetype + ".json";
+        auto made = std::make_unique<ArchetypeText>();
+        made->archetype = archetype;
+        if (!ReadableFile(path))
         {
-            writers.push_back(list.back());
+            BuildArchetype(made->document, list.back(), archetype);
+            made->text = JsonText(made->document);
+            written.push_back(std::move(made));
             continue;
         }
-        const std::string original = ComponentsText(prototype);
         std::vector<GameObject*> edited;
-        std::vector<std::string> texts;
         for (GameObject* object : list)
-        {
-            std::string text = ComponentsText(object);
-            if (text == original)
-                continue;
-            edited.push_back(object);
-            texts.push_back(std::move(text));
-        }
+            if (!object->GetEdits().Empty())
+                edited.push_back(object);
         if (edited.empty())
-        {
-            writers.push_back(list.back());
             continue;
-        }
-        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
-        {
-            writers.push_back(edited.front());
-            continue;
-        }
-        std::string names;
+        rapidjson::Document file;
+        std::string problem;
+        const bool readable = ReadJsonFile(path, file, problem) == JsonReadResult::Read;
+        std::vector<std::string> texts;
         for (GameObject* object : edited)
-            names += (names.empty() ? "" : ", ") + object->GetName();
-        conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
+        {
+            rapidjson::Document candidate;
+            bool applied = false;
+            if (readable)
+            {
+                candidate.CopyFrom(file, candidate.GetAllocator());
+                applied = ApplyEdits(candidate, object);
+            }
+            // A file that cannot be read or has no component list is written whole, as it is now.
+            if (!applied)
+                BuildArchetype(candidate, object, archetype);
+            texts.push_back(JsonText(candidate));
+            if (texts.size() == 1)
+                made->document.Swap(candidate);
+        }
+        if (!std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
+        {
+            std::string names;
+            for (GameObject* object : edited)
+                names += (names.empty() ? "" : ", ") + object->GetName();
+            conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
+            continue;
+        }
+        if (texts.front() == FileText(path))
+            continue;
+        made->text = texts.front();
+        written.push_back(std::move(made));
     }
-    return writers;
+    return written;
 }
 
 SaveResult Refused(const std::string& message)
@@ -956,18 +1055,7 @@ SaveResult SaveLevel(Level* level)
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
         return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-', with '/' between parts)");
-    const std::string tempPath = LevelTempPath;
     const std::string target = LevelFilePath(fileName);
-    // Nothing is saved, archetypes included, when the level file cannot be written at all.
-    if (FILE* probe = std::fopen(tempPath.c_str(), "wb"))
-    {
-        std::fclose(probe);
-        std::remove(tempPath.c_str());
-    }
-    else
-    {
-        return Refused("cannot create " + tempPath);
-    }
 
     // The emitters' particle objects are the level's, but they are made by their emitters: they
     // are neither written into the level file nor saved over their particle archetype.
@@ -986,13 +1074,15 @@ SaveResult SaveLevel(Level* level)
                            " is refused");
     }
     std::string conflicts;
-    for (GameObject* object : ArchetypeWriters(objects, conflicts))
-    {
-        SaveResult saved = SaveArchetype(object);
-        if (!saved.saved)
-            return Refused("the archetype " + object->GetArchetypeName() + " of " + object->GetName() +
-                           " was not saved (" + saved.message + "); the level file is unchanged");
-    }
+    const std::vector<std::unique_ptr<ArchetypeText>> archetypes = ArchetypeTexts(objects, conflicts);
+    // Part of the edits cannot be saved: the whole save waits until they can (a level file
+    // written without them would say the edits were saved where they were not).
+    if (!conflicts.empty())
+        return Refused("no file was changed: these archetypes' objects were edited in different ways: " + conflicts +
+                       ". Make them alike, or save one as an archetype of its own, and save again");
+    std::unordered_set<std::string> madeNow;
+    for (const auto& archetype : archetypes)
+        madeNow.insert(archetype->archetype);
 
     rapidjson::Document document;
     Allocator& a = document.GetAllocator();
@@ -1023,26 +1113,53 @@ SaveResult SaveLevel(Level* level)
         if (!object)
             continue;
         // Only a reference to a readable archetype can be restored.
-        if (!FileExists("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
+        if (!madeNow.count(object->GetArchetypeName()) &&
+            !ReadableFile("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
             return Refused("the archetype file of " + object->GetArchetypeName() + " (object " + object->GetName() +
                            ") cannot be read; the level file is unchanged");
         WriteObject(list, object, a);
     }
     document.AddMember("objects", list, a);
 
+    // Every file of the save is written before any takes its place: a save that fails has
+    // replaced nothing.
+    JsonFileSet files;
     std::string problem;
-    JsonWriteResult written = WriteJsonFile(document, tempPath, target, true, problem);
-    if (written != JsonWriteResult::Written)
-        return Refused(problem);
-    if (!conflicts.empty())
-        return Refused("the level file was written, but not these archetypes, whose objects were edited in "
-                       "different ways: " + conflicts + ". Make them alike, or save one as an archetype of its own, "
-                       "and save again");
+    int temp = 0;
+    for (const auto& archetype : archetypes)
+    {
+        const std::string tempPath = temp == 0 ? std::string(ArchetypeTempPath)
+                                               : std::string(ArchetypeTempPath) + "." + std::to_string(temp);
+        ++temp;
+        if (!files.Add(archetype->document, tempPath, "GameObjectArchetypes/" + archetype->archetype + ".json",
+                       problem))
+            return Refused(problem + "; no file was changed");
+    }
+    if (!files.Add(document, LevelTempPath, target, problem) || !files.Commit(problem))
+        return Refused(problem + "; no file was changed");
+    // The files hold these edits now.
+    for (GameObject* object : objects)
+        if (object && madeNow.count(object->GetArchetypeName()))
+            object->GetEdits() = GameObject::Edits();
     return SaveResult{true, ""};
 }
 
 void RemoveStaleSaveFiles()
 {
-    for (const char* path : {LevelTempPath, ArchetypeTempPath})
-        std::remove(path);
+    // A level save writes one temporary file per archetype: temp.test, temp.test.1, ...; each
+    // may hold a copy of an old file (".old") for a moment.
+    for (const std::string& folder : {std::string("Levels"), std::string("GameObjectArchetypes")})
+    {
+        const std::string prefix = folder == "Levels" ? std::string("test.temp") : std::string("temp.test");
+        std::error_code error;
+        std::vector<std::string> stale;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        {
+            const std::string name = it->path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(error))
+                stale.push_back(it->path().string());
+        }
+        for (const std::string& path : stale)
+            std::remove(path.c_str());
+    }
 }

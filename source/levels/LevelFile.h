@@ -75,16 +75,19 @@ void HandOverSprites(Level* level);
 GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached = false,
                            const std::string& source = std::string());
 
-// Saves the archetype of every object of the level, then writes the level to "Levels/" + the
-// name it was read under (its own name when it was not read from a file) + ".json" through
-// "Levels/test.temp", which replaces the old file in one step only once it is complete on disk.
-// Refuses (and writes no level text) when an object's archetype file cannot be read back: such
-// an object could not be restored. A failed save leaves the old level file as it was.
-// Each archetype is written once, from the object that carries the edits: an object whose
-// components (its transform aside) differ from the archetype's prototype; with none, from the last
-// object of that archetype. Objects of one archetype edited in different ways leave that
-// archetype's file as it is: the level file is still written, and the result is not saved, naming
-// the archetype and its objects.
+// Writes the level to "Levels/" + the name it was read under (its own name when it was not read
+// from a file) + ".json", with the archetype files its objects' edits change (GameObject::Edits):
+// an archetype changes only where one of its objects was edited in a property the archetype
+// holds (what the level file keeps per object, its transform, an exit's "Level Name", its
+// light's values, never goes there); an archetype without a file (made in the editor) is written
+// whole from its last object. A save without edits writes the level file alone and touches no
+// archetype. Objects of one archetype edited in different ways cannot share one file: nothing is
+// saved, and the message names the archetype and its objects.
+// Every file goes to a temporary file of its own first ("Levels/test.temp",
+// "GameObjectArchetypes/temp.test", "temp.test.1", ...) and the files replace the old ones only
+// when all were written: a save that reports failure has replaced no file, and its message names
+// the file and the system's reason. Refuses (and writes nothing) when an object's archetype file
+// cannot be read back: such an object could not be restored. The edits written are cleared.
 SaveResult SaveLevel(Level* level);
 
 // The temporary file every level save writes before it takes the level file's place.

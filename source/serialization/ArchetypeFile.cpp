@@ -322,6 +322,27 @@ GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool def
     return reader.Read();
 }
 
+JsonValue WriteComponent(const Component* component, JsonAllocator& a, const std::string& archetypeName)
+{
+    JsonValue entry(rapidjson::kObjectType);
+    rttr::type type = rttr::type::get_by_name(component->GetComponentName());
+    if (!type.is_valid())
+        type = rttr::type::get(*component);
+    for (const rttr::property& property : type.get_properties())
+    {
+        JsonValue value;
+        ValueForm form = WriteComponentProperty(property, const_cast<Component*>(component), value, a);
+        if (form != ValueForm::Written)
+        {
+            ReportUnwritableProperty(form, property, component->GetComponentName() + " of " + archetypeName);
+            continue;
+        }
+        const std::string key = property.get_name().to_string();
+        entry.AddMember(JsonValue(key.data(), static_cast<rapidjson::SizeType>(key.size()), a), value, a);
+    }
+    return entry;
+}
+
 void WriteComponents(rapidjson::Value& root, rapidjson::Document::AllocatorType& a, const GameObject* object)
 {
     JsonValue list(rapidjson::kArrayType);
@@ -329,24 +350,7 @@ void WriteComponents(rapidjson::Value& root, rapidjson::Document::AllocatorType&
     {
         if (!component)
             continue;
-        JsonValue entry(rapidjson::kObjectType);
-        rttr::type type = rttr::type::get_by_name(component->GetComponentName());
-        if (!type.is_valid())
-            type = rttr::type::get(*component);
-        for (const rttr::property& property : type.get_properties())
-        {
-            JsonValue value;
-            ValueForm form = WriteComponentProperty(property, component, value, a);
-            if (form != ValueForm::Written)
-            {
-                ReportUnwritableProperty(form, property, component->GetComponentName() + " of " +
-                                                             object->GetArchetypeName());
-                continue;
-            }
-            const std::string key = property.get_name().to_string();
-            entry.AddMember(JsonValue(key.data(), static_cast<rapidjson::SizeType>(key.size()), a), value, a);
-        }
-        list.PushBack(entry, a);
+        list.PushBack(WriteComponent(component, a, object->GetArchetypeName()), a);
     }
     root.AddMember("Components", list, a);
 }

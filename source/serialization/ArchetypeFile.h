@@ -5,6 +5,7 @@
 
 #include "serialization/JsonFile.h"
 
+class Component;
 class GameObject;
 
 // Archetype files: "GameObjectArchetypes/" + name + ".json", relative to the working folder.
@@ -48,6 +49,11 @@ void RegisterArchetypeFile();
 // Adds the key "Components" and the array of the object's component objects to root (an object).
 // Level files write their tile objects with it as well.
 void WriteComponents(rapidjson::Value& root, rapidjson::Document::AllocatorType& allocator, const GameObject* object);
+
+// One component object as WriteComponents writes it (archetypeName names the file in reports of
+// properties that have no form).
+rapidjson::Value WriteComponent(const Component* component, rapidjson::Document::AllocatorType& allocator,
+                                const std::string& archetypeName);
 
 // The whole archetype document of an object under an archetype name.
 void BuildArchetype(rapidjson::Document& document, const GameObject* object, const std::string& archetypeName);

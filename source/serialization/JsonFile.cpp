@@ -82,11 +82,6 @@ struct LimitedParse
     }
 };
 
-std::string Reason(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
-
 std::string DirectoryOf(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -110,6 +105,11 @@ int RenameNoReplace(const std::string& temp, const std::string& target)
 }
 }
 
+std::string SystemReason(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
 JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& document, std::string& problem)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -117,7 +117,7 @@ JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& docume
     {
         if (errno == ENOENT)
             return JsonReadResult::Missing;
-        problem = Reason("cannot be opened");
+        problem = SystemReason("cannot be opened");
         return JsonReadResult::Failed;
     }
     char buffer[1000];
@@ -145,26 +145,21 @@ JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& docume
     return JsonReadResult::Read;
 }
 
-JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                              bool replace, std::string& problem)
+bool WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                       std::string& problem)
 {
-    if (!replace && access(targetPath.c_str(), F_OK) == 0)
-    {
-        problem = targetPath + " exists already; nothing was written";
-        return JsonWriteResult::Exists;
-    }
     FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (!file)
     {
-        problem = Reason("cannot create " + tempPath);
-        return JsonWriteResult::Failed;
+        problem = SystemReason("cannot create " + tempPath + " for " + targetPath);
+        return false;
     }
     auto fail = [&](const std::string& why) {
         problem = why;
         if (file)
             std::fclose(file);
         std::remove(tempPath.c_str());
-        return JsonWriteResult::Failed;
+        return false;
     };
 
     char buffer[1000];
@@ -177,18 +172,46 @@ JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& t
         return fail("the text for " + targetPath + " could not be formed");
     errno = 0;
     if (std::fflush(file) != 0 || std::ferror(file))
-        return fail(Reason("writing " + tempPath + " failed"));
+        return fail(SystemReason("writing " + tempPath + " failed"));
     if (fsync(fileno(file)) != 0)
-        return fail(Reason("flushing " + tempPath + " to disk failed"));
+        return fail(SystemReason("flushing " + tempPath + " to disk failed"));
     const int closed = std::fclose(file);
     file = nullptr;
     if (closed != 0)
-        return fail(Reason("closing " + tempPath + " failed"));
+        return fail(SystemReason("closing " + tempPath + " failed"));
+    return true;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    int folder = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0)
+    {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                              bool replace, std::string& problem)
+{
+    if (!replace && access(targetPath.c_str(), F_OK) == 0)
+    {
+        problem = targetPath + " exists already; nothing was written";
+        return JsonWriteResult::Exists;
+    }
+    if (!WriteJsonTempFile(root, tempPath, targetPath, problem))
+        return JsonWriteResult::Failed;
+    auto fail = [&](const std::string& why) {
+        problem = why;
+        std::remove(tempPath.c_str());
+        return JsonWriteResult::Failed;
+    };
 
     if (replace)
     {
         if (std::rename(tempPath.c_str(), targetPath.c_str()) != 0)
-            return fail(Reason("moving " + tempPath + " to " + targetPath + " failed"));
+            return fail(SystemReason("moving " + tempPath + " to " + targetPath + " failed"));
     }
     else if (RenameNoReplace(tempPath, targetPath) != 0)
     {
@@ -198,15 +221,10 @@ JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& t
             problem = targetPath + " exists already; nothing was written";
             return JsonWriteResult::Exists;
         }
-        return fail(Reason("moving " + tempPath + " to " + targetPath + " failed"));
+        return fail(SystemReason("moving " + tempPath + " to " + targetPath + " failed"));
     }
     // Make the rename itself durable; the new file is complete either way.
-    int folder = open(DirectoryOf(targetPath).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
+    SyncFolderOf(targetPath);
     return JsonWriteResult::Written;
 }
 

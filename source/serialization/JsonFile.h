@@ -31,6 +31,18 @@ enum class JsonWriteResult
 JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
                               bool replace, std::string& problem);
 
+// The writing half of WriteJsonFile: root written to tempPath, every write and the close checked,
+// flushed to disk. False when any of it fails: problem names the file and the system's reason,
+// and no temporary file is left.
+bool WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                       std::string& problem);
+
+// Makes the renames inside the folder of path durable.
+void SyncFolderOf(const std::string& path);
+
+// what + ": " + the system's text for errno.
+std::string SystemReason(const std::string& what);
+
 // What a save of a data file (an archetype, a level) came to.
 struct SaveResult
 {

@@ -21,8 +21,11 @@
 
 #include <rapidjson/document.h>
 
+#include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
+#include "graphics/AnimationManagerComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
@@ -112,10 +115,9 @@ public:
         return JsonText(document);
     }
 
-    // The level file as the editor's save writes it after reading it and drawing it once. (The
-    // save also rewrites each archetype from the level's last object of it, instance values
-    // included: only the level file is compared.) Every sound a component declared on Init and
-    // its archetype's "SoundMap" does not name is added to lost, as "object: sound".
+    // The level file as the editor's save writes it after reading it and drawing it once. Every
+    // sound a component declared on Init and its archetype's "SoundMap" does not name is added to
+    // lost, as "object: sound".
     static std::string RewrittenLevel(const std::string& name, std::vector<std::string>* lost = nullptr)
     {
         Level* level = LoadLevelFromFile(name);
@@ -171,6 +173,16 @@ TEST(WriterForm, EveryArchetypeAndLevelKeepsItsBytesThroughTheGamesWriters)
         for (const std::string& sound : lost)
             ADD_FAILURE() << "a declared sound missing from its \"SoundMap\": " << sound;
     }
+    // Saving levels nobody edited leaves every archetype as it was: what an object holds in one
+    // level (where it stands, its tile, its depth, its animation frame, its pools) is that level's.
+    for (const std::string& name : Names(scratch.data / "GameObjectArchetypes"))
+    {
+        SCOPED_TRACE("archetype " + name + " after the level saves");
+        const std::string file = Slurp(scratch.data / "GameObjectArchetypes" / (name + ".json"));
+        const std::string now = Slurp(scratch.folder / "GameObjectArchetypes" / (name + ".json"));
+        EXPECT_TRUE(file == now) << FirstDifference(file, now);
+    }
+    EXPECT_EQ(Names(scratch.folder / "GameObjectArchetypes"), Names(scratch.data / "GameObjectArchetypes"));
     EXPECT_EQ(scratch.Errors(), "");
 }
 
@@ -246,4 +258,44 @@ TEST(WriterForm, ADeclaredSoundMissingFromItsSoundMapIsCaught)
     WriterForm::RewrittenLevel("Logo1", &lost);
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0], "Rock: RockBreakSFX");
+}
+
+// An animated object's sprite shows, before any animation runs (in the level editor, for one), the
+// frame its animation starts on: its archetype's sprite region is the one the game's animation
+// shows first (a grid sheet's current cell, or the first atlas region of the animation it starts
+// with), not the whole sheet.
+TEST(WriterForm, AnimatedArchetypesShowTheirFirstFrame)
+{
+    ASSERT_NE(GLTestContext::Get(), nullptr);
+    WriterForm scratch;
+    int animated = 0;
+    for (const std::string& name : Names(scratch.data / "GameObjectArchetypes"))
+    {
+        std::unique_ptr<GameObject> object(LoadArchetypeFile(name, false, false));
+        ASSERT_NE(object, nullptr) << name;
+        auto* sprite = object->Get<SpriteComponent>();
+        if (!sprite || !(object->GetComponent("SimpleAnimationComponent") || object->GetComponent("AnimationComponent")))
+            continue;
+        SCOPED_TRACE(name);
+        ++animated;
+        const glm::vec2 u = sprite->u, v = sprite->v;
+        // The game's own animations set the picture up: each initialised, the starting one stepped once.
+        sprite->Init();
+        for (Component* c : object->GetComponents())
+            if (c->GetComponentName() == "AnimationComponent" || c->GetComponentName() == "SimpleAnimationComponent")
+                c->Init();
+        if (auto* manager = object->Get<AnimationManagerComponent>())
+            manager->Update(1.0f);
+        glm::vec2 low(1e9f), high(-1e9f);
+        for (const Mesh::Vertex& vertex : sprite->GetMesh().vertices)
+        {
+            low = glm::min(low, glm::vec2(vertex.u, vertex.v));
+            high = glm::max(high, glm::vec2(vertex.u, vertex.v));
+        }
+        EXPECT_EQ(u, low) << "the archetype's \"u\" is not where the first frame starts";
+        EXPECT_EQ(v, high) << "the archetype's \"v\" is not where the first frame ends";
+        object.reset();
+        FreeLevelsWorldAndPrototypes();
+    }
+    EXPECT_GT(animated, 0);
 }

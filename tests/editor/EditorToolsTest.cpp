@@ -14,6 +14,7 @@
 #include "EditorFixture.h"
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
+#include "editor/EditWatch.h"
 #include "editor/LevelEditorObjectSelectorBehavior.h"
 #include "editor/MapEditorTileBehavior.h"
 #include "editor/SelectorBehaviorComponent.h"
@@ -335,22 +336,27 @@ TEST_F(EditorStateTest, LevelSaveWritesEachArchetypeFromItsEditedObject)
         ASSERT_NE(prototype, nullptr);
         for (GameObject* object : {first, second})
             object->Get<SpriteComponent>()->SetTint(prototype->Get<SpriteComponent>()->GetTint());
+        // Each change made where the Property Viewer's widgets make theirs: noted as an edit.
         if (c.firstRed >= 0)
         {
+            EditWatch watch(first);
             glm::vec4 tint = first->Get<SpriteComponent>()->GetTint();
             first->Get<SpriteComponent>()->SetTint(glm::vec4(c.firstRed, tint.g, tint.b, tint.a));
+            watch.Record();
         }
         if (c.secondRed >= 0)
         {
+            EditWatch watch(second);
             glm::vec4 tint = second->Get<SpriteComponent>()->GetTint();
             second->Get<SpriteComponent>()->SetTint(glm::vec4(c.secondRed, tint.g, tint.b, tint.a));
+            watch.Record();
         }
         first->Get<TransformComponent>()->SetTranslationXY(11.0f, 0.0f);
         const std::string before = Read(path);
         fs::remove("Levels/ParticleTest.json");
         const SaveResult result = SaveLevel(level);
         EXPECT_EQ(result.saved, c.saved) << result.message;
-        EXPECT_TRUE(fs::exists("Levels/ParticleTest.json")) << "the level file is written in every case";
+        EXPECT_EQ(fs::exists("Levels/ParticleTest.json"), c.saved) << "a save that fails writes no file";
         if (c.fileRed < 0)
         {
             EXPECT_EQ(Read(path), before);

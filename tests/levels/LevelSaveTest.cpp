@@ -17,6 +17,7 @@
 #include "core/GameObjectFactory.h"
 #include "levels/Level.h"
 #include "core/TransformComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/LevelFile.h"
 #include "serialization/ArchetypeFile.h"
 
@@ -55,6 +56,15 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
     level->SetFileName("RT_Objects");
     ASSERT_GT(size, 1000u);
 
+    // The crate's tint edited (as the editor records an edit): each save writes its archetype too.
+    GameObject* crate = level->GetObjects()[0];
+    ASSERT_EQ(crate->GetArchetypeName(), "Crate");
+    auto* sprite = crate->Get<SpriteComponent>();
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetTint(glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    crate->GetEdits().properties[sprite].insert("Tint");
+    const std::string crateFile = ReadFile("GameObjectArchetypes/Crate.json");
+
     // The file-size limit makes the operating system refuse the write that crosses it, so
     // every save below breaks off at another byte of one of its files (the archetype files
     // first, then the level text). Run in a child process: the limit also hits the trace logs.
@@ -70,7 +80,8 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
             LimitFileSize(limit);
             SaveResult result = SaveLevel(level);
             LimitFileSize(RLIM_INFINITY);
-            const bool intact = ReadFile(path) == old;
+            // A save that fails replaces neither the level file nor the archetype.
+            const bool intact = ReadFile(path) == old && ReadFile("GameObjectArchetypes/Crate.json") == crateFile;
             bool archetypesReadable = IsJson(ReadFile("GameObjectArchetypes/Crate.json"));
             if (result.saved || result.message.empty() || !intact || Exists("Levels/test.temp") ||
                 !archetypesReadable)
@@ -95,6 +106,7 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
     SaveResult result = SaveLevel(level);
     EXPECT_TRUE(result.saved) << result.message;
     EXPECT_NE(ReadFile(path), old);
+    EXPECT_NE(ReadFile("GameObjectArchetypes/Crate.json"), crateFile);
     delete level;
 }
 
