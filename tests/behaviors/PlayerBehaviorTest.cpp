@@ -231,7 +231,8 @@ TEST_F(PlayerTest, DeathWaitsForItsAnimationThenEveryFrameNotifiesAndTheRespawnR
     EXPECT_EQ(Position(), glm::vec2(0.0f, -300.0f));
     EXPECT_EQ(health->GetCurrent(), health->GetMax());
     EXPECT_TRUE(CollisionUpdate::IsEnabled());
-    PlayerDied = false;
+    // The death it told of again in this frame is the one the respawn undoes.
+    EXPECT_FALSE(PlayerDied);
     Frame();
     EXPECT_TRUE(behavior->isAlive);
     EXPECT_FALSE(PlayerDied);
