@@ -197,9 +197,61 @@ VARIANTS = [
 
 SIDE_NAMES = {"W": "Left", "E": "Right", "N": "Up", "S": "Down"}
 OPPOSITE = {"W": "E", "E": "W", "N": "S", "S": "N"}
-EXIT_AT = {"W": (-800, 0), "E": (800, 0), "N": (0, 490), "S": (0, -490)}
+# The room: the player walks inside its bounds (700 x 380 from the centre; a door gap opens them)
+# and enters at (+-690, 0) or (0, +-370), so the floor reaches one row beyond the editor grid above
+# and below, and the walls, with the doors in their gaps, stand just beyond the player's reach.
+WALL_X, WALL_Y = 760, 450
+DOOR_GAP = 96  # half a door's length: the wall's gap, which the shut door closes
+EXIT_AT = {"W": (-840, 0), "E": (840, 0), "N": (0, 530), "S": (0, -530)}
 # Doors stand open where they are placed and close over the gap at the side's centre.
-DOOR_AT = {"W": (-720, 200), "E": (720, 200), "N": (200, 410), "S": (200, -410)}
+DOOR_AT = {"W": (-WALL_X, 200), "E": (WALL_X, 200), "N": (200, WALL_Y), "S": (200, -WALL_Y)}
+# Where the walls stand, as (object position, wall along x).
+WALL_AT = {"W": ((-WALL_X - 56, 0), False), "E": ((WALL_X + 56, 0), False), "N": ((0, WALL_Y + 56), True),
+           "S": ((0, -WALL_Y - 56), True)}
+WALL_WORD = {"W": "West", "E": "East", "N": "North", "S": "South"}
+# Enemies keep inside the ground the player walks on (the player's bounds, 700 x 380, and its
+# collider of 40), so their colliders stay off the walls and inside the tracker's circle.
+PLAYER_BOUNDS, PLAYER_RADIUS = (700.0, 380.0), 40.0
+BOUNDED = ["Enemy_Spitter", "Enemy_Spitter_Burst", "Enemy_Dash", "Swirl_Turret", "Boss_Module", "DesTesting_BigBossEnemy"]
+
+
+# A wall is a band of parallel lines 28 apart, less than a bullet's width: a bullet (900 pixels per
+# second) that moves up to 90 pixels in a frame of the physics' longest step still lands on one.
+WALL_LINES = (-56, -28, 0, 28, 56)
+WALL_DEPTH = 56  # from the band's middle to its inner line
+
+
+def wall_archetype(along_x, door):
+    """A wall of the room for shots: trigger lines (the bounds hold the bodies), split at the door gap."""
+    half = (WALL_X if along_x else WALL_Y) + 2 * WALL_DEPTH
+    spans = [(-half, -DOOR_GAP), (DOOR_GAP, half)] if door else [(-half, half)]
+    segments = [[float(a), float(d), float(b), float(d)] if along_x else [float(d), float(a), float(d), float(b)]
+                for d in WALL_LINES for a, b in spans]
+    return {
+        "name": ("HorizontalWall" if along_x else "VerticalWall") + ("_Door" if door else ""),
+        "locked": False,
+        "tile": -1,
+        "Components": [
+            {"componentName": "TransformComponent", "name": "Transform", "rotation": 0.0, "scale": [1.0, 1.0],
+             "translation": [0.0, 0.0], "Z": 0, "Dynamic Z": False},
+            {"componentName": "PhysicsComponent", "name": "Physics", "acceleration": [0.0, 0.0],
+             "velocity": [0.0, 0.0], "rotVelocity": 0.0, "static": 1},
+            {"componentName": "LineColliderComponent", "name": "LineCollider", "ColliderType": 1, "isTrigger": True,
+             "PlayerCanDodge": False, "Line Segments": segments, "reflect": False},
+        ],
+    }
+
+
+def bounded(name):
+    """An enemy archetype with its room bounds, replacing the ones it has."""
+    a = read_archetype(name)
+    a["Components"] = [c for c in a["Components"] if c["componentName"] != "PosClampComponent"]
+    radius = float(component(a, "CircleColliderComponent")["radius"])
+    x, y = (b + PLAYER_RADIUS - 2 * radius for b in PLAYER_BOUNDS)
+    a["Components"].append({"componentName": "PosClampComponent", "name": "PosClamp", "Left Bound": x,
+                            "Right Bound": x, "Top Bound": y, "Bottom Bound": y, "Can Use Doors": False,
+                            "Door Widths": []})
+    return a
 
 # A room: zone, exits {side: target}, door archetypes other than the plain ones {side: archetype},
 # things [(archetype, x, y)], pits [(column, row)] of the editor grid.
@@ -322,38 +374,42 @@ def floor_pieces(name, r):
     prefix = ZONES[r["zone"]][0]
     pit_tiles = {grid_tile(x, y) for x, y in r["pits"]}
     out = []
-    for tile in range(GRID_ROWS * GRID_COLUMNS):
-        row, col = divmod(tile, GRID_COLUMNS)
-        north, south, west, east = row == 0, row == GRID_ROWS - 1, col == 0, col == GRID_COLUMNS - 1
-        if tile in pit_tiles:
-            piece = "PitTile"
-        elif north and west:
-            piece = "EdgeNW"
-        elif north and east:
-            piece = "EdgeNE"
-        elif south and west:
-            piece = "EdgeSW"
-        elif south and east:
-            piece = "EdgeSE"
-        elif north:
-            piece = "EdgeN"
-        elif south:
-            piece = "EdgeS"
-        elif west:
-            piece = "EdgeW"
-        elif east:
-            piece = "EdgeE"
-        elif row == 4 and 2 <= col <= 16:
-            piece = "FloorPath"  # a path across the room between the side doors
-        elif (row * 7 + col * 3 + len(name)) % 11 == 0:
-            piece = "FloorDetail"
-        elif (row * 5 + col * 2 + len(name)) % 13 == 0:
-            piece = "Rune" if r["zone"] == "AncientZone" else "FloorB"
-        else:
-            piece = "Floor"
-        x, y = grid_position(tile)
-        arch = prefix + "_" + piece
-        out.append(element(arch, "%s_%d" % (arch, tile), x, y, tile))
+    # The editor grid's rows, with one row more above it and one below (off the grid: tile -1).
+    for row in range(-1, GRID_ROWS + 1):
+        for col in range(GRID_COLUMNS):
+            on_grid = 0 <= row < GRID_ROWS
+            tile = GRID_COLUMNS * row + col if on_grid else -1
+            north, south, west, east = row == -1, row == GRID_ROWS, col == 0, col == GRID_COLUMNS - 1
+            if tile in pit_tiles:
+                piece = "PitTile"
+            elif north and west:
+                piece = "EdgeNW"
+            elif north and east:
+                piece = "EdgeNE"
+            elif south and west:
+                piece = "EdgeSW"
+            elif south and east:
+                piece = "EdgeSE"
+            elif north:
+                piece = "EdgeN"
+            elif south:
+                piece = "EdgeS"
+            elif west:
+                piece = "EdgeW"
+            elif east:
+                piece = "EdgeE"
+            elif row == 4 and 2 <= col <= 16:
+                piece = "FloorPath"  # a path across the room between the side doors
+            elif (row * 7 + col * 3 + len(name)) % 11 == 0:
+                piece = "FloorDetail"
+            elif (row * 5 + col * 2 + len(name)) % 13 == 0:
+                piece = "Rune" if r["zone"] == "AncientZone" else "FloorB"
+            else:
+                piece = "Floor"
+            x, y = -694 + 77 * col, 355 - 77 * row
+            arch = prefix + "_" + piece
+            obj = "%s_%d" % (arch, tile) if on_grid else "%s_%s%d" % (arch, "N" if north else "S", col)
+            out.append(element(arch, obj, x, y, tile))
     return out
 
 
@@ -364,6 +420,9 @@ def level(name, r):
     for x, y in r["pits"]:
         objects.append(element("Pit", "Pit_%d" % grid_tile(x, y), x, y))
     objects.append(element("Tracker", "Tracker", 0, 0))
+    for side, ((wx, wy), along_x) in WALL_AT.items():
+        arch = ("HorizontalWall" if along_x else "VerticalWall") + ("_Door" if side in r["exits"] else "")
+        objects.append(element(arch, arch.split("_")[0] + "_" + WALL_WORD[side], wx, wy))
     for side, target in r["exits"].items():
         door = r["doors"].get(side, "Door" + SIDE_NAMES[side])
         dx, dy = DOOR_AT[side]
@@ -473,9 +532,12 @@ def plan():
         "Written by `tools/make_world.py` together with the level files; edit the generator, not this",
         "file. Rooms are named `<Zone>_<column><row>[_WELL]` and read as one grid map: east is the next",
         "column letter, south the next row number. Each exit sits beyond its side's entry point, past",
-        "the side-centre gap of the room's door of that side: west (-800, 0), east (800, 0), north",
-        "(0, 490), south (0, -490). The player enters a room at (690, 0), (-690, 0), (0, -370) or",
-        "(0, 370), from the menus, the selector and a death at (0, -370), and respawns at (0, -300).",
+        "the side-centre gap of the room's door of that side: west (-840, 0), east (840, 0), north",
+        "(0, 530), south (0, -530). The player enters a room at (690, 0), (-690, 0), (0, -370) or",
+        "(0, 370), from the menus, the selector and a death at (0, -370), and respawns at (0, -300);",
+        "the floor reaches a row beyond those points. The walls start at x = +-760 and y = +-450, bands of",
+        "lines that stop shots (\"HorizontalWall\", \"VerticalWall\"; \"_Door\" walls leave a gap of 192",
+        "for the door, which closes over it). Enemies keep within the ground the player walks on.",
         "",
         "Fragments: three Earth in the Organic rooms, three Fire in the Ruin rooms, three Normal in the",
         "Ancient rooms, placed or given by a gem spawner once its room is clear, none in a well room",
@@ -534,12 +596,12 @@ def plan():
         ("player start", "OrganicZone_A1", (0, -300)),
         ("pot (a health pack inside)", "OrganicZone_A1", (-300, -300)),
         ("standard key, on the line up right from the start", "OrganicZone_A1", (200, -100)),
-        ("east exit, past the door gap", "OrganicZone_A1", (800, 0)),
+        ("east exit, past the door gap", "OrganicZone_A1", EXIT_AT["E"]),
         ("key display", "HUD", (-890, 400)),
         ("Earth fragment display", "HUD", (-818, 400)),
         ("weapon display (the gun's gem)", "HUD", (850, -440)),
         ("sentry spitter", "OrganicZone_B1", (-250, 150)),
-        ("west door, closed", "OrganicZone_B1", (-720, 0)),
+        ("west door, closed", "OrganicZone_B1", (DOOR_AT["W"][0], 0)),
         ("gem spawner (Earth fragment), on the line right from the west entry", "OrganicZone_B1", (0, 0)),
         ("Earth well", "OrganicZone_F2_WELL", (0, 100)),
         ("rocks before the east exit", "OrganicZone_F2_WELL", (640, 0)),
@@ -560,6 +622,15 @@ def main():
             a = piece_archetype(prefix, piece, tileset)
             write(os.path.join(ARCH, a["name"] + ".json"), a)
             palette.append(a["name"])
+            written += 1
+    for name in BOUNDED:
+        write(os.path.join(ARCH, name + ".json"), bounded(name))
+        _archetypes.pop(name, None)
+        written += 1
+    for along_x in (True, False):
+        for door in (False, True):
+            a = wall_archetype(along_x, door)
+            write(os.path.join(ARCH, a["name"] + ".json"), a)
             written += 1
     for base, name, changes in VARIANTS:
         write(os.path.join(ARCH, name + ".json"), variant(base, name, changes))

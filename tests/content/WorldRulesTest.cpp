@@ -56,7 +56,7 @@ const fs::path Data = fs::absolute(VORINE_DATA_DIR);
 struct Object
 {
     std::string archetype, name, exitTo;
-    float x = 0, y = 0;
+    float x = 0, y = 0, scale = 1;
 };
 
 // The parsed world the checks look at.
@@ -87,6 +87,8 @@ struct Parsed
                     const Value& t = e["TransformComponent"]["translation"];
                     o.x = t[0].GetFloat();
                     o.y = t[1].GetFloat();
+                    if (e["TransformComponent"].HasMember("scale"))
+                        o.scale = e["TransformComponent"]["scale"][0].GetFloat();
                 }
                 if (e.HasMember("TileLevelSwitchBehaviorComponent"))
                     o.exitTo = e["TileLevelSwitchBehaviorComponent"]["Level Name"].GetString();
@@ -342,6 +344,59 @@ Problems Exits(const Parsed& p)
     return out;
 }
 
+struct Segment
+{
+    float x0, y0, x1, y1;
+};
+// The segments of an archetype's line collider, placed at (x, y).
+std::vector<Segment> Lines(const Parsed& p, const std::string& archetype, float x, float y)
+{
+    std::vector<Segment> out;
+    const Value* line = p.Component(archetype, "LineColliderComponent");
+    if (line && line->HasMember("Line Segments"))
+        for (const Value& s : (*line)["Line Segments"].GetArray())
+            out.push_back({x + s[0].GetFloat(), y + s[1].GetFloat(), x + s[2].GetFloat(), y + s[3].GetFloat()});
+    return out;
+}
+float Distance(const Segment& s, float x, float y)
+{
+    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0, l = dx * dx + dy * dy;
+    const float t = l > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / l, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy);
+}
+// Where a door stands: placed (open) and slid shut.
+std::vector<Segment> DoorLines(const Parsed& p, const Object& door)
+{
+    std::vector<Segment> out = Lines(p, door.archetype, door.x, door.y);
+    if (const Value* d = p.Component(door.archetype, "MainDoorBehaviorComponent"))
+    {
+        const float dx = (*d)["Right"].GetBool() - (*d)["Left"].GetBool();
+        const float dy = (*d)["Upward"].GetBool() - (*d)["Downward"].GetBool();
+        const float shut = (*d)["distance"].GetFloat();
+        for (const Segment& s : Lines(p, door.archetype, door.x - dx * shut, door.y - dy * shut))
+            out.push_back(s);
+    }
+    return out;
+}
+// True when a room's floor pieces (the tileset sprites, pits aside) cover the point.
+bool OnFloor(const Parsed& p, const std::vector<Object>& objects, float x, float y)
+{
+    for (const Object& o : objects)
+    {
+        const Value* sprite = p.Component(o.archetype, "SpriteComponent");
+        if (!sprite || !Contains((*sprite)["Current Sprite Path"].GetString(), "EV_TileSets") ||
+            Contains(o.archetype, "Pit"))
+            continue;
+        const float half = 0.5f * 107.0f * o.scale;
+        if (std::fabs(x - o.x) <= half && std::fabs(y - o.y) <= half)
+            return true;
+    }
+    return false;
+}
+
+// Where the player appears: the four entry points and the respawn point.
+const float AppearX[] = {690, -690, 0, 0, 0}, AppearY[] = {0, 0, -370, 370, -300};
+
 Problems EntryPoints(const Parsed& p)
 {
     Problems out;
@@ -349,22 +404,164 @@ Problems EntryPoints(const Parsed& p)
     {
         if (ZoneOf(level).empty())
             continue;
+        for (int i = 0; i < 5; ++i)
+        {
+            const float ex = AppearX[i], ey = AppearY[i];
+            const std::string point = "(" + std::to_string(static_cast<int>(ex)) + ", " +
+                                      std::to_string(static_cast<int>(ey)) + ")";
+            for (auto [dx, dy] : {std::pair{0.0f, 0.0f}, {PlayerRadius, 0.0f}, {-PlayerRadius, 0.0f},
+                                  {0.0f, PlayerRadius}, {0.0f, -PlayerRadius}})
+                if (!OnFloor(p, objects, ex + dx, ey + dy))
+                {
+                    out.push_back(level + ": the player at " + point + " stands off the floor");
+                    break;
+                }
+            for (const Object& o : objects)
+            {
+                const bool pit = Contains(o.archetype, "Pit") && p.Radius(o.archetype) > 0;
+                const bool exit = p.Component(o.archetype, "TileLevelSwitchBehavior") != nullptr;
+                const bool enemy = IsEnemy(o.archetype) || Contains(o.archetype, "BigBoss");
+                const bool rock = p.Component(o.archetype, "PhysicsComponent") && p.Radius(o.archetype) > 0 &&
+                                  Contains(o.archetype, "Rock");
+                const bool door = p.Component(o.archetype, "MainDoorBehaviorComponent") != nullptr;
+                if (pit && level == "OrganicZone_A1" && i == 0)
+                    out.push_back(level + ": a pit in the first room");
+                bool near = false;
+                if (door)
+                    for (const Segment& s : DoorLines(p, o))
+                        near = near || Distance(s, ex, ey) <= PlayerRadius;
+                else if (pit || exit || (rock && (i == 4 || SideOf(o.x * 1.2f, o.y * 1.2f) != SideOf(ex, ey))))
+                    // Rocks that close the way to a side are gone before the player can come from it.
+                    near = std::hypot(o.x - ex, o.y - ey) <= p.Radius(o.archetype) + PlayerRadius;
+                else if (enemy && ex == 0 && ey < 0) // the selector's and the death's entry, the respawn
+                    near = std::hypot(o.x - ex, o.y - ey) <= 200.0f;
+                if (near)
+                    out.push_back(level + ": " + o.name + " too near the entry point " + point);
+            }
+        }
+    }
+    return out;
+}
+
+// What the player's bullets and the enemies' shots fly through (by object name).
+bool ShotsPass(const std::string& name)
+{
+    for (const char* word : {"Bullet", "Projectile", "HealthPack", "Key", "NextLevelTrigger", "Pit", "WallShooter",
+                             "Enemy"})
+        if (Contains(name, word))
+            return true;
+    return name == "Player";
+}
+bool Crosses(const Segment& a, const Segment& b)
+{
+    auto side = [](const Segment& s, float x, float y) { return (s.x1 - s.x0) * (y - s.y0) - (s.y1 - s.y0) * (x - s.x0); };
+    return side(a, b.x0, b.y0) * side(a, b.x1, b.y1) <= 0 && side(b, a.x0, a.y0) * side(b, a.x1, a.y1) <= 0;
+}
+
+// Every shot from the room's centre towards the edge of the screen meets a wall or a shut door, and
+// the walls stand beyond where the player walks.
+Problems Walls(const Parsed& p)
+{
+    Problems out;
+    const Value* clamp = p.Component("Player", "PosClampComponent");
+    if (!clamp)
+        return {"the player has no room bounds"};
+    const float reachX = (*clamp)["Right Bound"].GetFloat() + PlayerRadius;
+    const float reachY = (*clamp)["Top Bound"].GetFloat() + PlayerRadius;
+    const char* const sideWord[] = {"west", "east", "north", "south"};
+    for (const auto& [level, objects] : p.objects)
+    {
+        if (ZoneOf(level).empty())
+            continue;
+        std::vector<Segment> stops;
         for (const Object& o : objects)
         {
-            const bool pit = Contains(o.archetype, "Pit") && p.Radius(o.archetype) > 0;
-            const bool exit = p.Component(o.archetype, "TileLevelSwitchBehavior") != nullptr;
-            const bool enemy = IsEnemy(o.archetype) || Contains(o.archetype, "BigBoss");
-            const bool wall = p.Component(o.archetype, "PhysicsComponent") &&
-                              p.Radius(o.archetype) > 0 && Contains(o.archetype, "Rock");
-            if (pit && level == "OrganicZone_A1")
-                out.push_back(level + ": a pit in the first room");
-            if (!pit && !exit && !enemy && !wall)
+            if (p.Component(o.archetype, "MainDoorBehaviorComponent"))
+            {
+                const std::vector<Segment> lines = DoorLines(p, o);
+                stops.insert(stops.end(), lines.begin() + lines.size() / 2, lines.end()); // shut
                 continue;
-            const float clear = enemy ? 200.0f : p.Radius(o.archetype) + PlayerRadius;
-            for (float y : {-370.0f, -300.0f})
-                if (std::hypot(o.x, o.y - y) <= clear)
-                    out.push_back(level + ": " + o.name + " too near the entry point (0, " +
-                                  std::to_string(static_cast<int>(y)) + ")");
+            }
+            if (!p.Component(o.archetype, "LineColliderComponent") || p.Component(o.archetype, "CircleColliderComponent"))
+                continue;
+            if (ShotsPass(o.name))
+            {
+                out.push_back(level + ": shots fly through " + o.name);
+                continue;
+            }
+            for (const Segment& s : Lines(p, o.archetype, o.x, o.y))
+            {
+                stops.push_back(s);
+                if (!(std::max(s.x0, s.x1) < -reachX || std::min(s.x0, s.x1) > reachX ||
+                      std::max(s.y0, s.y1) < -reachY || std::min(s.y0, s.y1) > reachY))
+                    out.push_back(level + ": " + o.name + " stands where the player walks");
+            }
+        }
+        std::set<int> leaks;
+        for (int i = 0; i < 4 * 96; ++i)
+        {
+            const float t = (i % 96) / 96.0f;
+            const int edge = i / 96; // along the screen's edges: bottom, right, top, left
+            const float x = edge == 0 ? -960 + 1920 * t : edge == 1 ? 960 : edge == 2 ? 960 - 1920 * t : -960;
+            const float y = edge == 0 ? -540 : edge == 1 ? -540 + 1080 * t : edge == 2 ? 540 : 540 - 1080 * t;
+            const Segment shot{0, 0, x, y};
+            bool stopped = false;
+            for (const Segment& s : stops)
+                stopped = stopped || Crosses(shot, s);
+            if (!stopped)
+                // the side by where the shot leaves the ground the player walks on
+                leaks.insert(reachX * std::fabs(y) < reachY * std::fabs(x) ? (x < 0 ? 0 : 1) : (y > 0 ? 2 : 3));
+        }
+        for (int side : leaks)
+            out.push_back(level + ": shots leave the room through its " + sideWord[side] + " side");
+    }
+    return out;
+}
+
+// Enemies keep inside the room the player walks in and inside the tracker's circle.
+Problems EnemyBounds(const Parsed& p)
+{
+    Problems out;
+    const Value* clamp = p.Component("Player", "PosClampComponent");
+    if (!clamp)
+        return {"the player has no room bounds"};
+    const float reachX = (*clamp)["Right Bound"].GetFloat() + PlayerRadius;
+    const float reachY = (*clamp)["Top Bound"].GetFloat() + PlayerRadius;
+    for (const auto& [level, objects] : p.objects)
+    {
+        if (ZoneOf(level).empty())
+            continue;
+        float circle = 0, cx = 0, cy = 0;
+        for (const Object& o : objects)
+            if (o.name == "Tracker")
+            {
+                circle = p.Radius(o.archetype);
+                cx = o.x;
+                cy = o.y;
+            }
+        for (const Object& o : objects)
+        {
+            if (!IsEnemy(o.archetype) && !Contains(o.archetype, "BigBoss"))
+                continue;
+            const Value* c = p.Component(o.archetype, "PosClampComponent");
+            if (!c)
+            {
+                out.push_back(level + ": " + o.name + " has no room bounds");
+                continue;
+            }
+            const float l = (*c)["Left Bound"].GetFloat(), r = (*c)["Right Bound"].GetFloat();
+            const float t = (*c)["Top Bound"].GetFloat(), b = (*c)["Bottom Bound"].GetFloat();
+            const float radius = p.Radius(o.archetype);
+            if (o.x < -l || o.x > r || o.y > t || o.y < -b)
+                out.push_back(level + ": " + o.name + " placed outside its bounds");
+            if (l + radius > reachX || r + radius > reachX || t + radius > reachY || b + radius > reachY)
+                out.push_back(level + ": " + o.name + " may walk beyond the room");
+            bool counted = true;
+            for (float x : {-l, r})
+                for (float y : {-b, t})
+                    counted = counted && std::hypot(x - cx, y - cy) < circle + radius;
+            if (!counted)
+                out.push_back(level + ": " + o.name + " may walk out of the tracker's circle");
         }
     }
     return out;
@@ -658,7 +855,7 @@ struct Check
 const Check Checks[] = {
     {"names", Names},         {"archetype references", ArchetypeReferences}, {"file paths", FilePaths},
     {"level references", LevelReferences}, {"room contents", RoomContents}, {"exits", Exits},
-    {"entry points", EntryPoints}, {"tracker", Tracker}, {"fragments", Fragments}, {"wells", Wells},
+    {"entry points", EntryPoints}, {"walls", Walls}, {"enemy bounds", EnemyBounds}, {"tracker", Tracker}, {"fragments", Fragments}, {"wells", Wells},
     {"reachable", Reachable}, {"playable", Playable},
 };
 
@@ -746,6 +943,36 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              Edit(b1, AtOf(b1, "Enemy_Spitter_1"), Translation(0, -250));
          },
          "Enemy_Spitter_1 too near"},
+        {"entry points", "the floor short of the south entry",
+         [](World& w) {
+             Edit(w.levels["AncientZone_H4"], "\"object\": \"Ancient_EdgeS\",\n            \"objName\": \"Ancient_EdgeS_S9\"",
+                  "\"object\": \"Ancient_PitTile\",\n            \"objName\": \"Ancient_EdgeS_S9\"");
+         },
+         "AncientZone_H4: the player at (0, -370) stands off the floor"},
+        {"entry points", "the south door over the south entry",
+         [](World& w) {
+             std::string& e1 = w.levels["OrganicZone_E1"];
+             Edit(e1, AtOf(e1, "DoorDown"), Translation(200, -410));
+         },
+         "OrganicZone_E1: DoorDown too near the entry point (0, -370)"},
+        {"walls", "the east wall gone",
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"VerticalWall_Door\"", "\"object\": \"Pot\""); },
+         "OrganicZone_A1: shots leave the room through its east side"},
+        {"walls", "a wall whose name shots fly through",
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"objName\": \"HorizontalWall_North\"", "\"objName\": \"HorizontalPit_North\""); },
+         "shots fly through HorizontalPit_North"},
+        {"walls", "a wall where the player walks",
+         [](World& w) {
+             std::string& a1 = w.levels["OrganicZone_A1"];
+             Edit(a1, AtOf(a1, "HorizontalWall_North"), Translation(0, 300));
+         },
+         "HorizontalWall_North stands where the player walks"},
+        {"enemy bounds", "an enemy without room bounds",
+         [](World& w) { Edit(w.archetypes["Enemy_Spitter"], "\"componentName\": \"PosClampComponent\"", "\"componentName\": \"PosClamp\""); },
+         "OrganicZone_B1: Enemy_Spitter_1 has no room bounds"},
+        {"enemy bounds", "an enemy bound as wide as the screen",
+         [](World& w) { Edit(w.archetypes["Enemy_Dash"], "\"Top Bound\": 340.0", "\"Top Bound\": 540.0"); },
+         "OrganicZone_C1: Enemy_Dash_1 may walk beyond the room"},
         {"entry points", "a pit in the first room",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pit\""); },
          "a pit in the first room"},
