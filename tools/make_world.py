@@ -183,6 +183,10 @@ VARIANTS = [
     ("DoorDown", "DoorDown_NormalKey",
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": 3}}),
     # Not "Pot_EnergyOrb": the tracker would count the pot itself as an enemy.
+    # Never opens (a negative number of fragments is never reached): no way back into the Fire well
+    # room, whose player object would keep Normal fragments carried in for a death to add to.
+    ("DoorLeft", "DoorLeft_Shut",
+     {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": -1}}),
     ("Pot", "Pot_Orb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
     ("GemSpawner", "GemSpawner_Fire", {"GemSpawnerComponent": {"Object to Spawn": "Key_FireFragment"}}),
     ("GemSpawner", "GemSpawner_Normal", {"GemSpawnerComponent": {"Object to Spawn": "Key_NormalFragment"}}),
@@ -272,9 +276,9 @@ room("OrganicZone_B1", {"W": "OrganicZone_A1", "E": "OrganicZone_C1"},
      [("Enemy_Spitter_Sentry", -250, 150), ("Enemy_Spitter", 250, 150), ("GemSpawner", 0, 0)],
      note="the spawner gives an Earth fragment once the spitters are dead; the sentry stands still")
 room("OrganicZone_C1", {"W": "OrganicZone_B1", "E": "OrganicZone_D1"},
-     [("Enemy_Dash", 300, 200), ("Key_EarthFragment", 450, -200), ("Pot", -450, -200)],
+     [("Enemy_Dash", 300, 200), ("Key_EarthFragment", 450, -200), ("Pot", -450, -200), ("Key_Standard", -200, 250)],
      doors={"E": "DoorRight_Key"}, pits=[(5, 3)],
-     note="the east door needs the standard key of A1")
+     note="the east door needs a standard key: A1's, or this room's, which a death brings back with the room")
 room("OrganicZone_D1", {"W": "OrganicZone_C1", "E": "OrganicZone_E1"},
      [("Enemy_Spitter_Burst", 0, 200), ("Swirl_Turret", -400, 250), ("HealthPack", 450, -250),
       ("EnergyOrb", -690, -370)],
@@ -312,7 +316,8 @@ room("RuinZone_G3_WELL", {"N": "RuinZone_G2", "E": "AncientZone_H3"},
 room("AncientZone_H3", {"W": "RuinZone_G3_WELL", "E": "AncientZone_I3", "S": "AncientZone_H4"},
      [("Enemy_Spitter", -250, 200), ("Enemy_Spitter_Fast", 250, 200), ("GemSpawner_Normal", 0, 100),
       ("Brazier", -500, -250)],
-     doors={"S": "DoorDown_NormalKey"}, note="the south door opens with three Normal fragments")
+     doors={"S": "DoorDown_NormalKey", "W": "DoorLeft_Shut"},
+     note="the south door opens with three Normal fragments; the west door stays shut behind the player")
 room("AncientZone_I3", {"W": "AncientZone_H3", "E": "AncientZone_J3"},
      [("Enemy_Dash_Tough", 200, 200), ("Swirl_Turret", -350, 250), ("Key_NormalFragment", 450, -200),
       ("HealthPack", -450, -200)],

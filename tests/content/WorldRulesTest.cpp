@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -752,99 +754,257 @@ Problems Reachable(const Parsed& p)
     return out;
 }
 
-// A search over the rooms: entering a room takes its keys and fragments (placed or from a
-// spawner), a locked door passes with enough of its kind (a standard key is used up), rocks near
-// an exit need the Earth gun, and a well takes three fragments of the first kind it finds.
+// The death step: the checkpoint's row gives the zone word released and the level switched to.
+std::pair<std::string, std::string> DeathRow(const std::string& checkpoint)
+{
+    if (checkpoint.empty() || checkpoint == "OrganicZone_A1")
+        return {"OrganicZone", "OrganicZone_A1"};
+    if (checkpoint == "OrganicZone_F2_WELL")
+        return {"RuinZone", "OrganicZone_F2_WELL"};
+    if (checkpoint == "RuinZone_G3_WELL")
+        return {"AncientZone", "RuinZone_G3_WELL"};
+    if (checkpoint == "RuinZone_G2")
+        return {"OrganicZone", "OrganicZone_F2_WELL"};
+    if (checkpoint == "AncientZone_H3")
+        return {"OrganicZone", "RuinZone_G3_WELL"};
+    if (checkpoint == "OrganicZone_B1")
+        return {"OrganicZone", "OrganicZone_A1"};
+    return {"OrganicZone", checkpoint};
+}
+const char* const NeverReleased[] = {"MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL", "OrganicZone_A1"};
+
+// A search over the rooms as a player plays them. Entering a room takes its keys and fragments
+// (placed or from a spawner once the room is clear) and uses its well: a well takes three
+// fragments of the first kind held (Earth, then Fire, Normal only at exactly three) and becomes
+// the checkpoint. A room's doors open once its enemies are dead, never while its tracker counts
+// something that stays; a locked door passes with enough of its kind (a standard key is used up);
+// rocks near an exit need the Earth gun. Leaving a level leaves its player object with the
+// inventory and checkpoint carried. A death, in any state, releases the checkpoint's zone (its
+// levels come back as new, the four kept levels aside) and restarts in the checkpoint's level with
+// what that level's player object held; the final well must be reachable from the start by
+// walking and dying.
 Problems Playable(const Parsed& p)
 {
+    using Items = std::array<int, 4>;
     struct State
     {
-        std::string room;
-        std::set<std::string> visited, unlocked;
-        int items[4] = {};
-        std::string wells; // kinds in the order used, as digits
+        std::string room, checkpoint = "OrganicZone_A1";
+        uint64_t visited = 0, unlocked = 0; // bits of Bit(): rooms whose pickups are taken, key doors opened
+        Items items{};
+        std::string wells; // kinds in the order used, with the well's level
+        std::string leftLevel, leftCheckpoint; // the restart level and what its player object held
+        Items leftItems{};
         bool operator<(const State& o) const
         {
-            return std::tie(room, visited, unlocked, wells, items[0], items[1], items[2], items[3]) <
-                   std::tie(o.room, o.visited, o.unlocked, o.wells, o.items[0], o.items[1], o.items[2], o.items[3]);
+            return std::tie(room, checkpoint, visited, unlocked, items, wells, leftLevel, leftCheckpoint, leftItems) <
+                   std::tie(o.room, o.checkpoint, o.visited, o.unlocked, o.items, o.wells, o.leftLevel,
+                            o.leftCheckpoint, o.leftItems);
         }
     };
+    // A bit for each room with pickups and each key door ("level/door"), with its level.
+    std::map<std::string, uint64_t> bits;
+    std::vector<std::pair<uint64_t, std::string>> bitLevels;
+    auto Bit = [&](const std::string& level, const std::string& id) {
+        auto [it, fresh] = bits.emplace(id, uint64_t(1) << bits.size());
+        if (fresh)
+            bitLevels.emplace_back(it->second, level);
+        return it->second;
+    };
+    std::set<std::string> shut; // rooms whose doors never open
+    for (const std::string& problem : Tracker(p))
+        shut.insert(problem.substr(0, problem.find(':')));
+    // What each room offers, looked up once: its pickups' kinds, its well, its exits.
+    struct Way
+    {
+        std::string to, door;
+        const Value* lock;
+        bool rocks;
+    };
+    struct Room
+    {
+        std::vector<int> pickups;
+        bool well = false;
+        std::vector<Way> ways;
+    };
+    std::map<std::string, Room> rooms;
+    for (const auto& [level, objects] : p.objects)
+    {
+        Room& room = rooms[level];
+        for (const Object& o : objects)
+        {
+            if (p.Component(o.archetype, "KeyBehaviorComponent") || p.Component(o.archetype, "GemSpawnerComponent"))
+                room.pickups.push_back(p.FragmentKind(o.archetype));
+            room.well = room.well || p.Component(o.archetype, "WellBehaviorComponent");
+            const int side = SideOf(o.x, o.y);
+            if (o.exitTo.empty() || !p.objects.count(o.exitTo) || side < 0)
+                continue;
+            const Object* door = DoorOn(p, level, side);
+            const Value* d = door ? p.Component(door->archetype, "MainDoorBehaviorComponent") : nullptr;
+            bool rocks = false;
+            for (const Object& r : objects)
+                rocks = rocks || (p.Component(r.archetype, "RockBehaviorComponent") && SideOf(r.x * 1.2f, r.y * 1.2f) == side &&
+                                  std::hypot(r.x - EntryX[side], r.y - EntryY[side]) < 200.0f);
+            room.ways.push_back({o.exitTo, door ? door->name : "", d && (*d)["Key Required"].GetBool() ? d : nullptr, rocks});
+        }
+    }
+    Items total{};
+    for (const auto& [level, room] : rooms)
+        for (int kind : room.pickups)
+            if (kind >= 0 && kind <= 3)
+                ++total[kind];
     auto enter = [&](State s) {
-        if (!p.objects.count(s.room))
+        if (!rooms.count(s.room))
             return s;
-        if (s.visited.insert(s.room).second)
-            for (const Object& o : p.objects.at(s.room))
-                if (p.Component(o.archetype, "KeyBehaviorComponent") || p.Component(o.archetype, "GemSpawnerComponent"))
-                {
-                    const int kind = p.FragmentKind(o.archetype);
-                    if (kind >= 0 && kind <= 3)
-                        ++s.items[kind];
-                }
-        for (const Object& o : p.objects.at(s.room))
-            if (p.Component(o.archetype, "WellBehaviorComponent") && s.wells.find(s.room) == std::string::npos)
+        const Room& room = rooms.at(s.room);
+        if (!room.pickups.empty() && !(s.visited & Bit(s.room, s.room)))
+        {
+            for (int kind : room.pickups)
+                if (kind >= 0 && kind <= 3)
+                    // No more than the world holds: pickups carried back into the restart level and
+                    // gathered again after a death (more than three of a kind) are not played.
+                    s.items[kind] = std::min(s.items[kind] + 1, total[kind]);
+            s.visited |= Bit(s.room, s.room); // only rooms with pickups: the others' visits change nothing
+        }
+        if (room.well && s.wells.find(s.room) == std::string::npos)
+        {
+            const int kind = s.items[1] >= 3 ? 1 : s.items[2] >= 3 ? 2 : s.items[3] == 3 ? 3 : 0;
+            if (kind)
             {
-                const int kind = s.items[1] >= 3 ? 1 : s.items[2] >= 3 ? 2 : s.items[3] == 3 ? 3 : 0;
-                if (kind)
-                {
-                    s.items[kind] = 0;
-                    s.wells += std::to_string(kind) + s.room + ";";
-                }
+                s.items[kind] = 0;
+                s.wells += std::to_string(kind) + s.room + ";";
+                s.checkpoint = s.room;
             }
+        }
         return s;
     };
-    std::set<State> seen;
-    std::deque<State> todo;
+    auto die = [&](State s) {
+        const auto [zone, level] = DeathRow(s.checkpoint);
+        auto released = [&, zone = zone](const std::string& name) {
+            for (const char* kept : NeverReleased)
+                if (name == kept)
+                    return false;
+            return Contains(name, zone);
+        };
+        if (level != s.room)
+        {
+            const bool kept = s.leftLevel == level;
+            s.items = kept ? s.leftItems : Items{};
+            s.checkpoint = kept ? s.leftCheckpoint : "OrganicZone_A1";
+        }
+        for (const auto& [bit, name] : bitLevels)
+            if (released(name))
+            {
+                s.visited &= ~bit;
+                s.unlocked &= ~bit;
+            }
+        if (released(s.leftLevel))
+            s.leftLevel.clear();
+        s.room = level;
+        return enter(s);
+    };
+    auto won = [](const State& s) {
+        if (s.wells.find("3AncientZone_H4") == std::string::npos)
+            return false;
+        std::string order;
+        for (size_t i = 0; i < s.wells.size(); i = s.wells.find(';', i) + 1)
+            order += s.wells[i];
+        return order == "123";
+    };
+    // Every state reached by walking and dying, with its moves.
+    std::map<State, int> index;
+    std::vector<const State*> states;
+    std::vector<std::vector<int>> moves;
+    std::vector<int> death;
+    std::deque<int> todo;
+    auto reach = [&](const State& s) {
+        auto [it, fresh] = index.emplace(s, static_cast<int>(states.size()));
+        if (fresh)
+        {
+            states.push_back(&it->first);
+            moves.emplace_back();
+            death.push_back(-1);
+            todo.push_back(it->second);
+        }
+        return it->second;
+    };
     State start;
     start.room = "OrganicZone_A1";
-    todo.push_back(enter(start));
-    while (!todo.empty())
+    reach(enter(start));
+    while (!todo.empty() && states.size() < 200000)
     {
-        State s = todo.front();
+        const int at = todo.front();
         todo.pop_front();
-        if (!seen.insert(s).second)
+        const State s = *states[at];
+        if (won(s))
             continue;
-        if (s.wells.find("3AncientZone_H4") != std::string::npos)
-        {
-            std::string order;
-            for (size_t i = 0; i < s.wells.size(); i = s.wells.find(';', i) + 1)
-                order += s.wells[i];
-            if (order == "123")
-                return {};
+        const int dead = reach(die(s));
+        death[at] = dead;
+        if (shut.count(s.room))
             continue;
-        }
         const bool earthGun = s.wells.find("1") == 0;
-        for (const Object& o : p.objects.at(s.room))
+        for (const Way& way : rooms.at(s.room).ways)
         {
-            if (o.exitTo.empty() || !p.objects.count(o.exitTo))
-                continue;
-            const int side = SideOf(o.x, o.y);
-            if (side < 0)
-                continue;
             State n = s;
-            const Object* door = DoorOn(p, s.room, side);
-            const Value* d = door ? p.Component(door->archetype, "MainDoorBehaviorComponent") : nullptr;
-            const std::string doorId = s.room + "/" + (door ? door->name : "");
-            if (d && (*d)["Key Required"].GetBool() && !n.unlocked.count(doorId))
+            const uint64_t doorBit = way.lock ? Bit(s.room, s.room + "/" + way.door) : 0;
+            if (doorBit && !(n.unlocked & doorBit))
             {
-                const int type = (*d)["Key Type"].GetInt();
-                if (type < 0 || type > 3 || n.items[type] < (*d)["Number needed"].GetInt())
+                const int type = (*way.lock)["Key Type"].GetInt(), needed = (*way.lock)["Number needed"].GetInt();
+                if (type < 0 || type > 3 || needed < 0 || n.items[type] < needed) // a negative number never unlocks
                     continue;
                 if (type == 0)
                     --n.items[0];
-                n.unlocked.insert(doorId);
+                n.unlocked |= doorBit;
             }
-            bool blocked = false;
-            for (const Object& r : p.objects.at(s.room))
-                if (p.Component(r.archetype, "RockBehaviorComponent") && SideOf(r.x * 1.2f, r.y * 1.2f) == side &&
-                    std::hypot(r.x - EntryX[side], r.y - EntryY[side]) < 200.0f)
-                    blocked = true;
-            if (blocked && !earthGun)
+            if (way.rocks && !earthGun)
                 continue;
-            n.room = o.exitTo;
-            todo.push_back(enter(n));
+            // Only the level a death now restarts in keeps what its player object held: the
+            // checkpoint moves on only at a well, which is left again before any later death.
+            if (s.room == DeathRow(s.checkpoint).second)
+            {
+                n.leftLevel = s.room;
+                n.leftItems = n.items;
+                n.leftCheckpoint = n.checkpoint;
+            }
+            else if (n.leftLevel != DeathRow(s.checkpoint).second)
+                n.leftLevel.clear();
+            n.room = way.to;
+            const int next = reach(enter(n)); // before moves[at] is looked up: reach grows the list
+            moves[at].push_back(next);
         }
     }
-    return {"no way from OrganicZone_A1 to the final well with the wells in the order Earth, Fire, Normal"};
+    if (!todo.empty())
+        return {"the search gave up after " + std::to_string(states.size()) + " states"};
+    // The states from which the final well is still reachable, found backwards from the wins.
+    std::vector<std::vector<int>> from(states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        for (int n : moves[i])
+            from[n].push_back(static_cast<int>(i));
+        if (death[i] >= 0)
+            from[death[i]].push_back(static_cast<int>(i));
+    }
+    std::vector<bool> good(states.size(), false);
+    std::deque<int> back;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (won(*states[i]))
+        {
+            good[i] = true;
+            back.push_back(static_cast<int>(i));
+        }
+    while (!back.empty())
+    {
+        const int i = back.front();
+        back.pop_front();
+        for (int j : from[i])
+            if (!good[j])
+            {
+                good[j] = true;
+                back.push_back(j);
+            }
+    }
+    if (!good[0])
+        return {"no way from OrganicZone_A1 to the final well with the wells in the order Earth, Fire, Normal"};
+    return {};
 }
 
 struct Check
@@ -1014,7 +1174,19 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
          },
          "Orphan: not reachable"},
         {"playable", "the key of the first room gone",
-         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\""); },
+         [](World& w) {
+             Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\"");
+             Edit(w.levels["OrganicZone_C1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\"");
+         },
+         "no way from OrganicZone_A1"},
+        {"playable", "an energy orb holding the doors of D1 shut",
+         [](World& w) {
+             std::string& d1 = w.levels["OrganicZone_D1"];
+             Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
+         },
+         "no way from OrganicZone_A1"},
+        {"playable", "a fourth Normal fragment, which the final well refuses",
+         [](World& w) { Edit(w.levels["AncientZone_J3"], "\"object\": \"HealthPack\"", "\"object\": \"Key_NormalFragment\""); },
          "no way from OrganicZone_A1"},
     };
     const World good = ReadWorld(Data);
