@@ -183,8 +183,10 @@ VARIANTS = [
     ("DoorDown", "DoorDown_NormalKey",
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": 3}}),
     # Not "Pot_EnergyOrb": the tracker would count the pot itself as an enemy.
-    # Never opens (a negative number of fragments is never reached): no way back into the Fire well
-    # room, whose player object would keep Normal fragments carried in for a death to add to.
+    # Never opens (a negative number of fragments is never reached): no way back into a well room
+    # from the zone after it. A death restarts in the well room with what its player object held
+    # when the player last left it, and gives the zone's rooms back whole: fragments carried back
+    # in and out again would come back twice, and a well takes the first kind held three times.
     ("DoorLeft", "DoorLeft_Shut",
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": -1}}),
     ("Pot", "Pot_Orb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
@@ -296,7 +298,8 @@ room("OrganicZone_F2_WELL", {"W": "OrganicZone_E2", "E": "RuinZone_G2"},
 # Ruin zone: four rooms in a loop around G2, the Fire well south of it.
 room("RuinZone_G2", {"W": "OrganicZone_F2_WELL", "N": "RuinZone_G1", "E": "RuinZone_H2", "S": "RuinZone_G3_WELL"},
      [("Enemy_Spitter", -300, 200), ("Brazier", -500, -250), ("Brazier", 500, -250), ("PlacedFire", 0, 150)],
-     doors={"S": "DoorDown_FireKey"}, note="the south door opens with three Fire fragments")
+     doors={"S": "DoorDown_FireKey", "W": "DoorLeft_Shut"},
+     note="the south door opens with three Fire fragments; the west door stays shut behind the player")
 room("RuinZone_G1", {"S": "RuinZone_G2", "E": "RuinZone_H1"},
      [("Enemy_Dash", -300, 150), ("Enemy_Dash", 300, 150), ("Key_FireFragment", -450, 250),
       ("Key_Standard", 450, -250), ("Brazier", 0, 250)],

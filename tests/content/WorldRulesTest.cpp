@@ -781,8 +781,8 @@ const char* const NeverReleased[] = {"MainMenu", "RuinZone_G3_WELL", "OrganicZon
 // rocks near an exit need the Earth gun. Leaving a level leaves its player object with the
 // inventory and checkpoint carried. A death, in any state, releases the checkpoint's zone (its
 // levels come back as new, the four kept levels aside) and restarts in the checkpoint's level with
-// what that level's player object held; the final well must be reachable from the start by
-// walking and dying.
+// what that level's player object held: from every state reached, the final well stays
+// reachable after a death.
 Problems Playable(const Parsed& p)
 {
     using Items = std::array<int, 4>;
@@ -860,9 +860,7 @@ Problems Playable(const Parsed& p)
         {
             for (int kind : room.pickups)
                 if (kind >= 0 && kind <= 3)
-                    // No more than the world holds: pickups carried back into the restart level and
-                    // gathered again after a death (more than three of a kind) are not played.
-                    s.items[kind] = std::min(s.items[kind] + 1, total[kind]);
+                    s.items[kind] = std::min(s.items[kind] + 1, total[kind] + 1); // any more behave alike
             s.visited |= Bit(s.room, s.room); // only rooms with pickups: the others' visits change nothing
         }
         if (room.well && s.wells.find(s.room) == std::string::npos)
@@ -1004,6 +1002,16 @@ Problems Playable(const Parsed& p)
     }
     if (!good[0])
         return {"no way from OrganicZone_A1 to the final well with the wells in the order Earth, Fire, Normal"};
+    for (size_t i = 0; i < states.size(); ++i)
+        if (death[i] >= 0 && !good[death[i]])
+        {
+            const State& s = *states[i];
+            std::string held;
+            for (int k = 0; k < 4; ++k)
+                held += (k ? " " : "") + std::to_string(s.items[k]);
+            return {"a death in " + s.room + " (checkpoint " + s.checkpoint + ", holding " + held + ", wells " +
+                    s.wells + ") leaves the final well out of reach"};
+        }
     return {};
 }
 
@@ -1185,6 +1193,19 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
          },
          "no way from OrganicZone_A1"},
+        // A1 is never released: back in it without its key (used up at C1), a death restarts
+        // there without one, while C1's door locks again.
+        {"playable", "no key of its own in C1",
+         [](World& w) { Edit(w.levels["OrganicZone_C1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\""); },
+         "a death in OrganicZone_"},
+        // Fire fragments carried back into the Earth well room come back with its player object
+        // after a death, and the Ruin rooms give theirs again: the final well then takes Fire.
+        {"playable", "the way back from G2 into the Earth well room open",
+         [](World& w) { Edit(w.levels["RuinZone_G2"], "\"object\": \"DoorLeft_Shut\"", "\"object\": \"DoorLeft\""); },
+         "leaves the final well out of reach"},
+        {"playable", "the way back from H3 into the Fire well room open",
+         [](World& w) { Edit(w.levels["AncientZone_H3"], "\"object\": \"DoorLeft_Shut\"", "\"object\": \"DoorLeft\""); },
+         "leaves the final well out of reach"},
         {"playable", "a fourth Normal fragment, which the final well refuses",
          [](World& w) { Edit(w.levels["AncientZone_J3"], "\"object\": \"HealthPack\"", "\"object\": \"Key_NormalFragment\""); },
          "no way from OrganicZone_A1"},
