@@ -754,6 +754,62 @@ Problems Reachable(const Parsed& p)
     return out;
 }
 
+// The confirmation page (the pause menu's objects, placed by their archetypes) opens over a menu
+// level whose own buttons stay clickable: it may cover none of them.
+const char* const AskPage[] = {"Pause_Ask", "Pause_yes", "Pause_Yes_Credits", "Pause_no"};
+Problems MenuPages(const Parsed& p)
+{
+    struct Box
+    {
+        float x0, y0, x1, y1;
+    };
+    auto overlap = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto button = [&](const std::string& archetype, float x, float y, Box& box) {
+        const Value* menu = p.Component(archetype, "MenuComponent");
+        if (!menu || !menu->HasMember("HalfSize"))
+            return false;
+        const float hx = (*menu)["HalfSize"][0].GetFloat(), hy = (*menu)["HalfSize"][1].GetFloat();
+        box = {x - hx, y - hy, x + hx, y + hy};
+        return true;
+    };
+    std::vector<std::pair<std::string, Box>> page;
+    for (const char* name : AskPage)
+    {
+        const Value* t = p.Component(name, "TransformComponent");
+        if (!t)
+            continue;
+        const float x = (*t)["translation"][0].GetFloat(), y = (*t)["translation"][1].GetFloat();
+        Box box;
+        if (!button(name, x, y, box)) // the panel: its sprite
+        {
+            const float hx = 53.5f * (*t)["scale"][0].GetFloat(), hy = 53.5f * (*t)["scale"][1].GetFloat();
+            box = {x - hx, y - hy, x + hx, y + hy};
+        }
+        page.push_back({name, box});
+    }
+    Problems out;
+    for (const auto& [level, objects] : p.objects)
+    {
+        bool asks = false;
+        for (const Object& o : objects)
+            if (const Value* menu = p.Component(o.archetype, "MenuComponent"))
+                asks = asks || std::string((*menu)["Left Click"].GetString()) == "QuitMenu" ||
+                       std::string((*menu)["Left Click"].GetString()) == "Credits_Ask";
+        if (!asks)
+            continue;
+        for (const Object& o : objects)
+        {
+            Box mine;
+            if (!button(o.archetype, o.x, o.y, mine))
+                continue;
+            for (const auto& [name, box] : page)
+                if (overlap(mine, box))
+                    out.push_back(level + ": the confirmation's " + name + " covers " + o.name);
+        }
+    }
+    return out;
+}
+
 // The death step: the checkpoint's row gives the zone word released and the level switched to.
 std::pair<std::string, std::string> DeathRow(const std::string& checkpoint)
 {
@@ -1023,8 +1079,9 @@ struct Check
 const Check Checks[] = {
     {"names", Names},         {"archetype references", ArchetypeReferences}, {"file paths", FilePaths},
     {"level references", LevelReferences}, {"room contents", RoomContents}, {"exits", Exits},
-    {"entry points", EntryPoints}, {"walls", Walls}, {"enemy bounds", EnemyBounds}, {"tracker", Tracker}, {"fragments", Fragments}, {"wells", Wells},
-    {"reachable", Reachable}, {"playable", Playable},
+    {"entry points", EntryPoints}, {"walls", Walls}, {"enemy bounds", EnemyBounds}, {"tracker", Tracker},
+    {"fragments", Fragments}, {"wells", Wells}, {"reachable", Reachable}, {"menu pages", MenuPages},
+    {"playable", Playable},
 };
 
 std::string Join(const Problems& problems)
@@ -1181,6 +1238,12 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              w.levels["Orphan"] = orphan;
          },
          "Orphan: not reachable"},
+        {"menu pages", "the confirmation's NO over the main menu's CREDITS",
+         [](World& w) { Edit(w.archetypes["Pause_no"], "150.0,", "200.0,"); },
+         "MainMenu: the confirmation's Pause_no covers MainMenu_Credits"},
+        {"menu pages", "the confirmation's panel over PLAY",
+         [](World& w) { Edit(w.archetypes["Pause_Ask"], "\"scale\": [\n                5.0,", "\"scale\": [\n                6.0,"); },
+         "MainMenu: the confirmation's Pause_Ask covers MainMenu_Play"},
         {"playable", "the key of the first room gone",
          [](World& w) {
              Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\"");
