@@ -1116,6 +1116,12 @@ std::string Translation(float x, float y)
     };
     return "\"translation\": [\n                    " + f(x) + ",\n                    " + f(y) + "\n                ]";
 }
+// D1's energy orb back where it held the doors shut for good.
+void OrbIntoTheCircleOfD1(World& w)
+{
+    std::string& d1 = w.levels["OrganicZone_D1"];
+    Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
+}
 }
 
 TEST(WorldRules, TheGamesWorldKeepsEveryRule)
@@ -1202,13 +1208,13 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pit\""); },
          "a pit in the first room"},
         {"tracker", "an energy orb placed inside the tracker's circle",
-         [](World& w) {
-             std::string& d1 = w.levels["OrganicZone_D1"];
-             Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
-         },
+         OrbIntoTheCircleOfD1,
          "OrganicZone_D1: EnergyOrb_1 brings \"EnergyOrb\""},
         {"tracker", "a pot whose own name holds the counted word",
-         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pot_EnemyLike\""); w.archetypes["Pot_EnemyLike"] = w.archetypes["Pot"]; },
+         [](World& w) {
+             Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pot_EnemyLike\"");
+             w.archetypes["Pot_EnemyLike"] = w.archetypes["Pot"];
+         },
          "Pot_1 brings \"Pot_EnemyLike\""},
         {"tracker", "a pot dropping an energy orb inside the circle",
          [](World& w) {
@@ -1251,10 +1257,7 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
          },
          "no way from OrganicZone_A1"},
         {"playable", "an energy orb holding the doors of D1 shut",
-         [](World& w) {
-             std::string& d1 = w.levels["OrganicZone_D1"];
-             Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
-         },
+         OrbIntoTheCircleOfD1,
          "no way from OrganicZone_A1"},
         // A1 is never released: back in it without its key (used up at C1), a death restarts
         // there without one, while C1's door locks again.
