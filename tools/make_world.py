@@ -182,7 +182,14 @@ VARIANTS = [
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 2, "Number needed": 3}}),
     ("DoorDown", "DoorDown_NormalKey",
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": 3}}),
-    ("Pot", "Pot_EnergyOrb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
+    # Not "Pot_EnergyOrb": the tracker would count the pot itself as an enemy.
+    # Never opens (a negative number of fragments is never reached): no way back into a well room
+    # from the zone after it. A death restarts in the well room with what its player object held
+    # when the player last left it, and gives the zone's rooms back whole: fragments carried back
+    # in and out again would come back twice, and a well takes the first kind held three times.
+    ("DoorLeft", "DoorLeft_Shut",
+     {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": -1}}),
+    ("Pot", "Pot_Orb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
     ("GemSpawner", "GemSpawner_Fire", {"GemSpawnerComponent": {"Object to Spawn": "Key_FireFragment"}}),
     ("GemSpawner", "GemSpawner_Normal", {"GemSpawnerComponent": {"Object to Spawn": "Key_NormalFragment"}}),
     ("Enemy_Dash", "Enemy_Dash_Tough", {"EnemyDashBehaviorComponent": {"Health": 8.0, "Dash Acceleration": 1200.0}}),
@@ -196,9 +203,61 @@ VARIANTS = [
 
 SIDE_NAMES = {"W": "Left", "E": "Right", "N": "Up", "S": "Down"}
 OPPOSITE = {"W": "E", "E": "W", "N": "S", "S": "N"}
-EXIT_AT = {"W": (-800, 0), "E": (800, 0), "N": (0, 490), "S": (0, -490)}
+# The room: the player walks inside its bounds (700 x 380 from the centre; a door gap opens them)
+# and enters at (+-690, 0) or (0, +-370), so the floor reaches one row beyond the editor grid above
+# and below, and the walls, with the doors in their gaps, stand just beyond the player's reach.
+WALL_X, WALL_Y = 760, 450
+DOOR_GAP = 96  # half a door's length: the wall's gap, which the shut door closes
+EXIT_AT = {"W": (-840, 0), "E": (840, 0), "N": (0, 530), "S": (0, -530)}
 # Doors stand open where they are placed and close over the gap at the side's centre.
-DOOR_AT = {"W": (-720, 200), "E": (720, 200), "N": (200, 410), "S": (200, -410)}
+DOOR_AT = {"W": (-WALL_X, 200), "E": (WALL_X, 200), "N": (200, WALL_Y), "S": (200, -WALL_Y)}
+# Where the walls stand, as (object position, wall along x).
+WALL_AT = {"W": ((-WALL_X - 56, 0), False), "E": ((WALL_X + 56, 0), False), "N": ((0, WALL_Y + 56), True),
+           "S": ((0, -WALL_Y - 56), True)}
+WALL_WORD = {"W": "West", "E": "East", "N": "North", "S": "South"}
+# Enemies keep inside the ground the player walks on (the player's bounds, 700 x 380, and its
+# collider of 40), so their colliders stay off the walls and inside the tracker's circle.
+PLAYER_BOUNDS, PLAYER_RADIUS = (700.0, 380.0), 40.0
+BOUNDED = ["Enemy_Spitter", "Enemy_Spitter_Burst", "Enemy_Dash", "Swirl_Turret", "Boss_Module", "DesTesting_BigBossEnemy"]
+
+
+# A wall is a band of parallel lines 28 apart, less than a bullet's width: a bullet (900 pixels per
+# second) that moves up to 90 pixels in a frame of the physics' longest step still lands on one.
+WALL_LINES = (-56, -28, 0, 28, 56)
+WALL_DEPTH = 56  # from the band's middle to its inner line
+
+
+def wall_archetype(along_x, door):
+    """A wall of the room for shots: trigger lines (the bounds hold the bodies), split at the door gap."""
+    half = (WALL_X if along_x else WALL_Y) + 2 * WALL_DEPTH
+    spans = [(-half, -DOOR_GAP), (DOOR_GAP, half)] if door else [(-half, half)]
+    segments = [[float(a), float(d), float(b), float(d)] if along_x else [float(d), float(a), float(d), float(b)]
+                for d in WALL_LINES for a, b in spans]
+    return {
+        "name": ("HorizontalWall" if along_x else "VerticalWall") + ("_Door" if door else ""),
+        "locked": False,
+        "tile": -1,
+        "Components": [
+            {"componentName": "TransformComponent", "name": "Transform", "rotation": 0.0, "scale": [1.0, 1.0],
+             "translation": [0.0, 0.0], "Z": 0, "Dynamic Z": False},
+            {"componentName": "PhysicsComponent", "name": "Physics", "acceleration": [0.0, 0.0],
+             "velocity": [0.0, 0.0], "rotVelocity": 0.0, "static": 1},
+            {"componentName": "LineColliderComponent", "name": "LineCollider", "ColliderType": 1, "isTrigger": True,
+             "PlayerCanDodge": False, "Line Segments": segments, "reflect": False},
+        ],
+    }
+
+
+def bounded(name):
+    """An enemy archetype with its room bounds, replacing the ones it has."""
+    a = read_archetype(name)
+    a["Components"] = [c for c in a["Components"] if c["componentName"] != "PosClampComponent"]
+    radius = float(component(a, "CircleColliderComponent")["radius"])
+    x, y = (b + PLAYER_RADIUS - 2 * radius for b in PLAYER_BOUNDS)
+    a["Components"].append({"componentName": "PosClampComponent", "name": "PosClamp", "Left Bound": x,
+                            "Right Bound": x, "Top Bound": y, "Bottom Bound": y, "Can Use Doors": False,
+                            "Door Widths": []})
+    return a
 
 # A room: zone, exits {side: target}, door archetypes other than the plain ones {side: archetype},
 # things [(archetype, x, y)], pits [(column, row)] of the editor grid.
@@ -219,15 +278,15 @@ room("OrganicZone_B1", {"W": "OrganicZone_A1", "E": "OrganicZone_C1"},
      [("Enemy_Spitter_Sentry", -250, 150), ("Enemy_Spitter", 250, 150), ("GemSpawner", 0, 0)],
      note="the spawner gives an Earth fragment once the spitters are dead; the sentry stands still")
 room("OrganicZone_C1", {"W": "OrganicZone_B1", "E": "OrganicZone_D1"},
-     [("Enemy_Dash", 300, 200), ("Key_EarthFragment", 450, -200), ("Pot", -450, -200)],
+     [("Enemy_Dash", 300, 200), ("Key_EarthFragment", 450, -200), ("Pot", -450, -200), ("Key_Standard", -200, 250)],
      doors={"E": "DoorRight_Key"}, pits=[(5, 3)],
-     note="the east door needs the standard key of A1")
+     note="the east door needs a standard key: A1's, or this room's, which a death brings back with the room")
 room("OrganicZone_D1", {"W": "OrganicZone_C1", "E": "OrganicZone_E1"},
      [("Enemy_Spitter_Burst", 0, 200), ("Swirl_Turret", -400, 250), ("HealthPack", 450, -250),
-      ("EnergyOrb", -450, -250)],
-     note="the energy orb counts as an enemy for the doors until it is picked up")
+      ("EnergyOrb", -690, -370)],
+     note="the energy orb hovers in a corner, outside the tracker's circle")
 room("OrganicZone_E1", {"W": "OrganicZone_D1", "S": "OrganicZone_E2"},
-     [("Enemy_Spitter_Fast", -200, 200), ("Key_EarthFragment", 450, 250), ("Pot_EnergyOrb", -450, -200)],
+     [("Enemy_Spitter_Fast", -200, 200), ("Key_EarthFragment", 450, 250), ("Pot_Orb", -690, -370)],
      pits=[(11, 2), (12, 2)])
 room("OrganicZone_E2", {"N": "OrganicZone_E1", "E": "OrganicZone_F2_WELL"},
      [("Enemy_Dash", -300, 150), ("Enemy_Spitter", 300, 200), ("Pot", -450, -250)],
@@ -239,14 +298,15 @@ room("OrganicZone_F2_WELL", {"W": "OrganicZone_E2", "E": "RuinZone_G2"},
 # Ruin zone: four rooms in a loop around G2, the Fire well south of it.
 room("RuinZone_G2", {"W": "OrganicZone_F2_WELL", "N": "RuinZone_G1", "E": "RuinZone_H2", "S": "RuinZone_G3_WELL"},
      [("Enemy_Spitter", -300, 200), ("Brazier", -500, -250), ("Brazier", 500, -250), ("PlacedFire", 0, 150)],
-     doors={"S": "DoorDown_FireKey"}, note="the south door opens with three Fire fragments")
+     doors={"S": "DoorDown_FireKey", "W": "DoorLeft_Shut"},
+     note="the south door opens with three Fire fragments; the west door stays shut behind the player")
 room("RuinZone_G1", {"S": "RuinZone_G2", "E": "RuinZone_H1"},
      [("Enemy_Dash", -300, 150), ("Enemy_Dash", 300, 150), ("Key_FireFragment", -450, 250),
       ("Key_Standard", 450, -250), ("Brazier", 0, 250)],
      note="the key opens the west door of H2")
 room("RuinZone_H1", {"W": "RuinZone_G1", "S": "RuinZone_H2"},
      [("Enemy_Spitter_Burst", 250, 200), ("Swirl_Turret", -300, 250), ("GemSpawner_Fire", 0, 100),
-      ("Pot_EnergyOrb", 450, -250)],
+      ("Pot_Orb", 690, 370)],
      pits=[(2, 6), (3, 6)], note="the spawner gives a Fire fragment once the room is clear")
 room("RuinZone_H2", {"N": "RuinZone_H1", "W": "RuinZone_G2"},
      [("Enemy_Spitter_Fast", 250, 150), ("Key_FireFragment", 450, 200), ("Pot", -450, 250), ("Rock", 300, -150)],
@@ -259,7 +319,8 @@ room("RuinZone_G3_WELL", {"N": "RuinZone_G2", "E": "AncientZone_H3"},
 room("AncientZone_H3", {"W": "RuinZone_G3_WELL", "E": "AncientZone_I3", "S": "AncientZone_H4"},
      [("Enemy_Spitter", -250, 200), ("Enemy_Spitter_Fast", 250, 200), ("GemSpawner_Normal", 0, 100),
       ("Brazier", -500, -250)],
-     doors={"S": "DoorDown_NormalKey"}, note="the south door opens with three Normal fragments")
+     doors={"S": "DoorDown_NormalKey", "W": "DoorLeft_Shut"},
+     note="the south door opens with three Normal fragments; the west door stays shut behind the player")
 room("AncientZone_I3", {"W": "AncientZone_H3", "E": "AncientZone_J3"},
      [("Enemy_Dash_Tough", 200, 200), ("Swirl_Turret", -350, 250), ("Key_NormalFragment", 450, -200),
       ("HealthPack", -450, -200)],
@@ -321,38 +382,42 @@ def floor_pieces(name, r):
     prefix = ZONES[r["zone"]][0]
     pit_tiles = {grid_tile(x, y) for x, y in r["pits"]}
     out = []
-    for tile in range(GRID_ROWS * GRID_COLUMNS):
-        row, col = divmod(tile, GRID_COLUMNS)
-        north, south, west, east = row == 0, row == GRID_ROWS - 1, col == 0, col == GRID_COLUMNS - 1
-        if tile in pit_tiles:
-            piece = "PitTile"
-        elif north and west:
-            piece = "EdgeNW"
-        elif north and east:
-            piece = "EdgeNE"
-        elif south and west:
-            piece = "EdgeSW"
-        elif south and east:
-            piece = "EdgeSE"
-        elif north:
-            piece = "EdgeN"
-        elif south:
-            piece = "EdgeS"
-        elif west:
-            piece = "EdgeW"
-        elif east:
-            piece = "EdgeE"
-        elif row == 4 and 2 <= col <= 16:
-            piece = "FloorPath"  # a path across the room between the side doors
-        elif (row * 7 + col * 3 + len(name)) % 11 == 0:
-            piece = "FloorDetail"
-        elif (row * 5 + col * 2 + len(name)) % 13 == 0:
-            piece = "Rune" if r["zone"] == "AncientZone" else "FloorB"
-        else:
-            piece = "Floor"
-        x, y = grid_position(tile)
-        arch = prefix + "_" + piece
-        out.append(element(arch, "%s_%d" % (arch, tile), x, y, tile))
+    # The editor grid's rows, with one row more above it and one below (off the grid: tile -1).
+    for row in range(-1, GRID_ROWS + 1):
+        for col in range(GRID_COLUMNS):
+            on_grid = 0 <= row < GRID_ROWS
+            tile = GRID_COLUMNS * row + col if on_grid else -1
+            north, south, west, east = row == -1, row == GRID_ROWS, col == 0, col == GRID_COLUMNS - 1
+            if tile in pit_tiles:
+                piece = "PitTile"
+            elif north and west:
+                piece = "EdgeNW"
+            elif north and east:
+                piece = "EdgeNE"
+            elif south and west:
+                piece = "EdgeSW"
+            elif south and east:
+                piece = "EdgeSE"
+            elif north:
+                piece = "EdgeN"
+            elif south:
+                piece = "EdgeS"
+            elif west:
+                piece = "EdgeW"
+            elif east:
+                piece = "EdgeE"
+            elif row == 4 and 2 <= col <= 16:
+                piece = "FloorPath"  # a path across the room between the side doors
+            elif (row * 7 + col * 3 + len(name)) % 11 == 0:
+                piece = "FloorDetail"
+            elif (row * 5 + col * 2 + len(name)) % 13 == 0:
+                piece = "Rune" if r["zone"] == "AncientZone" else "FloorB"
+            else:
+                piece = "Floor"
+            x, y = -694 + 77 * col, 355 - 77 * row
+            arch = prefix + "_" + piece
+            obj = "%s_%d" % (arch, tile) if on_grid else "%s_%s%d" % (arch, "N" if north else "S", col)
+            out.append(element(arch, obj, x, y, tile))
     return out
 
 
@@ -363,6 +428,9 @@ def level(name, r):
     for x, y in r["pits"]:
         objects.append(element("Pit", "Pit_%d" % grid_tile(x, y), x, y))
     objects.append(element("Tracker", "Tracker", 0, 0))
+    for side, ((wx, wy), along_x) in WALL_AT.items():
+        arch = ("HorizontalWall" if along_x else "VerticalWall") + ("_Door" if side in r["exits"] else "")
+        objects.append(element(arch, arch.split("_")[0] + "_" + WALL_WORD[side], wx, wy))
     for side, target in r["exits"].items():
         door = r["doors"].get(side, "Door" + SIDE_NAMES[side])
         dx, dy = DOOR_AT[side]
@@ -391,6 +459,67 @@ def level(name, r):
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# The doors' tracker: a room's doors open only once nothing holding the counted word is left in
+# the tracker's circle. Enemies die and enemy shots run out; anything else holding the word (an
+# energy orb, which stays when touched) must never come into the circle, neither placed nor
+# dropped by a pot, given by a spawner or dropped by an enemy (anywhere the enemy goes).
+
+COUNTED = "Enemy"  # the word the doors ask the tracker for
+# The keys naming the objects another one brings into its room.
+BRINGS = ("Object to Spawn", "Projectile Type", "ProjectileToFire", "Bullet Object", "Fire Bullet", "Earth Bullet")
+
+
+def components(name):
+    return {c["componentName"]: c for c in archetype(name)["Components"]}
+
+
+def counted(name):
+    """True when the tracker's count of the counted word includes objects of this archetype."""
+    return COUNTED[:-2] in name[:-1]
+
+
+def leaves(name):
+    """True when an object of this archetype goes away by itself or by the player's shots."""
+    cs = components(name)
+    enemy = any(k in cs for k in ("EnemyBehaviorComponent", "EnemyDashBehaviorComponent",
+                                  "EnemyModuleBehaviorComponent", "EnemySwirlTurretBehaviorComponent"))
+    return enemy or "ProjectileBehaviorComponent" in cs  # a shot's flight time runs out
+
+
+def brought(name, seen=()):
+    """The archetypes an object of this archetype can bring into the room, itself first."""
+    out = [name]
+    for c in archetype(name)["Components"]:
+        names = [c[k] for k in BRINGS if isinstance(c.get(k), str) and c[k]]
+        names += [drop[0] for drop in c.get("Names and Chances", [])]
+        for n in names:
+            if n not in seen and n != name:
+                out += brought(n, seen + (name,))
+    return out
+
+
+def reach(name):
+    """How far from its place an object of this archetype can be counted: its collider and its hover."""
+    cs = components(name)
+    radius = float(cs["CircleColliderComponent"]["radius"]) if "CircleColliderComponent" in cs else None
+    if radius is None:
+        return None  # no collider, never counted
+    hover = float(cs["EnergyOrbBehaviorComponent"]["HoverAmount"]) / 2 if "EnergyOrbBehaviorComponent" in cs else 0.0
+    return radius + hover
+
+
+def check_tracker(name, r):
+    circle = float(components("Tracker")["CircleColliderComponent"]["radius"])
+    for arch, x, y in r["things"]:
+        for b in brought(arch):
+            extent = reach(b)
+            carried = b != arch and leaves(arch)  # by a walking enemy
+            if counted(b) and not leaves(b) and extent is not None and (carried or math.hypot(x, y) <= circle + extent):
+                raise SystemExit("%s: %s at (%d, %d) brings %s, which the tracker counts and which never leaves"
+                                 % (name, arch, x, y, b))
+
+
 def camera_transform():
     return {"rotation": 0.0, "scale": [1.0, 1.0], "translation": [0.0, 0.0], "z": 0, "DynamicZ": True}
 
@@ -411,9 +540,12 @@ def plan():
         "Written by `tools/make_world.py` together with the level files; edit the generator, not this",
         "file. Rooms are named `<Zone>_<column><row>[_WELL]` and read as one grid map: east is the next",
         "column letter, south the next row number. Each exit sits beyond its side's entry point, past",
-        "the side-centre gap of the room's door of that side: west (-800, 0), east (800, 0), north",
-        "(0, 490), south (0, -490). The player enters a room at (690, 0), (-690, 0), (0, -370) or",
-        "(0, 370), from the menus, the selector and a death at (0, -370), and respawns at (0, -300).",
+        "the side-centre gap of the room's door of that side: west (-840, 0), east (840, 0), north",
+        "(0, 530), south (0, -530). The player enters a room at (690, 0), (-690, 0), (0, -370) or",
+        "(0, 370), from the menus, the selector and a death at (0, -370), and respawns at (0, -300);",
+        "the floor reaches a row beyond those points. The walls start at x = +-760 and y = +-450, bands of",
+        "lines that stop shots (\"HorizontalWall\", \"VerticalWall\"; \"_Door\" walls leave a gap of 192",
+        "for the door, which closes over it). Enemies keep within the ground the player walks on.",
         "",
         "Fragments: three Earth in the Organic rooms, three Fire in the Ruin rooms, three Normal in the",
         "Ancient rooms, placed or given by a gem spawner once its room is clear, none in a well room",
@@ -472,12 +604,12 @@ def plan():
         ("player start", "OrganicZone_A1", (0, -300)),
         ("pot (a health pack inside)", "OrganicZone_A1", (-300, -300)),
         ("standard key, on the line up right from the start", "OrganicZone_A1", (200, -100)),
-        ("east exit, past the door gap", "OrganicZone_A1", (800, 0)),
+        ("east exit, past the door gap", "OrganicZone_A1", EXIT_AT["E"]),
         ("key display", "HUD", (-890, 400)),
         ("Earth fragment display", "HUD", (-818, 400)),
         ("weapon display (the gun's gem)", "HUD", (850, -440)),
         ("sentry spitter", "OrganicZone_B1", (-250, 150)),
-        ("west door, closed", "OrganicZone_B1", (-720, 0)),
+        ("west door, closed", "OrganicZone_B1", (DOOR_AT["W"][0], 0)),
         ("gem spawner (Earth fragment), on the line right from the west entry", "OrganicZone_B1", (0, 0)),
         ("Earth well", "OrganicZone_F2_WELL", (0, 100)),
         ("rocks before the east exit", "OrganicZone_F2_WELL", (640, 0)),
@@ -499,6 +631,15 @@ def main():
             write(os.path.join(ARCH, a["name"] + ".json"), a)
             palette.append(a["name"])
             written += 1
+    for name in BOUNDED:
+        write(os.path.join(ARCH, name + ".json"), bounded(name))
+        _archetypes.pop(name, None)
+        written += 1
+    for along_x in (True, False):
+        for door in (False, True):
+            a = wall_archetype(along_x, door)
+            write(os.path.join(ARCH, a["name"] + ".json"), a)
+            written += 1
     for base, name, changes in VARIANTS:
         write(os.path.join(ARCH, name + ".json"), variant(base, name, changes))
         written += 1
@@ -507,6 +648,7 @@ def main():
             back = ROOMS.get(target)
             if back is not None and back["exits"].get(OPPOSITE[side]) != name:
                 raise SystemExit("%s: the %s exit leads to %s, which has no way back" % (name, side, target))
+        check_tracker(name, r)
         write(os.path.join(LEVELS, name + ".json"), level(name, r))
         written += 1
     with open(os.path.join(DATA, "Source", "Tileset.txt"), "w", newline="\n") as f:

@@ -393,3 +393,65 @@ TEST(Content, EveryFileOnDiskDecodesListedOrNot)
     }
     EXPECT_GE(seen, Manifest().size());
 }
+
+// A button's label, at rest (frame 29), reads as its letters one after the other: each letter a
+// run of ink columns of its own and the same gap between every two letters of a word. The
+// font's own spacing at this size once drew "PLAY" as "PL AY", the "A" and "Y" run together.
+TEST(Content, ButtonLabelsReadAsWholeWords)
+{
+    const std::pair<const char*, const char*> buttons[] = {
+        {"UI_Menus/UI_button_Play.png", "PLAY"},           {"UI_Menus/UI_button_Editor.png", "LEVEL EDITOR"},
+        {"UI_Menus/UI_button_Credits.png", "CREDITS"},     {"UI_Menus/UI_button_Quit.png", "QUIT"},
+        {"UI_Menus/UI_button_MainMenu.png", "MAIN MENU"},  {"UI_Menus/UI_button_PlayAgain.png", "PLAY AGAIN"},
+        {"UI_PauseMenu/UI_pause_resumeGame.png", "RESUME"}, {"UI_PauseMenu/UI_pause_yes.png", "YES"},
+        {"UI_PauseMenu/UI_pause_no.png", "NO"},             {"UI_PauseMenu/UI_pause_fullScreen.png", "FULL SCREEN"},
+    };
+    for (const auto& [file, label] : buttons)
+    {
+        SCOPED_TRACE(file);
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(DataPath(std::string("ArtAssets/") + file).c_str(), &w, &h, &n, 4);
+        ASSERT_NE(pixels, nullptr);
+        // Frame 29 of the 5 x 6 sheet: the fourth cell of the sixth row; the art is drawn 4 times enlarged.
+        const int cw = w / 5, ch = h / 6, x0 = 3 * cw, y0 = 5 * ch, scale = 4;
+        std::vector<bool> ink(cw / scale, false);
+        for (int x = 0; x < cw / scale; ++x)
+            for (int y = 0; y < ch / scale; ++y)
+            {
+                const unsigned char* p = pixels + 4 * ((y0 + y * scale) * w + x0 + x * scale);
+                ink[x] = ink[x] || (p[0] > 220 && p[1] > 200 && p[2] > 160 && p[3] > 200); // the label's cream
+            }
+        stbi_image_free(pixels);
+        std::vector<std::pair<int, int>> runs; // [first, last] ink column of each letter
+        for (int x = 0; x < static_cast<int>(ink.size()); ++x)
+            if (ink[x] && (x == 0 || !ink[x - 1]))
+                runs.push_back({x, x});
+            else if (ink[x])
+                runs.back().second = x;
+        std::vector<int> letters; // letters per word
+        std::stringstream words(label);
+        std::string word;
+        while (words >> word)
+            letters.push_back(static_cast<int>(word.size()));
+        int total = 0;
+        for (int l : letters)
+            total += l;
+        ASSERT_EQ(static_cast<int>(runs.size()), total) << "letters run together or fall apart in \"" << label << "\"";
+        int at = 0, widest = 0, narrowest = 1000, between = 1000;
+        for (size_t wi = 0; wi < letters.size(); ++wi)
+        {
+            for (int i = 1; i < letters[wi]; ++i)
+            {
+                const int gap = runs[at + i].first - runs[at + i - 1].second - 1;
+                widest = std::max(widest, gap);
+                narrowest = std::min(narrowest, gap);
+            }
+            at += letters[wi];
+            if (wi + 1 < letters.size())
+                between = std::min(between, runs[at].first - runs[at - 1].second - 1);
+        }
+        EXPECT_LE(widest - narrowest, 2) << "uneven gaps between the letters of \"" << label << "\"";
+        if (letters.size() > 1)
+            EXPECT_GT(between, widest + 1) << "the words of \"" << label << "\" run together";
+    }
+}

@@ -6,6 +6,9 @@
 // copy of the world broken in one small way, which it must report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -55,7 +58,7 @@ const fs::path Data = fs::absolute(VORINE_DATA_DIR);
 struct Object
 {
     std::string archetype, name, exitTo;
-    float x = 0, y = 0;
+    float x = 0, y = 0, scale = 1;
 };
 
 // The parsed world the checks look at.
@@ -86,6 +89,8 @@ struct Parsed
                     const Value& t = e["TransformComponent"]["translation"];
                     o.x = t[0].GetFloat();
                     o.y = t[1].GetFloat();
+                    if (e["TransformComponent"].HasMember("scale"))
+                        o.scale = e["TransformComponent"]["scale"][0].GetFloat();
                 }
                 if (e.HasMember("TileLevelSwitchBehaviorComponent"))
                     o.exitTo = e["TileLevelSwitchBehaviorComponent"]["Level Name"].GetString();
@@ -341,6 +346,59 @@ Problems Exits(const Parsed& p)
     return out;
 }
 
+struct Segment
+{
+    float x0, y0, x1, y1;
+};
+// The segments of an archetype's line collider, placed at (x, y).
+std::vector<Segment> Lines(const Parsed& p, const std::string& archetype, float x, float y)
+{
+    std::vector<Segment> out;
+    const Value* line = p.Component(archetype, "LineColliderComponent");
+    if (line && line->HasMember("Line Segments"))
+        for (const Value& s : (*line)["Line Segments"].GetArray())
+            out.push_back({x + s[0].GetFloat(), y + s[1].GetFloat(), x + s[2].GetFloat(), y + s[3].GetFloat()});
+    return out;
+}
+float Distance(const Segment& s, float x, float y)
+{
+    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0, l = dx * dx + dy * dy;
+    const float t = l > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / l, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy);
+}
+// Where a door stands: placed (open) and slid shut.
+std::vector<Segment> DoorLines(const Parsed& p, const Object& door)
+{
+    std::vector<Segment> out = Lines(p, door.archetype, door.x, door.y);
+    if (const Value* d = p.Component(door.archetype, "MainDoorBehaviorComponent"))
+    {
+        const float dx = (*d)["Right"].GetBool() - (*d)["Left"].GetBool();
+        const float dy = (*d)["Upward"].GetBool() - (*d)["Downward"].GetBool();
+        const float shut = (*d)["distance"].GetFloat();
+        for (const Segment& s : Lines(p, door.archetype, door.x - dx * shut, door.y - dy * shut))
+            out.push_back(s);
+    }
+    return out;
+}
+// True when a room's floor pieces (the tileset sprites, pits aside) cover the point.
+bool OnFloor(const Parsed& p, const std::vector<Object>& objects, float x, float y)
+{
+    for (const Object& o : objects)
+    {
+        const Value* sprite = p.Component(o.archetype, "SpriteComponent");
+        if (!sprite || !Contains((*sprite)["Current Sprite Path"].GetString(), "EV_TileSets") ||
+            Contains(o.archetype, "Pit"))
+            continue;
+        const float half = 0.5f * 107.0f * o.scale;
+        if (std::fabs(x - o.x) <= half && std::fabs(y - o.y) <= half)
+            return true;
+    }
+    return false;
+}
+
+// Where the player appears: the four entry points and the respawn point.
+const float AppearX[] = {690, -690, 0, 0, 0}, AppearY[] = {0, 0, -370, 370, -300};
+
 Problems EntryPoints(const Parsed& p)
 {
     Problems out;
@@ -348,22 +406,239 @@ Problems EntryPoints(const Parsed& p)
     {
         if (ZoneOf(level).empty())
             continue;
+        for (int i = 0; i < 5; ++i)
+        {
+            const float ex = AppearX[i], ey = AppearY[i];
+            const std::string point = "(" + std::to_string(static_cast<int>(ex)) + ", " +
+                                      std::to_string(static_cast<int>(ey)) + ")";
+            for (auto [dx, dy] : {std::pair{0.0f, 0.0f}, {PlayerRadius, 0.0f}, {-PlayerRadius, 0.0f},
+                                  {0.0f, PlayerRadius}, {0.0f, -PlayerRadius}})
+                if (!OnFloor(p, objects, ex + dx, ey + dy))
+                {
+                    out.push_back(level + ": the player at " + point + " stands off the floor");
+                    break;
+                }
+            for (const Object& o : objects)
+            {
+                const bool pit = Contains(o.archetype, "Pit") && p.Radius(o.archetype) > 0;
+                const bool exit = p.Component(o.archetype, "TileLevelSwitchBehavior") != nullptr;
+                const bool enemy = IsEnemy(o.archetype) || Contains(o.archetype, "BigBoss");
+                const bool rock = p.Component(o.archetype, "PhysicsComponent") && p.Radius(o.archetype) > 0 &&
+                                  Contains(o.archetype, "Rock");
+                const bool door = p.Component(o.archetype, "MainDoorBehaviorComponent") != nullptr;
+                if (pit && level == "OrganicZone_A1" && i == 0)
+                    out.push_back(level + ": a pit in the first room");
+                bool near = false;
+                if (door)
+                    for (const Segment& s : DoorLines(p, o))
+                        near = near || Distance(s, ex, ey) <= PlayerRadius;
+                else if (pit || exit || (rock && (i == 4 || SideOf(o.x * 1.2f, o.y * 1.2f) != SideOf(ex, ey))))
+                    // Rocks that close the way to a side are gone before the player can come from it.
+                    near = std::hypot(o.x - ex, o.y - ey) <= p.Radius(o.archetype) + PlayerRadius;
+                else if (enemy && ex == 0 && ey < 0) // the selector's and the death's entry, the respawn
+                    near = std::hypot(o.x - ex, o.y - ey) <= 200.0f;
+                if (near)
+                    out.push_back(level + ": " + o.name + " too near the entry point " + point);
+            }
+        }
+    }
+    return out;
+}
+
+// What the player's bullets and the enemies' shots fly through (by object name).
+bool ShotsPass(const std::string& name)
+{
+    for (const char* word : {"Bullet", "Projectile", "HealthPack", "Key", "NextLevelTrigger", "Pit", "WallShooter",
+                             "Enemy"})
+        if (Contains(name, word))
+            return true;
+    return name == "Player";
+}
+bool Crosses(const Segment& a, const Segment& b)
+{
+    auto side = [](const Segment& s, float x, float y) { return (s.x1 - s.x0) * (y - s.y0) - (s.y1 - s.y0) * (x - s.x0); };
+    return side(a, b.x0, b.y0) * side(a, b.x1, b.y1) <= 0 && side(b, a.x0, a.y0) * side(b, a.x1, a.y1) <= 0;
+}
+
+// Every shot from the room's centre towards the edge of the screen meets a wall or a shut door, and
+// the walls stand beyond where the player walks.
+Problems Walls(const Parsed& p)
+{
+    Problems out;
+    const Value* clamp = p.Component("Player", "PosClampComponent");
+    if (!clamp)
+        return {"the player has no room bounds"};
+    const float reachX = (*clamp)["Right Bound"].GetFloat() + PlayerRadius;
+    const float reachY = (*clamp)["Top Bound"].GetFloat() + PlayerRadius;
+    const char* const sideWord[] = {"west", "east", "north", "south"};
+    for (const auto& [level, objects] : p.objects)
+    {
+        if (ZoneOf(level).empty())
+            continue;
+        std::vector<Segment> stops;
         for (const Object& o : objects)
         {
-            const bool pit = Contains(o.archetype, "Pit") && p.Radius(o.archetype) > 0;
-            const bool exit = p.Component(o.archetype, "TileLevelSwitchBehavior") != nullptr;
-            const bool enemy = IsEnemy(o.archetype) || Contains(o.archetype, "BigBoss");
-            const bool wall = p.Component(o.archetype, "PhysicsComponent") &&
-                              p.Radius(o.archetype) > 0 && Contains(o.archetype, "Rock");
-            if (pit && level == "OrganicZone_A1")
-                out.push_back(level + ": a pit in the first room");
-            if (!pit && !exit && !enemy && !wall)
+            if (p.Component(o.archetype, "MainDoorBehaviorComponent"))
+            {
+                const std::vector<Segment> lines = DoorLines(p, o);
+                stops.insert(stops.end(), lines.begin() + lines.size() / 2, lines.end()); // shut
                 continue;
-            const float clear = enemy ? 200.0f : p.Radius(o.archetype) + PlayerRadius;
-            for (float y : {-370.0f, -300.0f})
-                if (std::hypot(o.x, o.y - y) <= clear)
-                    out.push_back(level + ": " + o.name + " too near the entry point (0, " +
-                                  std::to_string(static_cast<int>(y)) + ")");
+            }
+            if (!p.Component(o.archetype, "LineColliderComponent") || p.Component(o.archetype, "CircleColliderComponent"))
+                continue;
+            if (ShotsPass(o.name))
+            {
+                out.push_back(level + ": shots fly through " + o.name);
+                continue;
+            }
+            for (const Segment& s : Lines(p, o.archetype, o.x, o.y))
+            {
+                stops.push_back(s);
+                if (!(std::max(s.x0, s.x1) < -reachX || std::min(s.x0, s.x1) > reachX ||
+                      std::max(s.y0, s.y1) < -reachY || std::min(s.y0, s.y1) > reachY))
+                    out.push_back(level + ": " + o.name + " stands where the player walks");
+            }
+        }
+        std::set<int> leaks;
+        for (int i = 0; i < 4 * 96; ++i)
+        {
+            const float t = (i % 96) / 96.0f;
+            const int edge = i / 96; // along the screen's edges: bottom, right, top, left
+            const float x = edge == 0 ? -960 + 1920 * t : edge == 1 ? 960 : edge == 2 ? 960 - 1920 * t : -960;
+            const float y = edge == 0 ? -540 : edge == 1 ? -540 + 1080 * t : edge == 2 ? 540 : 540 - 1080 * t;
+            const Segment shot{0, 0, x, y};
+            bool stopped = false;
+            for (const Segment& s : stops)
+                stopped = stopped || Crosses(shot, s);
+            if (!stopped)
+                // the side by where the shot leaves the ground the player walks on
+                leaks.insert(reachX * std::fabs(y) < reachY * std::fabs(x) ? (x < 0 ? 0 : 1) : (y > 0 ? 2 : 3));
+        }
+        for (int side : leaks)
+            out.push_back(level + ": shots leave the room through its " + sideWord[side] + " side");
+    }
+    return out;
+}
+
+// Enemies keep inside the room the player walks in and inside the tracker's circle.
+Problems EnemyBounds(const Parsed& p)
+{
+    Problems out;
+    const Value* clamp = p.Component("Player", "PosClampComponent");
+    if (!clamp)
+        return {"the player has no room bounds"};
+    const float reachX = (*clamp)["Right Bound"].GetFloat() + PlayerRadius;
+    const float reachY = (*clamp)["Top Bound"].GetFloat() + PlayerRadius;
+    for (const auto& [level, objects] : p.objects)
+    {
+        if (ZoneOf(level).empty())
+            continue;
+        float circle = 0, cx = 0, cy = 0;
+        for (const Object& o : objects)
+            if (o.name == "Tracker")
+            {
+                circle = p.Radius(o.archetype);
+                cx = o.x;
+                cy = o.y;
+            }
+        for (const Object& o : objects)
+        {
+            if (!IsEnemy(o.archetype) && !Contains(o.archetype, "BigBoss"))
+                continue;
+            const Value* c = p.Component(o.archetype, "PosClampComponent");
+            if (!c)
+            {
+                out.push_back(level + ": " + o.name + " has no room bounds");
+                continue;
+            }
+            const float l = (*c)["Left Bound"].GetFloat(), r = (*c)["Right Bound"].GetFloat();
+            const float t = (*c)["Top Bound"].GetFloat(), b = (*c)["Bottom Bound"].GetFloat();
+            const float radius = p.Radius(o.archetype);
+            if (o.x < -l || o.x > r || o.y > t || o.y < -b)
+                out.push_back(level + ": " + o.name + " placed outside its bounds");
+            if (l + radius > reachX || r + radius > reachX || t + radius > reachY || b + radius > reachY)
+                out.push_back(level + ": " + o.name + " may walk beyond the room");
+            bool counted = true;
+            for (float x : {-l, r})
+                for (float y : {-b, t})
+                    counted = counted && std::hypot(x - cx, y - cy) < circle + radius;
+            if (!counted)
+                out.push_back(level + ": " + o.name + " may walk out of the tracker's circle");
+        }
+    }
+    return out;
+}
+
+// The doors of a room open once the tracker counts no "Enemy" in its circle: the count takes every
+// object whose archetype name without its last letter holds "Ene". Enemies die and enemy shots run
+// out; anything else counted (an energy orb stays when touched) must never come into the circle,
+// placed, dropped by a pot, given by a spawner or dropped by an enemy (anywhere the enemy goes).
+const char* const BringKeys[] = {"Object to Spawn", "Projectile Type", "ProjectileToFire", "Bullet Object",
+                                 "Fire Bullet", "Earth Bullet"};
+bool Counted(const std::string& archetype)
+{
+    return Contains(archetype.substr(0, archetype.empty() ? 0 : archetype.size() - 1), "Ene");
+}
+bool Leaves(const Parsed& p, const std::string& archetype)
+{
+    for (const char* enemy : {"EnemyBehaviorComponent", "EnemyDashBehaviorComponent", "EnemyModuleBehaviorComponent",
+                              "EnemySwirlTurretBehaviorComponent"})
+        if (p.Component(archetype, enemy))
+            return true;
+    return p.Component(archetype, "ProjectileBehaviorComponent") != nullptr; // its flight time runs out
+}
+// The archetypes an object brings into its room, itself first.
+void Brought(const Parsed& p, const std::string& archetype, std::vector<std::string>& out)
+{
+    if (std::find(out.begin(), out.end(), archetype) != out.end())
+        return;
+    out.push_back(archetype);
+    auto it = p.archetypes.find(archetype);
+    if (it == p.archetypes.end() || !it->second.IsObject() || !it->second.HasMember("Components"))
+        return;
+    for (const Value& c : it->second["Components"].GetArray())
+    {
+        for (const char* key : BringKeys)
+            if (c.HasMember(key) && c[key].IsString() && c[key].GetStringLength() > 0)
+                Brought(p, c[key].GetString(), out);
+        if (c.HasMember("Names and Chances"))
+            for (const Value& drop : c["Names and Chances"].GetArray())
+                Brought(p, drop[0].GetString(), out);
+    }
+}
+
+Problems Tracker(const Parsed& p)
+{
+    Problems out;
+    for (const auto& [level, objects] : p.objects)
+    {
+        const Object* tracker = nullptr;
+        bool doors = false;
+        for (const Object& o : objects)
+        {
+            if (o.name == "Tracker" && !tracker)
+                tracker = &o;
+            doors = doors || p.Component(o.archetype, "MainDoorBehaviorComponent") != nullptr;
+        }
+        if (!doors || !tracker)
+            continue;
+        const float circle = p.Radius(tracker->archetype);
+        for (const Object& o : objects)
+        {
+            std::vector<std::string> things;
+            Brought(p, o.archetype, things);
+            for (const std::string& thing : things)
+            {
+                if (!Counted(thing) || Leaves(p, thing) || !p.Component(thing, "CircleColliderComponent"))
+                    continue;
+                float reach = p.Radius(thing);
+                if (const Value* orb = p.Component(thing, "EnergyOrbBehaviorComponent"))
+                    reach += 0.5f * (*orb)["HoverAmount"].GetFloat();
+                const bool carried = thing != o.archetype && Leaves(p, o.archetype); // by a walking enemy
+                if (carried || std::hypot(o.x - tracker->x, o.y - tracker->y) <= circle + reach)
+                    out.push_back(level + ": " + o.name + " brings \"" + thing +
+                                  "\" into the tracker's circle, which holds the doors shut for good");
+            }
         }
     }
     return out;
@@ -479,99 +754,321 @@ Problems Reachable(const Parsed& p)
     return out;
 }
 
-// A search over the rooms: entering a room takes its keys and fragments (placed or from a
-// spawner), a locked door passes with enough of its kind (a standard key is used up), rocks near
-// an exit need the Earth gun, and a well takes three fragments of the first kind it finds.
+// The confirmation page (the pause menu's objects, placed by their archetypes) opens over a menu
+// level whose own buttons stay clickable: it may cover none of them.
+const char* const AskPage[] = {"Pause_Ask", "Pause_yes", "Pause_Yes_Credits", "Pause_no"};
+Problems MenuPages(const Parsed& p)
+{
+    struct Box
+    {
+        float x0, y0, x1, y1;
+    };
+    auto overlap = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto button = [&](const std::string& archetype, float x, float y, Box& box) {
+        const Value* menu = p.Component(archetype, "MenuComponent");
+        if (!menu || !menu->HasMember("HalfSize"))
+            return false;
+        const float hx = (*menu)["HalfSize"][0].GetFloat(), hy = (*menu)["HalfSize"][1].GetFloat();
+        box = {x - hx, y - hy, x + hx, y + hy};
+        return true;
+    };
+    std::vector<std::pair<std::string, Box>> page;
+    for (const char* name : AskPage)
+    {
+        const Value* t = p.Component(name, "TransformComponent");
+        if (!t)
+            continue;
+        const float x = (*t)["translation"][0].GetFloat(), y = (*t)["translation"][1].GetFloat();
+        Box box;
+        if (!button(name, x, y, box)) // the panel: its sprite
+        {
+            const float hx = 53.5f * (*t)["scale"][0].GetFloat(), hy = 53.5f * (*t)["scale"][1].GetFloat();
+            box = {x - hx, y - hy, x + hx, y + hy};
+        }
+        page.push_back({name, box});
+    }
+    Problems out;
+    for (const auto& [level, objects] : p.objects)
+    {
+        bool asks = false;
+        for (const Object& o : objects)
+            if (const Value* menu = p.Component(o.archetype, "MenuComponent"))
+                asks = asks || std::string((*menu)["Left Click"].GetString()) == "QuitMenu" ||
+                       std::string((*menu)["Left Click"].GetString()) == "Credits_Ask";
+        if (!asks)
+            continue;
+        for (const Object& o : objects)
+        {
+            Box mine;
+            if (!button(o.archetype, o.x, o.y, mine))
+                continue;
+            for (const auto& [name, box] : page)
+                if (overlap(mine, box))
+                    out.push_back(level + ": the confirmation's " + name + " covers " + o.name);
+        }
+    }
+    return out;
+}
+
+// The death step: the checkpoint's row gives the zone word released and the level switched to.
+std::pair<std::string, std::string> DeathRow(const std::string& checkpoint)
+{
+    if (checkpoint.empty() || checkpoint == "OrganicZone_A1")
+        return {"OrganicZone", "OrganicZone_A1"};
+    if (checkpoint == "OrganicZone_F2_WELL")
+        return {"RuinZone", "OrganicZone_F2_WELL"};
+    if (checkpoint == "RuinZone_G3_WELL")
+        return {"AncientZone", "RuinZone_G3_WELL"};
+    if (checkpoint == "RuinZone_G2")
+        return {"OrganicZone", "OrganicZone_F2_WELL"};
+    if (checkpoint == "AncientZone_H3")
+        return {"OrganicZone", "RuinZone_G3_WELL"};
+    if (checkpoint == "OrganicZone_B1")
+        return {"OrganicZone", "OrganicZone_A1"};
+    return {"OrganicZone", checkpoint};
+}
+const char* const NeverReleased[] = {"MainMenu", "RuinZone_G3_WELL", "OrganicZone_F2_WELL", "OrganicZone_A1"};
+
+// A search over the rooms as a player plays them. Entering a room takes its keys and fragments
+// (placed or from a spawner once the room is clear) and uses its well: a well takes three
+// fragments of the first kind held (Earth, then Fire, Normal only at exactly three) and becomes
+// the checkpoint. A room's doors open once its enemies are dead, never while its tracker counts
+// something that stays; a locked door passes with enough of its kind (a standard key is used up);
+// rocks near an exit need the Earth gun. Leaving a level leaves its player object with the
+// inventory and checkpoint carried. A death, in any state, releases the checkpoint's zone (its
+// levels come back as new, the four kept levels aside) and restarts in the checkpoint's level with
+// what that level's player object held: from every state reached, the final well stays
+// reachable after a death.
 Problems Playable(const Parsed& p)
 {
+    using Items = std::array<int, 4>;
     struct State
     {
-        std::string room;
-        std::set<std::string> visited, unlocked;
-        int items[4] = {};
-        std::string wells; // kinds in the order used, as digits
+        std::string room, checkpoint = "OrganicZone_A1";
+        uint64_t visited = 0, unlocked = 0; // bits of Bit(): rooms whose pickups are taken, key doors opened
+        Items items{};
+        std::string wells; // kinds in the order used, with the well's level
+        std::string leftLevel, leftCheckpoint; // the restart level and what its player object held
+        Items leftItems{};
         bool operator<(const State& o) const
         {
-            return std::tie(room, visited, unlocked, wells, items[0], items[1], items[2], items[3]) <
-                   std::tie(o.room, o.visited, o.unlocked, o.wells, o.items[0], o.items[1], o.items[2], o.items[3]);
+            return std::tie(room, checkpoint, visited, unlocked, items, wells, leftLevel, leftCheckpoint, leftItems) <
+                   std::tie(o.room, o.checkpoint, o.visited, o.unlocked, o.items, o.wells, o.leftLevel,
+                            o.leftCheckpoint, o.leftItems);
         }
     };
+    // A bit for each room with pickups and each key door ("level/door"), with its level.
+    std::map<std::string, uint64_t> bits;
+    std::vector<std::pair<uint64_t, std::string>> bitLevels;
+    auto Bit = [&](const std::string& level, const std::string& id) {
+        auto [it, fresh] = bits.emplace(id, uint64_t(1) << bits.size());
+        if (fresh)
+            bitLevels.emplace_back(it->second, level);
+        return it->second;
+    };
+    std::set<std::string> shut; // rooms whose doors never open
+    for (const std::string& problem : Tracker(p))
+        shut.insert(problem.substr(0, problem.find(':')));
+    // What each room offers, looked up once: its pickups' kinds, its well, its exits.
+    struct Way
+    {
+        std::string to, door;
+        const Value* lock;
+        bool rocks;
+    };
+    struct Room
+    {
+        std::vector<int> pickups;
+        bool well = false;
+        std::vector<Way> ways;
+    };
+    std::map<std::string, Room> rooms;
+    for (const auto& [level, objects] : p.objects)
+    {
+        Room& room = rooms[level];
+        for (const Object& o : objects)
+        {
+            if (p.Component(o.archetype, "KeyBehaviorComponent") || p.Component(o.archetype, "GemSpawnerComponent"))
+                room.pickups.push_back(p.FragmentKind(o.archetype));
+            room.well = room.well || p.Component(o.archetype, "WellBehaviorComponent");
+            const int side = SideOf(o.x, o.y);
+            if (o.exitTo.empty() || !p.objects.count(o.exitTo) || side < 0)
+                continue;
+            const Object* door = DoorOn(p, level, side);
+            const Value* d = door ? p.Component(door->archetype, "MainDoorBehaviorComponent") : nullptr;
+            bool rocks = false;
+            for (const Object& r : objects)
+                rocks = rocks || (p.Component(r.archetype, "RockBehaviorComponent") && SideOf(r.x * 1.2f, r.y * 1.2f) == side &&
+                                  std::hypot(r.x - EntryX[side], r.y - EntryY[side]) < 200.0f);
+            room.ways.push_back({o.exitTo, door ? door->name : "", d && (*d)["Key Required"].GetBool() ? d : nullptr, rocks});
+        }
+    }
+    Items total{};
+    for (const auto& [level, room] : rooms)
+        for (int kind : room.pickups)
+            if (kind >= 0 && kind <= 3)
+                ++total[kind];
     auto enter = [&](State s) {
-        if (!p.objects.count(s.room))
+        if (!rooms.count(s.room))
             return s;
-        if (s.visited.insert(s.room).second)
-            for (const Object& o : p.objects.at(s.room))
-                if (p.Component(o.archetype, "KeyBehaviorComponent") || p.Component(o.archetype, "GemSpawnerComponent"))
-                {
-                    const int kind = p.FragmentKind(o.archetype);
-                    if (kind >= 0 && kind <= 3)
-                        ++s.items[kind];
-                }
-        for (const Object& o : p.objects.at(s.room))
-            if (p.Component(o.archetype, "WellBehaviorComponent") && s.wells.find(s.room) == std::string::npos)
+        const Room& room = rooms.at(s.room);
+        if (!room.pickups.empty() && !(s.visited & Bit(s.room, s.room)))
+        {
+            for (int kind : room.pickups)
+                if (kind >= 0 && kind <= 3)
+                    s.items[kind] = std::min(s.items[kind] + 1, total[kind] + 1); // any more behave alike
+            s.visited |= Bit(s.room, s.room); // only rooms with pickups: the others' visits change nothing
+        }
+        if (room.well && s.wells.find(s.room) == std::string::npos)
+        {
+            const int kind = s.items[1] >= 3 ? 1 : s.items[2] >= 3 ? 2 : s.items[3] == 3 ? 3 : 0;
+            if (kind)
             {
-                const int kind = s.items[1] >= 3 ? 1 : s.items[2] >= 3 ? 2 : s.items[3] == 3 ? 3 : 0;
-                if (kind)
-                {
-                    s.items[kind] = 0;
-                    s.wells += std::to_string(kind) + s.room + ";";
-                }
+                s.items[kind] = 0;
+                s.wells += std::to_string(kind) + s.room + ";";
+                s.checkpoint = s.room;
             }
+        }
         return s;
     };
-    std::set<State> seen;
-    std::deque<State> todo;
+    auto die = [&](State s) {
+        const auto [zone, level] = DeathRow(s.checkpoint);
+        auto released = [&, zone = zone](const std::string& name) {
+            for (const char* kept : NeverReleased)
+                if (name == kept)
+                    return false;
+            return Contains(name, zone);
+        };
+        if (level != s.room)
+        {
+            const bool kept = s.leftLevel == level;
+            s.items = kept ? s.leftItems : Items{};
+            s.checkpoint = kept ? s.leftCheckpoint : "OrganicZone_A1";
+        }
+        for (const auto& [bit, name] : bitLevels)
+            if (released(name))
+            {
+                s.visited &= ~bit;
+                s.unlocked &= ~bit;
+            }
+        if (released(s.leftLevel))
+            s.leftLevel.clear();
+        s.room = level;
+        return enter(s);
+    };
+    auto won = [](const State& s) {
+        if (s.wells.find("3AncientZone_H4") == std::string::npos)
+            return false;
+        std::string order;
+        for (size_t i = 0; i < s.wells.size(); i = s.wells.find(';', i) + 1)
+            order += s.wells[i];
+        return order == "123";
+    };
+    // Every state reached by walking and dying, with its moves.
+    std::map<State, int> index;
+    std::vector<const State*> states;
+    std::vector<std::vector<int>> moves;
+    std::vector<int> death;
+    std::deque<int> todo;
+    auto reach = [&](const State& s) {
+        auto [it, fresh] = index.emplace(s, static_cast<int>(states.size()));
+        if (fresh)
+        {
+            states.push_back(&it->first);
+            moves.emplace_back();
+            death.push_back(-1);
+            todo.push_back(it->second);
+        }
+        return it->second;
+    };
     State start;
     start.room = "OrganicZone_A1";
-    todo.push_back(enter(start));
-    while (!todo.empty())
+    reach(enter(start));
+    while (!todo.empty() && states.size() < 200000)
     {
-        State s = todo.front();
+        const int at = todo.front();
         todo.pop_front();
-        if (!seen.insert(s).second)
+        const State s = *states[at];
+        if (won(s))
             continue;
-        if (s.wells.find("3AncientZone_H4") != std::string::npos)
-        {
-            std::string order;
-            for (size_t i = 0; i < s.wells.size(); i = s.wells.find(';', i) + 1)
-                order += s.wells[i];
-            if (order == "123")
-                return {};
+        const int dead = reach(die(s));
+        death[at] = dead;
+        if (shut.count(s.room))
             continue;
-        }
         const bool earthGun = s.wells.find("1") == 0;
-        for (const Object& o : p.objects.at(s.room))
+        for (const Way& way : rooms.at(s.room).ways)
         {
-            if (o.exitTo.empty() || !p.objects.count(o.exitTo))
-                continue;
-            const int side = SideOf(o.x, o.y);
-            if (side < 0)
-                continue;
             State n = s;
-            const Object* door = DoorOn(p, s.room, side);
-            const Value* d = door ? p.Component(door->archetype, "MainDoorBehaviorComponent") : nullptr;
-            const std::string doorId = s.room + "/" + (door ? door->name : "");
-            if (d && (*d)["Key Required"].GetBool() && !n.unlocked.count(doorId))
+            const uint64_t doorBit = way.lock ? Bit(s.room, s.room + "/" + way.door) : 0;
+            if (doorBit && !(n.unlocked & doorBit))
             {
-                const int type = (*d)["Key Type"].GetInt();
-                if (type < 0 || type > 3 || n.items[type] < (*d)["Number needed"].GetInt())
+                const int type = (*way.lock)["Key Type"].GetInt(), needed = (*way.lock)["Number needed"].GetInt();
+                if (type < 0 || type > 3 || needed < 0 || n.items[type] < needed) // a negative number never unlocks
                     continue;
                 if (type == 0)
                     --n.items[0];
-                n.unlocked.insert(doorId);
+                n.unlocked |= doorBit;
             }
-            bool blocked = false;
-            for (const Object& r : p.objects.at(s.room))
-                if (p.Component(r.archetype, "RockBehaviorComponent") && SideOf(r.x * 1.2f, r.y * 1.2f) == side &&
-                    std::hypot(r.x - EntryX[side], r.y - EntryY[side]) < 200.0f)
-                    blocked = true;
-            if (blocked && !earthGun)
+            if (way.rocks && !earthGun)
                 continue;
-            n.room = o.exitTo;
-            todo.push_back(enter(n));
+            // Only the level a death now restarts in keeps what its player object held: the
+            // checkpoint moves on only at a well, which is left again before any later death.
+            if (s.room == DeathRow(s.checkpoint).second)
+            {
+                n.leftLevel = s.room;
+                n.leftItems = n.items;
+                n.leftCheckpoint = n.checkpoint;
+            }
+            else if (n.leftLevel != DeathRow(s.checkpoint).second)
+                n.leftLevel.clear();
+            n.room = way.to;
+            const int next = reach(enter(n)); // before moves[at] is looked up: reach grows the list
+            moves[at].push_back(next);
         }
     }
-    return {"no way from OrganicZone_A1 to the final well with the wells in the order Earth, Fire, Normal"};
+    if (!todo.empty())
+        return {"the search gave up after " + std::to_string(states.size()) + " states"};
+    // The states from which the final well is still reachable, found backwards from the wins.
+    std::vector<std::vector<int>> from(states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        for (int n : moves[i])
+            from[n].push_back(static_cast<int>(i));
+        if (death[i] >= 0)
+            from[death[i]].push_back(static_cast<int>(i));
+    }
+    std::vector<bool> good(states.size(), false);
+    std::deque<int> back;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (won(*states[i]))
+        {
+            good[i] = true;
+            back.push_back(static_cast<int>(i));
+        }
+    while (!back.empty())
+    {
+        const int i = back.front();
+        back.pop_front();
+        for (int j : from[i])
+            if (!good[j])
+            {
+                good[j] = true;
+                back.push_back(j);
+            }
+    }
+    if (!good[0])
+        return {"no way from OrganicZone_A1 to the final well with the wells in the order Earth, Fire, Normal"};
+    for (size_t i = 0; i < states.size(); ++i)
+        if (death[i] >= 0 && !good[death[i]])
+        {
+            const State& s = *states[i];
+            std::string held;
+            for (int k = 0; k < 4; ++k)
+                held += (k ? " " : "") + std::to_string(s.items[k]);
+            return {"a death in " + s.room + " (checkpoint " + s.checkpoint + ", holding " + held + ", wells " +
+                    s.wells + ") leaves the final well out of reach"};
+        }
+    return {};
 }
 
 struct Check
@@ -582,8 +1079,9 @@ struct Check
 const Check Checks[] = {
     {"names", Names},         {"archetype references", ArchetypeReferences}, {"file paths", FilePaths},
     {"level references", LevelReferences}, {"room contents", RoomContents}, {"exits", Exits},
-    {"entry points", EntryPoints}, {"fragments", Fragments}, {"wells", Wells},
-    {"reachable", Reachable}, {"playable", Playable},
+    {"entry points", EntryPoints}, {"walls", Walls}, {"enemy bounds", EnemyBounds}, {"tracker", Tracker},
+    {"fragments", Fragments}, {"wells", Wells}, {"reachable", Reachable}, {"menu pages", MenuPages},
+    {"playable", Playable},
 };
 
 std::string Join(const Problems& problems)
@@ -617,6 +1115,12 @@ std::string Translation(float x, float y)
         return s.str();
     };
     return "\"translation\": [\n                    " + f(x) + ",\n                    " + f(y) + "\n                ]";
+}
+// D1's energy orb back where it held the doors shut for good.
+void OrbIntoTheCircleOfD1(World& w)
+{
+    std::string& d1 = w.levels["OrganicZone_D1"];
+    Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
 }
 }
 
@@ -670,11 +1174,62 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              Edit(b1, AtOf(b1, "Enemy_Spitter_1"), Translation(0, -250));
          },
          "Enemy_Spitter_1 too near"},
+        {"entry points", "the floor short of the south entry",
+         [](World& w) {
+             Edit(w.levels["AncientZone_H4"], "\"object\": \"Ancient_EdgeS\",\n            \"objName\": \"Ancient_EdgeS_S9\"",
+                  "\"object\": \"Ancient_PitTile\",\n            \"objName\": \"Ancient_EdgeS_S9\"");
+         },
+         "AncientZone_H4: the player at (0, -370) stands off the floor"},
+        {"entry points", "the south door over the south entry",
+         [](World& w) {
+             std::string& e1 = w.levels["OrganicZone_E1"];
+             Edit(e1, AtOf(e1, "DoorDown"), Translation(200, -410));
+         },
+         "OrganicZone_E1: DoorDown too near the entry point (0, -370)"},
+        {"walls", "the east wall gone",
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"VerticalWall_Door\"", "\"object\": \"Pot\""); },
+         "OrganicZone_A1: shots leave the room through its east side"},
+        {"walls", "a wall whose name shots fly through",
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"objName\": \"HorizontalWall_North\"", "\"objName\": \"HorizontalPit_North\""); },
+         "shots fly through HorizontalPit_North"},
+        {"walls", "a wall where the player walks",
+         [](World& w) {
+             std::string& a1 = w.levels["OrganicZone_A1"];
+             Edit(a1, AtOf(a1, "HorizontalWall_North"), Translation(0, 300));
+         },
+         "HorizontalWall_North stands where the player walks"},
+        {"enemy bounds", "an enemy without room bounds",
+         [](World& w) { Edit(w.archetypes["Enemy_Spitter"], "\"componentName\": \"PosClampComponent\"", "\"componentName\": \"PosClamp\""); },
+         "OrganicZone_B1: Enemy_Spitter_1 has no room bounds"},
+        {"enemy bounds", "an enemy bound as wide as the screen",
+         [](World& w) { Edit(w.archetypes["Enemy_Dash"], "\"Top Bound\": 340.0", "\"Top Bound\": 540.0"); },
+         "OrganicZone_C1: Enemy_Dash_1 may walk beyond the room"},
         {"entry points", "a pit in the first room",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pit\""); },
          "a pit in the first room"},
+        {"tracker", "an energy orb placed inside the tracker's circle",
+         OrbIntoTheCircleOfD1,
+         "OrganicZone_D1: EnergyOrb_1 brings \"EnergyOrb\""},
+        {"tracker", "a pot whose own name holds the counted word",
+         [](World& w) {
+             Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pot_EnemyLike\"");
+             w.archetypes["Pot_EnemyLike"] = w.archetypes["Pot"];
+         },
+         "Pot_1 brings \"Pot_EnemyLike\""},
+        {"tracker", "a pot dropping an energy orb inside the circle",
+         [](World& w) {
+             std::string& e1 = w.levels["OrganicZone_E1"];
+             Edit(e1, AtOf(e1, "Pot_Orb_1"), Translation(-450, -200));
+         },
+         "OrganicZone_E1: Pot_Orb_1 brings \"EnergyOrb\""},
+        {"tracker", "a spawner giving an energy orb",
+         [](World& w) { Edit(w.archetypes["GemSpawner"], "\"Key_EarthFragment\"", "\"EnergyOrb\""); },
+         "OrganicZone_B1: GemSpawner_1 brings \"EnergyOrb\""},
+        {"tracker", "a dashing enemy dropping energy orbs instead of its shots",
+         [](World& w) { Edit(w.archetypes["Enemy_Dash"], "\"Bullet_Enemy_Dash\"", "\"EnergyOrb\""); },
+         "OrganicZone_C1: Enemy_Dash_1 brings \"EnergyOrb\""},
         {"fragments", "a pot dropping a fragment",
-         [](World& w) { Edit(w.archetypes["Pot_EnergyOrb"], "\"EnergyOrb\"", "\"Key_FireFragment\""); },
+         [](World& w) { Edit(w.archetypes["Pot_Orb"], "\"EnergyOrb\"", "\"Key_FireFragment\""); },
          "a pot drops a fragment"},
         {"fragments", "a fourth Earth fragment",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"Key_EarthFragment\""); },
@@ -689,8 +1244,36 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              w.levels["Orphan"] = orphan;
          },
          "Orphan: not reachable"},
+        {"menu pages", "the confirmation's NO over the main menu's CREDITS",
+         [](World& w) { Edit(w.archetypes["Pause_no"], "150.0,", "200.0,"); },
+         "MainMenu: the confirmation's Pause_no covers MainMenu_Credits"},
+        {"menu pages", "the confirmation's panel over PLAY",
+         [](World& w) { Edit(w.archetypes["Pause_Ask"], "\"scale\": [\n                5.0,", "\"scale\": [\n                6.0,"); },
+         "MainMenu: the confirmation's Pause_Ask covers MainMenu_Play"},
         {"playable", "the key of the first room gone",
-         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\""); },
+         [](World& w) {
+             Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\"");
+             Edit(w.levels["OrganicZone_C1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\"");
+         },
+         "no way from OrganicZone_A1"},
+        {"playable", "an energy orb holding the doors of D1 shut",
+         OrbIntoTheCircleOfD1,
+         "no way from OrganicZone_A1"},
+        // A1 is never released: back in it without its key (used up at C1), a death restarts
+        // there without one, while C1's door locks again.
+        {"playable", "no key of its own in C1",
+         [](World& w) { Edit(w.levels["OrganicZone_C1"], "\"object\": \"Key_Standard\"", "\"object\": \"HealthPack\""); },
+         "a death in OrganicZone_"},
+        // Fire fragments carried back into the Earth well room come back with its player object
+        // after a death, and the Ruin rooms give theirs again: the final well then takes Fire.
+        {"playable", "the way back from G2 into the Earth well room open",
+         [](World& w) { Edit(w.levels["RuinZone_G2"], "\"object\": \"DoorLeft_Shut\"", "\"object\": \"DoorLeft\""); },
+         "leaves the final well out of reach"},
+        {"playable", "the way back from H3 into the Fire well room open",
+         [](World& w) { Edit(w.levels["AncientZone_H3"], "\"object\": \"DoorLeft_Shut\"", "\"object\": \"DoorLeft\""); },
+         "leaves the final well out of reach"},
+        {"playable", "a fourth Normal fragment, which the final well refuses",
+         [](World& w) { Edit(w.levels["AncientZone_J3"], "\"object\": \"HealthPack\"", "\"object\": \"Key_NormalFragment\""); },
          "no way from OrganicZone_A1"},
     };
     const World good = ReadWorld(Data);

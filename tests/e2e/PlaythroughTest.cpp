@@ -272,7 +272,7 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     game.KeyUp("w");
 
     // The next room: the west door closed behind the player, the sentry spitter in front.
-    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-720), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple); }))
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-760), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple); }))
         << "the second room did not come";
     game.KeyUp("d");
     EXPECT_TRUE(play.Any(WX(-890), WY(400), 5, Gold)) << "the key was not carried into the next room";
@@ -286,7 +286,7 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     })) << "the sentry did not die";
     // Left Control + K the rest: the doors open.
     play.Chord("Control_L+k");
-    ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(-720), WY(0), 2, Steel); })) << "the doors stay shut";
+    ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(-760), WY(0), 2, Steel); })) << "the doors stay shut";
     // The spawner's fragment, right of the player: walk onto it.
     game.WaitFrames(150);
     game.KeyDown("d");

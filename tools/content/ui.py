@@ -181,9 +181,37 @@ def plate(w, h, hover=0.0, sweep=None):
     return img
 
 
+def tracked(d, txt, fnt):
+    """Each letter's ink box and width, and the gap between two letters, for text_tracked."""
+    inks = [d.textbbox((0, 0), ch, font=fnt) for ch in txt]
+    space = max(3, fnt.size // 3)
+    return inks, [space if ch == " " else b[2] - b[0] for ch, b in zip(txt, inks)], 1
+
+
+def tracked_width(txt, fnt, stroke=0):
+    _, widths, gap = tracked(draw(canvas(1, 1)), txt, fnt)
+    return sum(widths) + gap * (len(txt) - 1) + 2 * stroke
+
+
+def text_tracked(d, cx, cy, txt, fnt, fill, stroke=0, stroke_fill=None):
+    """Centred text drawn letter by letter, the same gap between the ink of each two letters: at
+    this size the font's own spacing pulls "AY" into each other and leaves "PL AY" apart."""
+    whole = d.textbbox((0, 0), txt, font=fnt, stroke_width=stroke)
+    inks, widths, gap = tracked(d, txt, fnt)
+    x = cx - (sum(widths) + gap * (len(txt) - 1)) // 2
+    y = cy - (whole[3] - whole[1]) // 2 - whole[1]
+    for ch, ink, width in zip(txt, inks, widths):
+        if ch != " ":
+            d.text((x - ink[0], y), ch, font=fnt, fill=fill, stroke_width=stroke, stroke_fill=stroke_fill)
+        x += width + gap
+
+
 def button_frames(label, w=96, h=16):
     """29 frames: 1..28 the hover loop (glowing border, a shine sweeping across), 29 at rest."""
-    f = font(BOLD, 10)
+    size = 10
+    while size > 7 and tracked_width(label, font(BOLD, size), 1) > w - 12:  # clear of the hover arrows
+        size -= 1
+    f = font(BOLD, size)
     frames = []
     for i in range(29):
         if i < 28:
@@ -196,7 +224,7 @@ def button_frames(label, w=96, h=16):
             img = plate(w, h)
             ink = INK
         d = draw(img)
-        text_centered(d, w // 2, h // 2, label, f, ink, stroke=1, stroke_fill=PLATE_D)
+        text_tracked(d, w // 2, h // 2, label, f, ink, stroke=1, stroke_fill=PLATE_D)
         if i < 28:
             # little arrows either side of the label
             off = round(math.sin(2 * math.pi * i / 28))
@@ -458,8 +486,9 @@ def ask_panel():
     d = draw(img)
     d.rounded_rectangle([0, 0, 119, 47], 5, fill=with_a(PLATE_D, 240))
     d.rounded_rectangle([0, 0, 119, 47], 5, outline=TRIM)
-    text_centered(d, 60, 14, "ARE YOU SURE?", font(BOLD, 11), INK, stroke=1, stroke_fill=OUTLINE)
-    text_centered(d, 60, 31, "unsaved progress is lost", font(SANS, 9), INK_DIM)
+    # The same panel asks before quitting the game, leaving a game for the menu and opening the
+    # credits, so it asks only that.
+    text_tracked(d, 60, 24, "ARE YOU SURE?", font(BOLD, 11), INK, stroke=1, stroke_fill=OUTLINE)
     return img
 
 
