@@ -505,3 +505,29 @@ TEST_F(GlowFrame, OnlySpritesOpaqueWhereverTheFilterReadsAreDrawnWithoutBlending
     Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 1) << d.text;
 }
+
+// Out of depth order only where they share no pixel, sprites cannot hide each other: the frame
+// still goes straight onto the window, with the same picture. Where they meet it does not.
+TEST_F(GlowFrame, SpritesOutOfDepthOrderApartFromEachOtherStillGoStraightOntoTheWindow)
+{
+    MakeCamera();
+    // Drawn first by its layer, but moved in front of the one drawn after it (its layer
+    // catches up only in its next update); the two are far apart.
+    GameObject* moved = MakeGlowing({-500.0f, 0.0f}, {0.6f, 0.6f});
+    GameObject* later = MakeSprite("ArtAssets/Test/White.png", {500.0f, 0.0f}, {0.6f, 0.6f}, -5, "Later");
+    SpriteOf(later)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
+    TransformOf(moved)->SetZ(-20);
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+
+    // Brought over the moved one: now the depth test decides.
+    TransformOf(later)->SetTranslation({-480.0f, 0.0f});
+    later->Update(0.0f);
+    RenderBoth(usual, plain);
+    EXPECT_FALSE(usual_.direct);
+    d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
