@@ -6,17 +6,24 @@
 //   Room:    a tile floor of 15 x 9 tiles, a heads-up display of 12 sprites, 100 objects of which
 //            20 glow, fade and cursor;
 //   Crowd:   5,000 sprites of which 200 glow.
+// Then the game's own rooms, read from data/Levels as the game reads them and played with the
+// game's world update, fade (faded in) and cursor: OrganicZone_A1, RuinZone_G2, AncientZone_J3
+// and MainMenu.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/bench_Frame
 //
 // x_floor is the frame's wall time over the floor's; fps is wall-clock frames per second;
+// with --benchmark_repetitions=N the fastest repetition of each is listed at the end against
+// the fastest floor (the machine may be shared: the fastest run is the one least disturbed);
 // blur_area the share of the screen the blur ran over; drawn the sprites drawn, calls their draw
-// calls. Each scene runs
+// calls, opaque those drawn without blending; direct whether the frame went straight onto the
+// window, cleared whether the window was cleared (no opaque sprite covered it). Each scene runs
 // twice: plain:0 as the game draws it, plain:1 without the renderer's savings (every sprite,
 // every light, every blur pass over the whole screen: the same picture).
 #include "BenchWindow.h"
 #include "RatioReporter.h"
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +34,11 @@
 #include <unistd.h>
 
 #include "app/Registration.h"
+#include "app/WorldUpdate.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/Input.h"
 #include "core/TransformComponent.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
@@ -37,6 +46,7 @@
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "graphics/Texture.h"
+#include "levels/LevelManager.h"
 
 namespace
 {
@@ -267,6 +277,8 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
     state.counters["blur_area"] = static_cast<double>(area) / (1920.0 * 1080.0);
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
     state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
+    state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
+    state.counters["direct"] = GraphicsEngine::LastFrame.direct ? 1 : 0;
     GraphicsEngine::PlainFrame = false;
 }
 
@@ -279,6 +291,70 @@ void Fixture(benchmark::State& state) { RunScene(state, BuildFixture); }
 void Room(benchmark::State& state) { RunScene(state, BuildRoom); }
 void Crowd(benchmark::State& state) { RunScene(state, BuildCrowd); }
 
+// One of the game's rooms: read from its file and made current as a level switch does, the
+// game's fade (faded in) and cursor over it, then frames as the game runs them (the world
+// update, the deferred sprites, the camera, the lights, the drawing). The room stays loaded for
+// the later repetitions.
+void RealRoom(benchmark::State& state, const char* name)
+{
+    if (!OpenWindow())
+    {
+        state.SkipWithError("no OpenGL 4.4 window (run under xvfb-run)");
+        return;
+    }
+    static WorldUpdate* world = nullptr;
+    if (!world)
+    {
+        world = new WorldUpdate();
+        GameObjectFactory::CreateObject("Fade");
+        GameObjectFactory::CreateObject("Cursor");
+    }
+    if (GetCurrentLevelName() != name)
+    {
+        if (Level* previous = GetCurrentLevel())
+            ReleaseLevel(previous);
+        GameObjectFactory::DestroyMarkedObjects();
+        GameObjectFactory::FlushDeferredDeletes();
+        InputUpdate();
+        try
+        {
+            LoadLevelNow(name);
+        }
+        catch (const std::exception& error)
+        {
+            state.SkipWithError(error.what());
+            return;
+        }
+        AddSpawnedObjectsToCurrentLevel();
+    }
+    Camera view;
+    auto frame = [&] {
+        const float dt = 1.0f / 144.0f;
+        Lights->Update(dt);
+        world->Update(dt);
+        GameObjectFactory::ProcessDeferredSprites();
+        view.Update();
+        Renderer->Update(dt);
+        PurgeDestroyedObjects();
+        GameObjectFactory::DestroyMarkedObjects();
+        // The input frame ends: lookups shared within a frame are made afresh in the next.
+        InputUpdate();
+        glfwSwapBuffers(Window);
+        glfwPollEvents();
+    };
+    // Textures uploaded, layers settled.
+    for (int i = 0; i < 3; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
+    state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
+    state.counters["direct"] = GraphicsEngine::LastFrame.direct ? 1 : 0;
+    state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
+    state.counters["cleared"] = GraphicsEngine::LastFrame.cleared ? 1 : 0;
+}
+
 }
 
 BENCHMARK(Floor)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -286,6 +362,10 @@ BENCHMARK(Empty)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProces
 BENCHMARK(Fixture)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Room)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Crowd)->ArgName("plain")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RealRoom, A1, "OrganicZone_A1")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RealRoom, G2, "RuinZone_G2")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RealRoom, J3, "AncientZone_J3")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RealRoom, MainMenu, "MainMenu")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 #include "graphics/GraphicsEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <cstdint>
 #include <cstdio>
@@ -133,6 +134,11 @@ struct DrawItem
     glm::vec2 worldMax;
     glm::vec2 screenMin;
     glm::vec2 screenMax;
+    // Every fragment replaces what is below it (every texel it shows opaque, a tint alpha of 1):
+    // drawn without blending.
+    bool opaque = false;
+    // Opaque over every pixel of the window: nothing drawn before it shows.
+    bool coversWindow = false;
     // Meets a glowing sprite (or one of unknown output) drawn before it.
     bool overGlow = false;
     // The next sprite of its batch, -1 at the end.
@@ -152,6 +158,7 @@ struct Batch
     bool glows = false;
     bool writes = true;
     bool batchable = false;
+    bool opaque = false;
     uint64_t lights = 0;
     int first = -1;
     int last = -1;
@@ -166,6 +173,80 @@ unsigned BatchVao = 0;
 unsigned BatchVbo = 0;
 unsigned BatchEbo = 0;
 int BatchQuadCapacity = 0;
+
+// Whether the quad (its corners in order around it, in pixels) holds the centre of every pixel of a
+// width x height surface, by a margin.
+bool QuadHoldsEveryPixel(const glm::vec2 corners[4], float width, float height)
+{
+    const glm::vec2 centres[4] = {{0.5f, 0.5f}, {width - 0.5f, 0.5f}, {width - 0.5f, height - 0.5f}, {0.5f, height - 0.5f}};
+    float area = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (!(std::fabs(area) > 1.0f))
+        return false;
+    const float turn = area > 0.0f ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec2 a = corners[i], edge = corners[(i + 1) % 4] - a;
+        const float length = glm::length(edge);
+        for (const glm::vec2& p : centres)
+        {
+            // At least a hundredth of a pixel inside every edge.
+            const float side = (edge.x * (p.y - a.y) - edge.y * (p.x - a.x)) * turn;
+            if (!(side > 0.01f * length))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The nearest depth drawn so far in each cell of a coarse grid over the screen: a sprite that
+// lies at or in front of everything drawn before it where it is on the screen passes the depth
+// test with every fragment (sprites that share no pixel cannot hide each other).
+struct DepthGrid
+{
+    static constexpr int CellSize = 64;
+    int columns = 0, rows = 0;
+    std::vector<float> nearest;
+
+    void Begin(int width, int height)
+    {
+        columns = std::max((width + CellSize - 1) / CellSize, 1);
+        rows = std::max((height + CellSize - 1) / CellSize, 1);
+        nearest.assign(static_cast<size_t>(columns) * rows, std::numeric_limits<float>::infinity());
+    }
+    // False when the cells of the rectangle hold something nearer than farthest (or the
+    // rectangle or the depths are not numbers); then records nearestDepth there.
+    bool Place(glm::vec2 min, glm::vec2 max, float nearestDepth, float farthest)
+    {
+        // A pixel of margin, as for rasterised coverage.
+        const float x0 = (min.x - 1.0f) / CellSize, x1 = (max.x + 1.0f) / CellSize;
+        const float y0 = (min.y - 1.0f) / CellSize, y1 = (max.y + 1.0f) / CellSize;
+        if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+            return false;
+        const int c0 = std::clamp(static_cast<int>(std::floor(x0)), 0, columns - 1);
+        const int c1 = std::clamp(static_cast<int>(std::floor(x1)), 0, columns - 1);
+        const int r0 = std::clamp(static_cast<int>(std::floor(y0)), 0, rows - 1);
+        const int r1 = std::clamp(static_cast<int>(std::floor(y1)), 0, rows - 1);
+        bool ordered = true;
+        for (int r = r0; r <= r1; ++r)
+        {
+            float* cell = nearest.data() + static_cast<size_t>(r) * columns;
+            for (int c = c0; c <= c1; ++c)
+            {
+                // Not a number compares false: out of order.
+                if (!(farthest <= cell[c]))
+                    ordered = false;
+                cell[c] = std::min(cell[c], nearestDepth);
+            }
+        }
+        return ordered;
+    }
+};
+DepthGrid DrawnDepths;
 
 bool RectsMeet(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 bMin, glm::vec2 bMax)
 {
@@ -486,11 +567,12 @@ void GraphicsEngine::DrawSprites()
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
     DrawList.clear();
     Glow.Begin(TargetWidth, TargetHeight, BlurPasses);
-    // Whether every sprite lies at or in front of all drawn before it: then the depth test
-    // passes every fragment, and the scene and the glow can be drawn apart with the same result.
+    // Whether every sprite lies at or in front of all drawn before it where they meet on the
+    // screen: then the depth test passes every fragment, and the scene and the glow can be drawn
+    // apart with the same result.
     bool depthOrdered = true;
     bool allKnown = true;
-    float nearest = std::numeric_limits<float>::infinity();
+    DrawnDepths.Begin(TargetWidth, TargetHeight);
     for (SpriteComponent* sprite : SpriteList)
     {
         TransformComponent* transform = sprite->GetTransform();
@@ -508,6 +590,10 @@ void GraphicsEngine::DrawSprites()
         glm::vec2& screenMin = item.screenMin;
         glm::vec2& screenMax = item.screenMax;
         float alpha = 0.0f;
+        float leastAlpha = std::numeric_limits<float>::infinity();
+        glm::vec2 uvMin(std::numeric_limits<float>::infinity()), uvMax(-std::numeric_limits<float>::infinity());
+        glm::vec2 corners[4];
+        int corner = 0;
         float depthMin = std::numeric_limits<float>::infinity(), depthMax = -depthMin;
         for (const Mesh::Vertex& vertex : mesh.vertices)
         {
@@ -518,7 +604,12 @@ void GraphicsEngine::DrawSprites()
             const glm::vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
             screenMin = glm::min(screenMin, pixel);
             screenMax = glm::max(screenMax, pixel);
+            corners[corner++] = pixel;
             alpha = std::max(alpha, vertex.a);
+            // Not a number compares false: such a tint is not opaque.
+            leastAlpha = vertex.a >= 1.0f ? std::min(leastAlpha, vertex.a) : 0.0f;
+            uvMin = glm::min(uvMin, glm::vec2(vertex.u, vertex.v));
+            uvMax = glm::max(uvMax, glm::vec2(vertex.u, vertex.v));
             depthMin = std::min(depthMin, clip.z / clip.w);
             depthMax = std::max(depthMax, clip.z / clip.w);
         }
@@ -530,25 +621,63 @@ void GraphicsEngine::DrawSprites()
             // Wholly off the screen: nothing would be rasterised.
             if (screenMax.x <= 0.0f || screenMax.y <= 0.0f || screenMin.x >= width || screenMin.y >= height)
                 continue;
-            // A plain sprite changes the glow target only over glow drawn before it: elsewhere
-            // it blends black over black (the blur reads no alpha).
-            item.overGlow = Glow.Touches(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
-            if (item.glows)
-                Glow.AddCovered(screenMin.x, screenMin.y, screenMax.x, screenMax.y);
+            // Both known programs give alpha = the image's alpha times the tint's, clamped to 1.
+            // The image's opacity is known from its texels; the texture record is the mesh's own.
+            const Texture& image = mesh.GetTexture();
+            item.opaque = leastAlpha >= 1.0f && corner == 4 && image.opacity &&
+                          image.opacity->OpaqueRegion(uvMin.x, uvMin.y, uvMax.x, uvMax.y);
+            item.coversWindow = item.opaque && QuadHoldsEveryPixel(corners, width, height);
         }
         else
         {
-            Glow.AddWholeScreen();
             allKnown = false;
         }
         // Not a number compares false: such a sprite keeps the frame on the usual path.
-        if (!(depthMax <= nearest))
+        if (!DrawnDepths.Place(screenMin, screenMax, depthMin, depthMax))
             depthOrdered = false;
-        nearest = std::min(nearest, depthMin);
         DrawList.push_back(item);
     }
 
+    // With the depth test passing everything and only the two known programs, the scene is
+    // drawn straight onto the window and the glow on its own afterwards, by the sprites that
+    // write it: the scene's colour target and the full-screen composite are left out. Otherwise
+    // both targets are drawn at once and composited.
+    LastFrame.direct = !PlainFrame && depthOrdered && allKnown;
+    // Drawn straight onto the window, a sprite opaque over all of it replaces everything drawn
+    // before it, on the scene and on the glow target alike: those are left out, and so is the
+    // window's clear.
+    bool windowCovered = false;
+    if (LastFrame.direct)
+    {
+        for (size_t i = DrawList.size(); i-- > 0;)
+        {
+            if (DrawList[i].coversWindow)
+            {
+                DrawList.erase(DrawList.begin(), DrawList.begin() + static_cast<std::ptrdiff_t>(i));
+                windowCovered = true;
+                break;
+            }
+        }
+    }
+    for (DrawItem& item : DrawList)
+    {
+        if (!item.known)
+        {
+            Glow.AddWholeScreen();
+            continue;
+        }
+        // A plain sprite changes the glow target only over glow drawn before it: elsewhere it
+        // blends black over black (the blur reads no alpha).
+        item.overGlow = Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+        if (item.glows)
+            Glow.AddCovered(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
+    }
+
     LastFrame.spritesDrawn = static_cast<int>(DrawList.size());
+    LastFrame.cleared = !windowCovered;
+    LastFrame.opaqueDrawn = 0;
+    for (const DrawItem& item : DrawList)
+        LastFrame.opaqueDrawn += item.opaque ? 1 : 0;
     LastFrame.glow = Glow.Any() && BlurPasses > 0;
     LastFrame.blurRegions.clear();
     if (LastFrame.glow)
@@ -560,11 +689,6 @@ void GraphicsEngine::DrawSprites()
             LastFrame.blurRegions = Glow.Regions();
     }
 
-    // With the depth test passing everything and only the two known programs, the scene is
-    // drawn straight onto the window and the glow on its own afterwards, by the sprites that
-    // write it: the scene's colour target and the full-screen composite are left out. Otherwise
-    // both targets are drawn at once and composited.
-    LastFrame.direct = !PlainFrame && depthOrdered && allKnown;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // The glow target is cleared only where the blur reads it (its regions and the reach of one
     // pass around them); without glow it is neither cleared nor written.
@@ -583,11 +707,16 @@ void GraphicsEngine::DrawSprites()
     };
     if (LastFrame.direct)
     {
-        // The window's colour and depth, cleared whole. Its alpha stays 1, as the composite
-        // leaves it.
+        // No fragment can fail the depth test: it is off, and the window's depth is neither
+        // cleared nor written. The colour is cleared unless a sprite covers it all; its alpha
+        // is 1 after the clear, and blended sprites leave it (opaque ones write 1).
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        if (!windowCovered)
+        {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     }
     else
@@ -617,6 +746,7 @@ void GraphicsEngine::DrawSprites()
         key.texture = item.sprite->GetMesh().GetTextureId();
         key.glows = item.glows;
         key.batchable = item.known;
+        key.opaque = item.opaque;
         key.writes = !LastFrame.glow || !item.known || item.glows || item.overGlow;
         key.lights = 0;
         if (item.program == lightProgram && lightProgram != 0)
@@ -632,7 +762,8 @@ void GraphicsEngine::DrawSprites()
                 // Only sprites reached by the same lights: every fragment of a batch runs the
                 // light loop over all of its lights, and a fragment costs more than a draw call.
                 if (batch.batchable && batch.program == key.program && batch.texture == key.texture &&
-                    batch.glows == key.glows && batch.writes == key.writes && batch.lights == key.lights)
+                    batch.glows == key.glows && batch.writes == key.writes && batch.opaque == key.opaque &&
+                    batch.lights == key.lights)
                 {
                     join = &batch;
                     break;
@@ -713,13 +844,31 @@ void GraphicsEngine::DrawSprites()
     // glowPass: only the batches that write the glow (the glow target alone is bound). Into
     // both targets, a plain sprite away from the glow drawn before it would only blend black
     // over the black glow target: its glow output is masked off.
-    auto drawBatches = [&](bool glowPass, bool maskGlow) {
+    // Opaque batches are drawn without blending (with alpha 1 the blend gives the source), and
+    // onto the window they write its alpha too: 1, as the clear would have left it.
+    const bool blendWasOn = glIsEnabled(GL_BLEND);
+    auto drawBatches = [&](bool glowPass, bool maskGlow, bool windowAlpha) {
         bool glowWrites = true;
+        bool blending = blendWasOn;
+        bool alphaWrites = false;
         unsigned current = 0;
         for (const Batch& batch : Batches)
         {
             if (glowPass && !batch.writes)
                 continue;
+            if (blendWasOn && batch.opaque == blending)
+            {
+                blending = !batch.opaque;
+                if (blending)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+            }
+            if (windowAlpha && batch.opaque != alphaWrites)
+            {
+                alphaWrites = batch.opaque;
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, alphaWrites ? GL_TRUE : GL_FALSE);
+            }
             if (batch.program != current)
             {
                 glUseProgram(batch.program);
@@ -754,26 +903,27 @@ void GraphicsEngine::DrawSprites()
         }
         if (!glowWrites)
             glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (blending != blendWasOn)
+            glEnable(GL_BLEND);
     };
     if (!LastFrame.direct)
     {
-        drawBatches(false, LastFrame.glow);
+        drawBatches(false, LastFrame.glow, false);
     }
     else
     {
-        drawBatches(false, false);
+        drawBatches(false, false, true);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (LastFrame.glow)
         {
-            // The glow target alone, drawn in the same order; no fragment fails the depth test.
+            // The glow target alone, drawn in the same order.
             glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
             const GLenum glowOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1};
             glDrawBuffers(2, glowOnly);
             clearGlow();
-            glDisable(GL_DEPTH_TEST);
-            drawBatches(true, false);
-            glEnable(GL_DEPTH_TEST);
+            drawBatches(true, false, false);
         }
+        glEnable(GL_DEPTH_TEST);
     }
     if (uploadedLights != allLights && lightProgram != 0)
     {

@@ -25,7 +25,10 @@ class SpriteComponent;
 // or in front of those drawn before it) and only the two known sprite programs draw, the scene
 // goes straight onto the window and the glowing sprites, with those drawn over them, are drawn a
 // second time into the glow target alone; the blurred glow is then added to the window over its
-// regions only.
+// regions only. Straight onto the window the depth is neither cleared nor tested, and a sprite
+// opaque over the whole window takes the place of the clear and of everything drawn before it.
+// A sprite whose image is opaque wherever it is shown (known from the texels) and whose tint
+// alpha is 1 is drawn without blending.
 class GraphicsEngine : public System
 {
 public:
@@ -75,6 +78,10 @@ public:
         bool glow = false;
         // The scene went straight onto the window (no scene target, no full-screen composite).
         bool direct = false;
+        // Sprites drawn without blending (opaque over everything they show).
+        int opaqueDrawn = 0;
+        // The frame's first target was cleared (not when an opaque sprite covered the window).
+        bool cleared = true;
         std::vector<GlowRegions::Rect> blurRegions;
     };
     static FrameReport LastFrame;

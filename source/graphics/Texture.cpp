@@ -40,7 +40,7 @@ Texture* FindCachedTexture(const std::string& path)
 
 Texture::Texture(const Texture& other)
     : path(other.path), id(other.id), pixels(nullptr), width(other.width), height(other.height),
-      channels(other.channels)
+      channels(other.channels), opacity(other.opacity)
 {
 }
 
@@ -52,6 +52,7 @@ Texture& Texture::operator=(const Texture& other)
     width = other.width;
     height = other.height;
     channels = other.channels;
+    opacity = other.opacity;
     return *this;
 }
 
@@ -104,6 +105,7 @@ bool Texture::Decode(const std::string& file, bool flip)
     width = w;
     height = h;
     channels = n;
+    opacity = std::make_shared<const TextureOpacity>(data, w, h);
     return true;
 }
 
@@ -112,6 +114,7 @@ unsigned Texture::Load(bool flip)
     // A file that exists but does not decode shows the substitute; a substitute that cannot be
     // read either shows one magenta pixel, with the sizes left at 0.
     width = height = channels = 0;
+    opacity.reset();
     if (!Decode(ToFilePath(path), flip))
     {
         TexturesDebugTrace.Text(3, "Could not decode image " + path);
@@ -233,6 +236,7 @@ void Texture::Refresh()
     width = cached->width;
     height = cached->height;
     channels = cached->channels;
+    opacity = cached->opacity;
 }
 
 unsigned Texture::GetId()

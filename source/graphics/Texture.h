@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "graphics/TextureOpacity.h"
 
 // An image file in an OpenGL 2D texture, loaded once per path through a process-wide cache.
 // Images are stored flipped (v = 0 is the image's bottom row). A Texture is a plain value:
@@ -42,6 +45,9 @@ public:
     int width = 0;
     int height = 0;
     int channels = 0;
+    // Where the image is opaque, known from its texels when it was decoded; null when it is not
+    // known (nothing decoded, or the one-pixel stand-in).
+    std::shared_ptr<const TextureOpacity> opacity;
 
 private:
     // Decodes the file at path into pixels, width, height and channels; false on failure.

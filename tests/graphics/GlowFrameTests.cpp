@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <glad/gl.h>
 
 #include "GraphicsTestSupport.h"
 #include "core/GameObject.h"
@@ -379,4 +382,152 @@ TEST_F(GlowFrame, ASpriteNearerThanOneDrawnAfterItKeepsItsGlow)
     EXPECT_LE(d.largest, 2) << d.text;
     // Where both overlap the glowing sprite is in front, with its glow.
     EXPECT_GT(plain[(static_cast<size_t>(540) * GLTestContext::Width + 960 + 10) * 4 + 1], 200);
+}
+
+// Straight onto the window no fragment can fail the depth test: the frame neither clears nor
+// tests the window's depth (a value put there before stays), and draws the same picture.
+TEST_F(GlowFrame, TheDirectFrameLeavesTheWindowsDepthAlone)
+{
+    MakeCamera();
+    // A floor of opaque tiles with gaps between them, a half-transparent pane and a glowing
+    // lamp that lights the floor.
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            MakeSprite("ArtAssets/Test/Quadrants.png", {-500.0f + 200.0f * column, -300.0f + 200.0f * row}, {1.8f, 1.8f},
+                       10, "Tile");
+    GameObject* pane = MakeSprite("ArtAssets/Test/White.png", {100.0f, 50.0f}, {2.0f, 1.0f}, 5, "Pane");
+    SpriteOf(pane)->SetTint({0.2f, 0.4f, 1.0f, 0.5f});
+    MakeGlowing({-300.0f, 100.0f}, {0.8f, 0.8f}, 250.0f, 0.6f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearDepth(0.25);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    Screen usual = Render();
+    ASSERT_TRUE(GraphicsEngine::LastFrame.direct);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const auto& [x, y] : {std::pair<int, int>{960, 540}, {100, 100}, {660, 640}, {1800, 1000}})
+    {
+        float depth = -1.0f;
+        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_NEAR(depth, 0.25f, 1.0e-3f) << "the window's depth at (" << x << ", " << y << ") was changed";
+    }
+    GraphicsEngine::PlainFrame = true;
+    Screen plain = Render();
+    GraphicsEngine::PlainFrame = false;
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
+
+// A picture opaque over the whole window takes the place of the window's clear and of whatever
+// is drawn before it; one that leaves a pixel uncovered, lets anything through or is not known to
+// be opaque does not. Where the frame does not draw, the window still holds the last frame (white
+// all over).
+TEST_F(GlowFrame, AnOpaquePictureOverTheWholeWindowTakesThePlaceOfTheClear)
+{
+    MakeCamera();
+    const float w = 1920.0f / 107.0f, h = 1080.0f / 107.0f;
+    struct Case
+    {
+        const char* what;
+        const char* image;
+        glm::vec2 scale;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"exactly the window", "ArtAssets/Test/Quadrants.png", {w, h}, 1.0f, true},
+        {"larger than the window", "ArtAssets/Test/Quadrants.png", {w * 1.2f, h * 1.1f}, 1.0f, true},
+        {"a pixel short at each side", "ArtAssets/Test/Quadrants.png", {1918.0f / 107.0f, h}, 1.0f, false},
+        {"a tint alpha below 1", "ArtAssets/Test/Quadrants.png", {w, h}, 0.998f, false},
+        {"an image with translucent texels", "ArtAssets/Test/Seam.png", {w, h}, 1.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* stale = MakeSprite("ArtAssets/Test/White.png", {0.0f, 0.0f}, {w * 1.1f, h * 1.1f}, 0, "Stale");
+        Render();
+        GraphicsEngine::RemoveSprite(stale);
+
+        // Behind the picture a glowing sprite; in front of it a half-transparent pane and another
+        // glowing sprite.
+        GameObject* hidden = MakeGlowing({-400.0f, 200.0f}, {1.0f, 1.0f});
+        TransformOf(hidden)->SetZ(30);
+        hidden->Update(0.0f);
+        GameObject* picture = MakeSprite(c.image, {0.0f, 0.0f}, c.scale, 20, "Picture");
+        SpriteOf(picture)->SetTint({1.0f, 1.0f, 1.0f, c.alpha});
+        GameObject* pane = MakeSprite("ArtAssets/Test/White.png", {200.0f, -100.0f}, {2.0f, 1.0f}, 5, "Pane");
+        SpriteOf(pane)->SetTint({0.2f, 0.4f, 1.0f, 0.5f});
+        GameObject* front = MakeGlowing({300.0f, 150.0f}, {0.6f, 0.6f});
+
+        Screen usual, plain;
+        RenderBoth(usual, plain);
+        EXPECT_TRUE(usual_.direct);
+        EXPECT_EQ(usual_.cleared, !c.covers);
+        EXPECT_EQ(usual_.spritesDrawn, c.covers ? 3 : 4);
+        Difference d = Compare(usual, plain);
+        EXPECT_LE(d.largest, 2) << d.text;
+        for (GameObject* object : {hidden, picture, pane, front})
+            GraphicsEngine::RemoveSprite(object);
+    }
+}
+
+// Linear filtering reads a texel beyond the edge of the rectangle a sprite shows: a rectangle
+// beside translucent texels is blended, one clear of them is not, and the picture is the same.
+TEST_F(GlowFrame, OnlySpritesOpaqueWhereverTheFilterReadsAreDrawnWithoutBlending)
+{
+    MakeCamera();
+    GameObject* ground = MakeSprite("ArtAssets/Test/White.png", {0.0f, 0.0f}, {16.0f, 9.0f}, 20, "Ground");
+    SpriteOf(ground)->SetTint({0.5f, 0.5f, 0.5f, 1.0f});
+    // Seam.png: 32 x 32, columns 16 and 17 translucent.
+    struct Shown
+    {
+        glm::vec2 u, v, at;
+        float alpha;
+    };
+    const Shown shown[] = {
+        {{0.0f, 0.0f}, {1.0f, 1.0f}, {-600.0f, 250.0f}, 1.0f},   // the seam itself
+        {{0.0f, 0.0f}, {0.25f, 1.0f}, {-150.0f, 250.0f}, 1.0f},  // the left quarter: opaque
+        {{0.0f, 0.0f}, {0.5f, 1.0f}, {300.0f, 250.0f}, 1.0f},    // the left half, the seam beside it
+        {{0.5f, 0.0f}, {1.0f, 1.0f}, {-600.0f, -250.0f}, 1.0f},  // the right half, from the seam on
+        {{0.0f, 0.0f}, {0.25f, 1.0f}, {300.0f, -250.0f}, 0.9f},  // the left quarter, tinted translucent
+    };
+    for (const Shown& s : shown)
+    {
+        GameObject* piece = MakeSprite("ArtAssets/Test/Seam.png", s.at, {3.0f, 3.0f}, 10, "Piece");
+        SpriteOf(piece)->SetUV(s.u, s.v);
+        SpriteOf(piece)->SetTint({1.0f, 1.0f, 1.0f, s.alpha});
+    }
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    // The ground and the left quarter.
+    EXPECT_EQ(usual_.opaqueDrawn, 2);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 1) << d.text;
+}
+
+// Out of depth order only where they share no pixel, sprites cannot hide each other: the frame
+// still goes straight onto the window, with the same picture. Where they meet it does not.
+TEST_F(GlowFrame, SpritesOutOfDepthOrderApartFromEachOtherStillGoStraightOntoTheWindow)
+{
+    MakeCamera();
+    // Drawn first by its layer, but moved in front of the one drawn after it (its layer
+    // catches up only in its next update); the two are far apart.
+    GameObject* moved = MakeGlowing({-500.0f, 0.0f}, {0.6f, 0.6f});
+    GameObject* later = MakeSprite("ArtAssets/Test/White.png", {500.0f, 0.0f}, {0.6f, 0.6f}, -5, "Later");
+    SpriteOf(later)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
+    TransformOf(moved)->SetZ(-20);
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+
+    // Brought over the moved one: now the depth test decides.
+    TransformOf(later)->SetTranslation({-480.0f, 0.0f});
+    later->Update(0.0f);
+    RenderBoth(usual, plain);
+    EXPECT_FALSE(usual_.direct);
+    d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
 }
