@@ -1,6 +1,7 @@
 // The editor's name dialogs, its Objects list and its tile palette as a designer meets them: where
 // typing goes, what a list shows, how long a long palette file takes.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,9 +155,28 @@ TEST_F(EditorStateTest, TheObjectsWindowListsTheLevelsObjectsWithoutTheirPooledP
 
 TEST_F(EditorStateTest, ALongPaletteFileOpensTheEditorAtOnceAndNamesItsFirstBadWords)
 {
-    // 100,000 lines: the shipped palette over and over, with 30 words that are no archetypes.
+    // The editor entered and its first frame drawn, in seconds.
+    auto enter = [this] {
+        const auto start = std::chrono::steady_clock::now();
+        Enter();
+        Frame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto leave = [this] {
+        delete editor;
+        editor = nullptr;
+        FreeLevelsWorldAndPrototypes();
+    };
+    // With the shipped palette twice: the first entry fills the texture cache with every image,
+    // the second is what an entry costs besides the images.
     const std::vector<std::string> shipped = GSCreateLevel::ReadTilesetNames("Source/Tileset.txt");
     ASSERT_FALSE(shipped.empty());
+    const double first = enter();
+    leave();
+    const double usual = enter();
+    leave();
+
+    // 100,000 lines: the shipped palette over and over, with 30 words that are no archetypes.
     const int lines = 100000, bad = 30;
     {
         std::ofstream file("Source/Tileset.txt", std::ios::trunc);
@@ -167,13 +187,15 @@ TEST_F(EditorStateTest, ALongPaletteFileOpensTheEditorAtOnceAndNamesItsFirstBadW
                 file << "NoTile" << line / 3000 << '\n';
         }
     }
-    const auto start = std::chrono::steady_clock::now();
-    GSCreateLevel* state = Enter();
-    Frame();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("a %d-line palette file: the editor entered and drew its first frame in %.2f s\n", lines, seconds);
-    EXPECT_LT(seconds, 5.0) << "(2 s on an idle machine)";
+    const double seconds = enter();
+    std::printf("the editor entered and drew its first frame in %.2f s (images loaded), then in %.2f s with the "
+                "shipped palette file and in %.2f s with %d lines\n",
+                first, usual, seconds, lines);
+    // The long file costs a lookup per word: about as much as the rest of the entry (half a second
+    // to spare for a busy machine), not an object made and dropped per line.
+    EXPECT_LT(seconds, 2.0 * usual + 0.5);
 
+    GSCreateLevel* state = editor;
     EXPECT_EQ(state->GetPalette().size(), static_cast<size_t>(lines - bad));
     EXPECT_EQ(state->GetPaletteIcons().size(), static_cast<size_t>(lines - bad));
     EXPECT_EQ(state->GetPalette()[shipped.size()], state->GetPalette()[0]) << "one prototype per archetype";
