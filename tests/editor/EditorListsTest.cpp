@@ -34,19 +34,6 @@ void TypeIntoImGui(const std::string& text)
         ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
 }
 
-// The window's item of that ID as drawn in the last frame, found through Dear ImGui's keyboard
-// navigation (which keeps the rectangle of the item it rests on): whether it was drawn.
-bool Drawn(const char* windowName, ImGuiID id, const std::function<void()>& frame)
-{
-    ImGuiWindow* window = ImGui::FindWindowByName(windowName);
-    if (!window)
-        return false;
-    window->NavRectRel[0] = ImRect();
-    ImGui::SetFocusID(id, window);
-    frame();
-    return window->NavRectRel[0].GetWidth() > 0.0f;
-}
-
 TEST_F(EditorStateTest, NameFieldsHoldTheKeyboardAndRefuseNamesTooLong)
 {
     GSCreateLevel* state = Enter();
@@ -144,7 +131,7 @@ TEST_F(EditorStateTest, TheObjectsWindowListsTheLevelsObjectsWithoutTheirPooledP
         const int index = static_cast<int>(i);
         const std::string label = objects[i]->GetName() + ", " + objects[i]->GetArchetypeName();
         const ImGuiID row = ImHashStr(label.c_str(), 0, ImHashData(&index, sizeof index, window->ID));
-        const bool drawn = Drawn("###Objects", row, [this] { Frame(); });
+        const bool drawn = Locate("###Objects", row).x >= 0.0f;
         (particle ? particlesTried : objectsTried) += 1;
         (particle ? particleRows : objectRows) += drawn ? 1 : 0;
     }

@@ -97,14 +97,6 @@ ImGuiID Child(ImGuiID parent, int index)
 class PropertyRefusalTest : public EditorStateTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorStateTest::SetUp();
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-        io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
-    }
-
     // The tree node of the object's component in the Property Viewer, opened.
     ImGuiID OpenNode(GameObject* object, Component* component)
     {
@@ -120,22 +112,6 @@ protected:
         viewer->StateStorage.SetInt(node, 1);
         Frame();
         return node;
-    }
-
-    // The centre of the item of that ID as the window drew it in the last frame, found through
-    // Dear ImGui's keyboard navigation (it keeps the rectangle of the item it rests on); (-1, -1)
-    // when the window drew no such item.
-    ImVec2 Locate(const char* windowName, ImGuiID id)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName(windowName);
-        if (!window)
-            return ImVec2(-1, -1);
-        window->NavRectRel[0] = ImRect();
-        ImGui::SetFocusID(id, window);
-        Frame();
-        if (window->NavRectRel[0].GetWidth() <= 0.0f)
-            return ImVec2(-1, -1);
-        return ImGui::WindowRectRelToAbs(window, window->NavRectRel[0]).GetCenter();
     }
 
     void MouseTo(ImVec2 at)

@@ -4,59 +4,23 @@ four plain tiles of the first tileset that the editor's tests paint with.
 They are written in the game's writer form, the bytes the game's archetype writer gives for them
 (the content check reads every archetype and writes it again through the game to compare):
 four-space pretty JSON, every property of every component in registration order, no line break
-at the end. A float is written as the double of its single-precision value; the writer's text of
-a value without a short binary form is given as it writes it (Written), every other float must be
-short and exact.
+at the end. A float is written as the double of its single-precision value: a value without a
+short binary form is given with the text the writer gives it (Written), every other float must
+be short and exact.
 """
 
-import json
 import os
-import struct
+
+# The writer form of the world's files (tools/make_world.py): its dump, and its float that keeps
+# the text it was given.
+from make_world import Raw as Written, dump
 
 ARCHETYPES = "GameObjectArchetypes"
-
-
-class Written(float):
-    """A float with the text the game's writer gives it."""
-
-    def __new__(cls, text):
-        value = super().__new__(cls, text)
-        value.text = text
-        return value
-
-
-def number(value):
-    if isinstance(value, Written):
-        return value.text
-    text = repr(float(value))
-    if struct.unpack("f", struct.pack("f", value))[0] != value or len(text) > 12 or "e" in text:
-        raise ValueError("float %r has no short single-precision form: give its written text" % value)
-    return text
 
 
 # The single-precision scales of the tools, as the writer writes them.
 SCALE_TILE = Written("0.7200000286102295")
 SCALE_HANDLE = Written("0.30000001192092898")
-
-
-def dump(value, indent=0):
-    pad = " " * (indent + 4)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(v, indent + 4) for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    if isinstance(value, list):
-        if not value:
-            return "[]"
-        return "[\n" + ",\n".join(pad + dump(v, indent + 4) for v in value) + "\n" + " " * indent + "]"
-    if isinstance(value, bool):
-        return "true" if value else "false"
-    if isinstance(value, float):
-        return number(value)
-    if isinstance(value, int):
-        return str(value)
-    return json.dumps(value, ensure_ascii=False)
 
 
 def floats(*values):
