@@ -109,6 +109,16 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
+    // A key (or chord) held for a moment: Dear ImGui reads the keys' state once a frame, so a
+    // press and release within one frame would be missed.
+    void HoldWithoutFrames(const std::string& keys)
+    {
+        game.RunOnDisplay("xdotool keydown " + keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        game.RunOnDisplay("xdotool keyup " + keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
     // Closes the modal on screen by its button; false when none is there.
     bool CloseModal(const std::string& shotName)
     {
@@ -248,8 +258,7 @@ TEST(EditorFlowTest, ARefusedValueIsShownAndTheEditorGoesOn)
     ASSERT_TRUE(editor.Click(gameObjects));
     editor.ClickWithoutFrames(search);
     game.RunOnDisplay("xdotool type --delay 30 MainMenu_Play");
-    game.RunOnDisplay("xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    editor.HoldWithoutFrames("Return");
     ASSERT_TRUE(editor.Click(firstEntry));
     ASSERT_TRUE(game.WaitFrames(2));
     scene::Image shot;
@@ -262,7 +271,7 @@ TEST(EditorFlowTest, ARefusedValueIsShownAndTheEditorGoesOn)
     ASSERT_TRUE(game.WaitFrames(2));
     ASSERT_TRUE(scene::Capture(game, "editor-menu-node.png", shot));
     editor.ClickWithoutFrames(halfSizeX);
-    game.RunOnDisplay("xdotool key ctrl+a");
+    editor.HoldWithoutFrames("ctrl+a");
     game.RunOnDisplay("xdotool type --delay 60 -- -5");
     ASSERT_TRUE(editor.WaitForLine("\"HalfSize\": Invalid size (the value stays as it was)"))
         << "(kept: editor-preview.png, editor-menu-node.png)\n" << game.Stdout();
