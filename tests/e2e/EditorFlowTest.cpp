@@ -131,21 +131,27 @@ public:
     GameDriver& game;
 };
 
-TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
+// The game started without a layout of Dear ImGui's windows, and the editor entered on its
+// first level.
+void StartInTheEditor(GameDriver& game)
 {
-    GameDriver game("EditorFlow");
     game.RemoveFile("imgui.ini");
     game.Start();
     ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
     ASSERT_TRUE(game.Focus());
     ASSERT_TRUE(game.WaitFrames(3));
-    EditorFlow editor(game);
-    const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
-
     ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] {
         return game.Stdout().find("Level editor: editing ParticleTest") != std::string::npos;
     })) << game.Stdout();
     ASSERT_TRUE(game.WaitFrames(3));
+}
+
+TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
+{
+    GameDriver game("EditorFlow");
+    ASSERT_NO_FATAL_FAILURE(StartInTheEditor(game));
+    EditorFlow editor(game);
+    const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
     ASSERT_EQ(game.Stdout().find("Level editor: Selector"), std::string::npos) << "a tool is missing:\n" << game.Stdout();
 
     scene::Image shot;
@@ -235,16 +241,8 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
 TEST(EditorFlowTest, ARefusedValueIsShownAndTheEditorGoesOn)
 {
     GameDriver game("EditorRefusedValue");
-    game.RemoveFile("imgui.ini");
-    game.Start();
-    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
-    ASSERT_TRUE(game.Focus());
-    ASSERT_TRUE(game.WaitFrames(3));
+    ASSERT_NO_FATAL_FAILURE(StartInTheEditor(game));
     EditorFlow editor(game);
-    ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] {
-        return game.Stdout().find("Level editor: editing ParticleTest") != std::string::npos;
-    })) << game.Stdout();
-    ASSERT_TRUE(game.WaitFrames(3));
 
     // Unsaved work: a floor painted on grid tile 23, then back to the objects.
     ASSERT_TRUE(editor.Click(At.map));
