@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Regenerates every image, atlas, sound effect and the music of the game, and gives the sprites of
-the animated archetypes in the output folder the region of the frame their animation starts on.
+"""Regenerates every image, atlas, sound effect and the music of the game, and the level editor's
+own archetypes (its tools and plain tiles, tools/content/editor.py), and gives the sprites of the
+animated archetypes in the output folder the region of the frame their animation starts on.
 
     /usr/bin/python3 tools/generate_content.py [output folder]
 
@@ -17,9 +18,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from content import audio, common, enemies, first_frames, fx, player, ui, world  # noqa: E402
+from content import audio, common, editor, enemies, first_frames, fx, player, ui, world  # noqa: E402
 
-MODULES = {"player": player, "enemies": enemies, "fx": fx, "world": world, "ui": ui, "audio": audio}
+MODULES = {"player": player, "enemies": enemies, "fx": fx, "world": world, "ui": ui, "audio": audio,
+           "editor": editor}
 
 
 def main():
@@ -30,7 +32,7 @@ def main():
     out_dir = os.path.abspath(args.out)
     default_dir = os.path.abspath(os.path.join(os.path.dirname(HERE), "data"))
     out = common.Output(out_dir)
-    for name in ("player", "enemies", "fx", "world", "ui", "audio"):
+    for name in ("player", "enemies", "fx", "world", "ui", "audio", "editor"):
         if args.only and name not in args.only:
             continue
         MODULES[name].build(out)

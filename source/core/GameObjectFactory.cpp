@@ -217,6 +217,11 @@ GameObject* GameObjectFactory::CreateObject(std::string archetype, bool uniqueNa
     return clone;
 }
 
+GameObject* GameObjectFactory::LoadPrototype(const std::string& archetype)
+{
+    return PrototypeFor(archetype, true, false, true);
+}
+
 GameObject* GameObjectFactory::CreateDetachedObject(std::string archetype, bool uniqueName)
 {
     return CreateObject(std::move(archetype), uniqueName, true);

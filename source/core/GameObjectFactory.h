@@ -61,6 +61,9 @@ public:
     static GameObject* FindLastObject(const std::string& objName);
     static GameObject* FindObjectByArchetype(const std::string& archetype);
     static GameObject* FindPrototype(const std::string& archetype);
+    // The archetype's prototype, read from its file (and initialised) when it is not kept yet;
+    // no object is made. Null when the archetype cannot be had.
+    static GameObject* LoadPrototype(const std::string& archetype);
     // Reads one entry of the world list under its lock (a loading thread may extend the list
     // meanwhile); false past the end. Walks that change objects use it so that no lock is held
     // while an object is touched.

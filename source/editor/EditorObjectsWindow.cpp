@@ -3,7 +3,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <imgui_internal.h>
+#include <imgui_stdlib.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "core/EngineGlobals.h"
@@ -17,6 +19,7 @@
 #include "editor/TypedNames.h"
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
+#include "levels/LevelServices.h"
 
 namespace
 {
@@ -118,18 +121,31 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
     if (request == "Create Object")
     {
         createProblem.clear();
+        createName.clear();
         objectNameTaken = false;
         ImGui::OpenPopup("Create Object");
     }
     if (GSCreateLevel::BeginCentredModal("Create Object"))
     {
         ImGui::TextUnformatted("Enter the name of the new object.");
-        char name[100] = "";
-        if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue))
+        // The field has the keyboard when the dialog opens and again after a refused name, so
+        // that the designer types on. Its text has no length of its own: a name too long is
+        // refused whole, never cut to fit.
+        if (ImGui::IsWindowAppearing() || focusName)
         {
-            createProblem = CreateObject(editor, name);
+            ImGui::SetKeyboardFocusHere();
+            focusName = false;
+        }
+        if (ImGui::InputText("Name", &createName, ImGuiInputTextFlags_EnterReturnsTrue))
+        {
+            createProblem = CreateObject(editor, createName);
             if (createProblem.empty())
+            {
+                createName.clear();
                 ImGui::CloseCurrentPopup();
+            }
+            else
+                focusName = true;
         }
         if (!createProblem.empty())
             ImGui::TextUnformatted(createProblem.c_str());
@@ -169,10 +185,15 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
     if (level)
     {
         const std::vector<GameObject*> objects = level->GetObjects();
+        // The emitters' pooled particles are listed by the level too, but they are their
+        // emitters' own: hundreds of them would bury the level's objects. They keep their places
+        // in the count, so an index still names the same object of the level's list.
+        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
+        const std::unordered_set<GameObject*> pooled(particles.begin(), particles.end());
         for (size_t i = 0; i < objects.size(); ++i)
         {
             GameObject* object = objects[i];
-            if (!object)
+            if (!object || pooled.count(object))
                 continue;
             const std::string label = object->GetName() + ", " + object->GetArchetypeName();
             if (!objectFilter.PassFilter(object->GetName().c_str()))

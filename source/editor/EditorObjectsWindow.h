@@ -25,5 +25,7 @@ public:
     int selectedObjectIndex = -1;
     bool objectNameTaken = false;
     std::string createProblem;   // shown in "Create Object" until it closes
+    std::string createName;      // the typed name; a refused one stays to be corrected
+    bool focusName = false;      // the name field takes the keyboard in the next frame
     ImGuiTextFilter objectFilter;
 };

@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "editor/LevelEditorObjectSelectorBehavior.h"
 #include "editor/SelectorBehaviorComponent.h"
+#include "editor/TypedNames.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
 #include "graphics/LightSourceComponent.h"
@@ -32,6 +33,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <imgui_stdlib.h>
 #include <rttr/type>
 
 #include <algorithm>
@@ -41,11 +43,13 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace
 {
-// The New Level dialog's "Level Name", kept from one opening to the next.
-char NewLevelName[100] = {};
+// The New Level dialog's "Level Name", kept from one opening to the next. It has no length of
+// its own: a name too long is refused whole, never cut to fit.
+std::string NewLevelName;
 
 ImTextureID TextureId(unsigned id)
 {
@@ -128,6 +132,9 @@ std::string GSCreateLevel::NameProblem(const std::string& name)
 {
     if (name.empty())
         return "Enter a name.";
+    if (name.size() > MaxNameLength)
+        return "A name has at most " + std::to_string(MaxNameLength) + " characters; this one has " +
+               std::to_string(name.size()) + ".";
     if (!IsValidArchetypeName(name))
         return "\"" + name + "\" is no name: letters, digits, space, '_' and '-' only, with '/' between the parts "
                "of a sub-folder.";
@@ -431,28 +438,42 @@ void GSCreateLevel::ChoosePaletteEntry(int index)
 
 void GSCreateLevel::LoadTilesetPalette()
 {
+    // Each name is looked up once however often it stands in the file, and only its archetype is
+    // read: no object is made for it. A long file thus costs a lookup per word.
+    std::unordered_map<std::string, GameObject*> known;
+    std::vector<std::string> refused;
+    size_t refusedCount = 0;
     for (const std::string& word : ReadTilesetNames("Source/Tileset.txt"))
     {
-        GameObject* prototype = nullptr;
-        try
+        auto found = known.find(word);
+        if (found == known.end())
         {
+            GameObject* prototype = nullptr;
             if (IsValidArchetypeName(word))
             {
-                if (GameObject* probe = GameObjectFactory::CreateObject(word, true, false))
-                    GameObjectFactory::DestroyObject(probe);
                 prototype = GameObjectFactory::FindPrototype(word);
+                // A name without a file is not handed on to the factory, which would report
+                // every one of them.
+                if (!prototype && TypedNames::ArchetypeTaken(word))
+                    prototype = GameObjectFactory::LoadPrototype(word);
             }
-            if (!prototype)
-                throw std::runtime_error("Tile object not found");
+            found = known.emplace(word, prototype).first;
         }
-        catch (const std::exception& error)
+        if (found->second)
         {
-            // One bad word costs its own entry only.
-            ReportError("Source/Tileset.txt: \"" + word + "\": " + error.what());
+            AddToPalette(found->second);
             continue;
         }
-        AddToPalette(prototype);
+        // One bad word costs its own entry only; the message names the first few.
+        ++refusedCount;
+        if (refused.size() < TilesetWordsShown)
+            refused.push_back(word);
     }
+    for (const std::string& word : refused)
+        ReportError("Source/Tileset.txt: \"" + word + "\": Tile object not found");
+    if (refusedCount > refused.size())
+        ReportError("Source/Tileset.txt: " + std::to_string(refusedCount - refused.size()) +
+                    " more words that are no archetypes");
 }
 
 void GSCreateLevel::ReloadTilesetPalette()
@@ -827,9 +848,13 @@ void GSCreateLevel::ShowNewLevelPopup()
     }
     TileMap* scratch = scratchTileMap;
     Tileset* tileset = scratch->GetTileset();
-    if (ImGui::IsWindowAppearing())
+    // The name field has the keyboard when the dialog opens and again after a refused name.
+    if (ImGui::IsWindowAppearing() || focusNewLevelName)
+    {
         ImGui::SetKeyboardFocusHere();
-    ImGui::InputText("Level Name", NewLevelName, sizeof NewLevelName);
+        focusNewLevelName = false;
+    }
+    ImGui::InputText("Level Name", &NewLevelName);
     // Return in the name field answers the dialog as "Ok" does.
     const bool nameEntered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                                                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
@@ -917,6 +942,7 @@ void GSCreateLevel::ShowNewLevelPopup()
                 askReplace = true;
             else
                 done = CreateNewLevel(settings, false);
+            focusNewLevelName = !done && !askReplace;
         }
         ImGui::SameLine();
         if (ImGui::Button("Cancel", ImVec2(120, 0)))

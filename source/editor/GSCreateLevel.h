@@ -58,7 +58,9 @@ public:
     static bool IsAcceptedNewMapSide(long long tiles);
     static bool IsAcceptedNewTileSide(long long pixels);
     // Why a typed name cannot be used for a new level or archetype, empty when it can: the name
-    // rule of the data files (IsValidArchetypeName, sub-folders by '/').
+    // rule of the data files (IsValidArchetypeName, sub-folders by '/'), at most MaxNameLength
+    // characters.
+    static constexpr size_t MaxNameLength = 99;
     static std::string NameProblem(const std::string& name);
 
     GSCreateLevel();
@@ -126,7 +128,9 @@ public:
     bool RefuseWhilePlaying();
 
     // Appends the palette of "Source/Tileset.txt"; a word that is no archetype is skipped and
-    // reported. ReloadTilesetPalette empties the palette first.
+    // reported (the first TilesetWordsShown by name, then how many more). ReloadTilesetPalette
+    // empties the palette first.
+    static constexpr size_t TilesetWordsShown = 20;
     void LoadTilesetPalette();
     void ReloadTilesetPalette();
     void BuildTileGrid();
@@ -241,6 +245,7 @@ private:
     TileMap* scratchTileMap = nullptr;
     char newTilesetPath[100] = {};
     std::string newLevelProblem;
+    bool focusNewLevelName = false;   // the name field takes the keyboard in the next frame
     bool askReplace = false;
     ReplacedHook replacedHook;
     std::vector<Texture> artTextures;

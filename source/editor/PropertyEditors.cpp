@@ -6,10 +6,12 @@
 
 #include <glm/glm.hpp>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/TraceLog.h"
 #include "editor/EditorWindows.h"
 #include "editor/GSCreateLevel.h"
 #include "graphics/AnimationComponent.h"
@@ -74,20 +76,147 @@ PropertyEditors::Widget PropertyEditors::WidgetFor(const rttr::type& type)
     return Widget::None;
 }
 
+PropertyOwner PropertyOwner::Of(GSCreateLevel* editor, Component* component)
+{
+    PropertyOwner owner;
+    owner.editor = editor;
+    if (component)
+    {
+        owner.component = component->GetName() + ", " + component->GetComponentName();
+        if (GameObject* parent = component->GetParent())
+            owner.object = parent->GetName();
+    }
+    return owner;
+}
+
+namespace
+{
+void TellRefused(const PropertyEditors::Owner& owner, const std::string& property, const std::string& what)
+{
+    const std::string message = owner.object + " (" + owner.component + "), \"" + property + "\": " + what +
+                                " (the value stays as it was)";
+    if (owner.editor)
+        owner.editor->ReportError(message);
+    else
+        ErrorTrace.Text(2, "Level editor: " + message);
+}
+
+void NoLog(void*, const char*, ...)
+{
+}
+}
+
+bool PropertyEditors::Change(const Owner& owner, const std::string& property, const std::function<void()>& change,
+                             const std::function<void()>& undo)
+{
+    std::string what;
+    try
+    {
+        change();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        what = error.what();
+    }
+    catch (...)
+    {
+        what = "an unknown error";
+    }
+    if (undo)
+    {
+        try
+        {
+            undo();
+        }
+        catch (...)
+        {
+            // What could not be put back stays as the refusing setter left it.
+        }
+    }
+    TellRefused(owner, property, what);
+    return false;
+}
+
+void PropertyEditors::DrawGuarded(const Owner& owner, const std::string& what, const std::function<void()>& draw)
+{
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* window = g.CurrentWindow;
+    const int ids = window->IDStack.Size;
+    const int tree = window->DC.TreeDepth;
+    const int groups = g.GroupStack.Size;
+    const int colours = g.ColorStack.Size;
+    const int styles = g.StyleVarStack.Size;
+    const int fonts = g.FontStack.Size;
+    const int scopes = g.FocusScopeStack.Size;
+    const int disabled = g.DisabledStackSize;
+    const int itemFlags = g.ItemFlagsStack.Size;
+    std::string problem;
+    try
+    {
+        draw();
+        return;
+    }
+    catch (const std::exception& error)
+    {
+        problem = error.what();
+    }
+    catch (...)
+    {
+        problem = "an unknown error";
+    }
+    // The widgets stopped half way: the popups, trees and scopes they opened are closed, so that
+    // the rest of the frame draws as if they had finished.
+    while (g.CurrentWindow && g.CurrentWindow != window)
+    {
+        ImGui::ErrorCheckEndWindowRecover(&NoLog);
+        if (g.CurrentWindow->Flags & ImGuiWindowFlags_Popup)
+            ImGui::EndPopup();
+        else if (g.CurrentWindow->Flags & ImGuiWindowFlags_ChildWindow)
+            ImGui::EndChild();
+        else
+            ImGui::End();
+    }
+    while (g.GroupStack.Size > groups)
+        ImGui::EndGroup();
+    while (g.DisabledStackSize > disabled)
+        ImGui::EndDisabled();
+    while (g.ItemFlagsStack.Size > itemFlags)
+        ImGui::PopItemFlag();
+    while (g.FocusScopeStack.Size > scopes)
+        ImGui::PopFocusScope();
+    while (g.FontStack.Size > fonts)
+        ImGui::PopFont();
+    while (window->DC.TreeDepth > tree)
+        ImGui::TreePop();
+    while (window->IDStack.Size > ids)
+        ImGui::PopID();
+    if (g.ColorStack.Size > colours)
+        ImGui::PopStyleColor(g.ColorStack.Size - colours);
+    if (g.StyleVarStack.Size > styles)
+        ImGui::PopStyleVar(g.StyleVarStack.Size - styles);
+    TellRefused(owner, what, problem);
+}
+
 void PropertyEditors::ShowPropertyWidget(const rttr::property& property, rttr::instance instance,
-                                         const rttr::type& classType)
+                                         const rttr::type& classType, const Owner& owner)
 {
     const std::string label = property.get_name().to_string();
     const rttr::variant value = property.get_value(instance);
     if (!value.is_valid())
         return;
+    // Every write goes through the setter; one that throws leaves the old value in place.
+    const auto write = [&](const rttr::variant& next) {
+        Change(
+            owner, label, [&] { property.set_value(instance, next); }, [&] { property.set_value(instance, value); });
+    };
     switch (WidgetFor(property.get_type()))
     {
     case Widget::Float:
     {
         float f = value.get_value<float>();
         if (ImGui::InputFloat(label.c_str(), &f, 0.0f, 0.0f, "%.3f"))
-            property.set_value(instance, f);
+            write(f);
         break;
     }
     case Widget::Text:
@@ -96,11 +225,23 @@ void PropertyEditors::ShowPropertyWidget(const rttr::property& property, rttr::i
         Fill(buffer, value.get_value<std::string>());
         if (ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue))
         {
-            property.set_value(instance, std::string(buffer));
-            // A component takes a new text in by initialising again.
+            // A component takes a new text in by initialising again; one that cannot start with
+            // it gets its old text back and starts with that.
             const rttr::method init = classType.get_method("Init");
-            if (init.is_valid() && init.get_parameter_infos().empty())
-                init.invoke(instance);
+            const bool initialises = init.is_valid() && init.get_parameter_infos().empty();
+            const std::string text = buffer;
+            Change(
+                owner, label,
+                [&] {
+                    property.set_value(instance, text);
+                    if (initialises)
+                        init.invoke(instance);
+                },
+                [&] {
+                    property.set_value(instance, value);
+                    if (initialises)
+                        init.invoke(instance);
+                });
         }
         break;
     }
@@ -108,21 +249,21 @@ void PropertyEditors::ShowPropertyWidget(const rttr::property& property, rttr::i
     {
         int i = value.get_value<int>();
         if (ImGui::InputInt(label.c_str(), &i, 1, 100))
-            property.set_value(instance, i);
+            write(i);
         break;
     }
     case Widget::Bool:
     {
         bool b = value.get_value<bool>();
         if (ImGui::Checkbox(label.c_str(), &b))
-            property.set_value(instance, b);
+            write(b);
         break;
     }
     case Widget::Vec2:
     {
         glm::vec2 v = value.get_value<glm::vec2>();
         if (ImGui::InputFloat2(label.c_str(), &v.x, "%.3f"))
-            property.set_value(instance, v);
+            write(v);
         break;
     }
     case Widget::None:
@@ -165,11 +306,18 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
                                           Component* component, rttr::instance instance)
 {
     bool deletePressed = false;
+    const Owner owner = Owner::Of(&editor, component);
     for (const rttr::property& property : componentType.get_properties())
     {
         const std::string name = property.get_name().to_string();
         if (name == "componentName")
             continue;
+        // The value before this pass's change: what a refused change goes back to.
+        const rttr::variant before = property.get_value(instance);
+        const auto putBack = [&] {
+            if (before.is_valid())
+                property.set_value(instance, before);
+        };
 
         if (name == "Current Sprite Path")
         {
@@ -177,7 +325,13 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             if (auto* sprite = dynamic_cast<SpriteComponent*>(component))
                 sprite->ShowTexturePreview();
             if (AcceptSpriteDrop())
-                DropOnSprite(component, editor.GetWindows().dragSpritePath);
+            {
+                auto* sprite = dynamic_cast<SpriteComponent*>(component);
+                const std::string old = sprite ? sprite->GetSpritePath() : std::string();
+                Change(
+                    owner, name, [&] { DropOnSprite(component, editor.GetWindows().dragSpritePath); },
+                    [&] { DropOnSprite(component, old); });
+            }
         }
         else if (name == "Max Particle Lifetime")
         {
@@ -221,7 +375,7 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             if (auto* sprite = selection ? selection->Get<SpriteComponent>() : nullptr)
                 sprite->ShowTexturePreview();
             if (AcceptSpriteDrop())
-                DropOnAnimation(component, editor.GetWindows().dragSpritePath);
+                Change(owner, name, [&] { DropOnAnimation(component, editor.GetWindows().dragSpritePath); }, putBack);
         }
         else if (name == "Tint")
         {
@@ -230,7 +384,7 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             {
                 glm::vec4 tint = value.get_value<glm::vec4>();
                 if (ImGui::ColorEdit4("Tint", &tint.x, ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_AlphaPreviewHalf))
-                    property.set_value(instance, tint);
+                    Change(owner, name, [&] { property.set_value(instance, tint); }, putBack);
             }
         }
         else if (name == "Line Segments")
@@ -238,6 +392,10 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             if (auto* collider = dynamic_cast<LineColliderComponent*>(component))
             {
                 std::vector<lineSegment*> segments = collider->segments;
+                // The fields write into the segments themselves: a refused list gets its points back.
+                std::vector<lineSegment> points;
+                for (lineSegment* segment : segments)
+                    points.push_back(segment ? *segment : lineSegment());
                 bool changed = false;
                 for (size_t i = 0; i < segments.size(); ++i)
                 {
@@ -261,13 +419,20 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
                     }
                 }
                 if (changed)
-                    property.set_value(instance, segments);
+                    Change(
+                        owner, name, [&] { property.set_value(instance, segments); },
+                        [&] {
+                            for (size_t i = 0; i < segments.size(); ++i)
+                                if (segments[i])
+                                    *segments[i] = points[i];
+                            property.set_value(instance, segments);
+                        });
                 if (ImGui::Button("Add Line"))
-                    collider->AddSegment();
+                    Change(owner, name, [&] { collider->AddSegment(); });
             }
         }
 
-        ShowPropertyWidget(property, instance, componentType);
+        ShowPropertyWidget(property, instance, componentType, owner);
 
         const rttr::type type = property.get_type();
         if (type == rttr::type::get<MenuAction*>())
@@ -280,7 +445,9 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
             {
                 if (MenuAction* made = MakeMenuAction(buffer))
                 {
-                    if (!property.set_value(instance, made))
+                    bool taken = false;
+                    Change(owner, name, [&] { taken = property.set_value(instance, made); }, putBack);
+                    if (!taken)
                         delete made;
                 }
             }
@@ -311,10 +478,12 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
                     {
                         const rttr::type effectType = rttr::type::get_by_name(effect->name);
                         rttr::instance effectInstance(effect);
+                        Owner effectOwner = owner;
+                        effectOwner.component += ", " + effect->name;
                         if (effectType.is_valid())
                             for (const rttr::property& effectProperty : effectType.get_properties())
-                                ShowPropertyWidget(effectProperty, effectInstance, effectType);
-                        effect->ShowEditor();
+                                ShowPropertyWidget(effectProperty, effectInstance, effectType, effectOwner);
+                        DrawGuarded(effectOwner, effect->name, [effect] { effect->ShowEditor(); });
                         ImGui::TreePop();
                     }
                     ImGui::PopID();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 
+#include <imgui_stdlib.h>
 #include <rttr/type>
 
 #include "audio/SoundComponent.h"
@@ -61,7 +62,7 @@ void OutlineButton(DebugLines* lines, GameObject* object, MenuComponent* menu)
     lines->AddLine({p.x - h.x, p.y - h.y}, {p.x - h.x, p.y + h.y});
 }
 
-void ShowSoundMap(SoundComponent* sound)
+void ShowSoundMap(const PropertyEditors::Owner& owner, SoundComponent* sound)
 {
     const std::vector<std::string> files = PathsBelow("Audio/SFX_Game");
     // A copy: choosing a file changes the map.
@@ -74,7 +75,9 @@ void ShowSoundMap(SoundComponent* sound)
             {
                 const bool current = file == entry.second;
                 if (ImGui::Selectable(file.c_str(), current))
-                    sound->SetSoundFile(entry.first, file);
+                    PropertyEditors::Change(
+                        owner, entry.first, [&] { sound->SetSoundFile(entry.first, file); },
+                        [&] { sound->SetSoundFile(entry.first, entry.second); });
                 if (current)
                     ImGui::SetItemDefaultFocus();
             }
@@ -84,7 +87,8 @@ void ShowSoundMap(SoundComponent* sound)
         {
             const rttr::method play = rttr::type::get(*sound).get_method("Play Sound");
             if (play.is_valid())
-                play.invoke(rttr::instance(sound), entry.first);
+                PropertyEditors::Change(owner, "Play Sound",
+                                        [&] { play.invoke(rttr::instance(sound), entry.first); });
         }
     }
 }
@@ -272,11 +276,13 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
                 }
                 ImGui::PopID();
             }
-            component->ShowEditor();
+            // A component's own widgets write through its setters as the generic ones do.
+            const PropertyEditors::Owner owner = PropertyEditors::Owner::Of(&editor, component);
+            PropertyEditors::DrawGuarded(owner, component->GetComponentName(), [component] { component->ShowEditor(); });
             if (auto* menu = dynamic_cast<MenuComponent*>(component))
                 OutlineButton(editor.GetWindows().debugLines.get(), object, menu);
             else if (auto* sound = dynamic_cast<SoundComponent*>(component))
-                ShowSoundMap(sound);
+                ShowSoundMap(owner, sound);
             ImGui::TreePop();
         }
         ImGui::PopID();
@@ -376,8 +382,9 @@ void PropertyViewer::Show(GSCreateLevel& editor)
     }
     if (GSCreateLevel::BeginCentredModal("Copy Object"))
     {
-        char name[100] = "";
-        if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue))
+        // A name too long is refused whole, never cut to fit.
+        std::string name;
+        if (ImGui::InputText("Name", &name, ImGuiInputTextFlags_EnterReturnsTrue))
             CopyObject(editor, name);
         if (!copyMessage.empty())
             ImGui::TextUnformatted(copyMessage.c_str());

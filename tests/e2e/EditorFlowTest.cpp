@@ -4,11 +4,13 @@
 // line the editor prints).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "SceneSupport.h"
 #include "support/GameDriver.h"
@@ -94,6 +96,29 @@ public:
         return {(left + right) / 2, (top + bottom) / 2};
     }
 
+    // A click that counts no frames: the frame counting types a key, which a text field that has
+    // the keyboard would take.
+    void ClickWithoutFrames(Point p)
+    {
+        const std::pair<int, int> origin = scene::WindowOrigin(game);
+        game.MouseMove(origin.first + p.x, origin.second + p.y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        game.MouseDown(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        game.MouseUp(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
+    // A key (or chord) held for a moment: Dear ImGui reads the keys' state once a frame, so a
+    // press and release within one frame would be missed.
+    void HoldWithoutFrames(const std::string& keys)
+    {
+        game.RunOnDisplay("xdotool keydown " + keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        game.RunOnDisplay("xdotool keyup " + keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
     // Closes the modal on screen by its button; false when none is there.
     bool CloseModal(const std::string& shotName)
     {
@@ -106,21 +131,27 @@ public:
     GameDriver& game;
 };
 
-TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
+// The game started without a layout of Dear ImGui's windows, and the editor entered on its
+// first level.
+void StartInTheEditor(GameDriver& game)
 {
-    GameDriver game("EditorFlow");
     game.RemoveFile("imgui.ini");
     game.Start();
     ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
     ASSERT_TRUE(game.Focus());
     ASSERT_TRUE(game.WaitFrames(3));
-    EditorFlow editor(game);
-    const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
-
     ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] {
         return game.Stdout().find("Level editor: editing ParticleTest") != std::string::npos;
     })) << game.Stdout();
     ASSERT_TRUE(game.WaitFrames(3));
+}
+
+TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
+{
+    GameDriver game("EditorFlow");
+    ASSERT_NO_FATAL_FAILURE(StartInTheEditor(game));
+    EditorFlow editor(game);
+    const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
     ASSERT_EQ(game.Stdout().find("Level editor: Selector"), std::string::npos) << "a tool is missing:\n" << game.Stdout();
 
     scene::Image shot;
@@ -201,6 +232,57 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     EXPECT_NE(ReadFile(fresh).find("\"name\": \"E2ERoom\""), std::string::npos) << ReadFile(fresh);
     ASSERT_TRUE(game.WaitFrames(3));
 
+    ASSERT_TRUE(game.RequestClose());
+    EXPECT_EQ(game.WaitForExit(), 0);
+}
+
+// A value a component's setter refuses, typed as a designer types it: the "Error" modal says so,
+// the editor goes on, and the work not yet saved is saved afterwards.
+TEST(EditorFlowTest, ARefusedValueIsShownAndTheEditorGoesOn)
+{
+    GameDriver game("EditorRefusedValue");
+    ASSERT_NO_FATAL_FAILURE(StartInTheEditor(game));
+    EditorFlow editor(game);
+
+    // Unsaved work: a floor painted on grid tile 23, then back to the objects.
+    ASSERT_TRUE(editor.Click(At.map));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: tileset mode")) << game.Stdout();
+    ASSERT_TRUE(editor.Click(At.tile23));
+    ASSERT_TRUE(editor.Click(At.map));
+    ASSERT_TRUE(editor.WaitForLine("Level editor: object mode")) << game.Stdout();
+
+    // Files, Game Objects, searched for "MainMenu_Play", its entry: the preview is the selection.
+    const Point gameObjects{40, 613}, search{100, 633}, firstEntry{60, 653};
+    ASSERT_TRUE(editor.Click(gameObjects));
+    editor.ClickWithoutFrames(search);
+    game.RunOnDisplay("xdotool type --delay 30 MainMenu_Play");
+    editor.HoldWithoutFrames("Return");
+    ASSERT_TRUE(editor.Click(firstEntry));
+    ASSERT_TRUE(game.WaitFrames(2));
+    scene::Image shot;
+    ASSERT_TRUE(scene::Capture(game, "editor-preview.png", shot));
+
+    // The Property Viewer: its fifth component, "Menu, MenuComponent", opened; the first field
+    // of its "HalfSize" typed over with -5.
+    const Point menuNode{1500, 216}, halfSizeX{1489, 282};
+    ASSERT_TRUE(editor.Click(menuNode));
+    ASSERT_TRUE(game.WaitFrames(2));
+    ASSERT_TRUE(scene::Capture(game, "editor-menu-node.png", shot));
+    editor.ClickWithoutFrames(halfSizeX);
+    editor.HoldWithoutFrames("ctrl+a");
+    game.RunOnDisplay("xdotool type --delay 60 -- -5");
+    ASSERT_TRUE(editor.WaitForLine("\"HalfSize\": Invalid size (the value stays as it was)"))
+        << "(kept: editor-preview.png, editor-menu-node.png)\n" << game.Stdout();
+    EXPECT_NE(game.Stdout().find("Level editor: MainMenu_Play (Menu, MenuComponent)"), std::string::npos)
+        << game.Stdout();
+    ASSERT_TRUE(game.IsRunning()) << game.Stderr();
+    ASSERT_TRUE(editor.CloseModal("editor-refused.png")) << "no \"Error\" on screen";
+
+    // The editor goes on: the painted floor is saved now.
+    editor.Chord("Control_L+s");
+    ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!")) << game.Stdout();
+    EXPECT_NE(ReadFile(game.DataFolder() + "/Levels/ParticleTest.json").find("\"tile\": 23"), std::string::npos);
+    ASSERT_TRUE(editor.CloseModal("editor-saved-after.png")) << "no \"Confirm Save\" on screen";
     ASSERT_TRUE(game.RequestClose());
     EXPECT_EQ(game.WaitForExit(), 0);
 }

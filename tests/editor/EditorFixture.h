@@ -10,9 +10,12 @@
 
 #include <unistd.h>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
 #include "behaviors/CameraBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
@@ -63,6 +66,9 @@ protected:
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
+        // Return and A (select all, with Control) for the text fields the tests type into.
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+        ImGui::GetIO().KeyMap[ImGuiKey_A] = GLFW_KEY_A;
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init(nullptr));
         SetKeyStateSource(&keys);
         InputUpdate();   // nothing is down before the first frame, whatever the last test left
@@ -138,6 +144,22 @@ protected:
         Frame();
         ImGui::GetIO().KeysDown[glfwKey] = false;
         Frame();
+    }
+
+    // The centre of the item of that ID as the window drew it in the frame this runs, found
+    // through Dear ImGui's keyboard navigation (it keeps the rectangle of the item it rests on);
+    // (-1, -1) when the window drew no such item.
+    ImVec2 Locate(const char* windowName, ImGuiID id)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName(windowName);
+        if (!window)
+            return ImVec2(-1, -1);
+        window->NavRectRel[0] = ImRect();
+        ImGui::SetFocusID(id, window);
+        Frame();
+        if (window->NavRectRel[0].GetWidth() <= 0.0f)
+            return ImVec2(-1, -1);
+        return ImGui::WindowRectRelToAbs(window, window->NavRectRel[0]).GetCenter();
     }
 
     // The pointer at a point of the screen space (origin at the centre, y up).

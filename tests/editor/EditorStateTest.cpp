@@ -123,32 +123,6 @@ TEST_F(EditorStateTest, BadPaletteOrMissingLevelIsShownNotThrown)
     EXPECT_NEAR(modal->Pos.y + modal->Size.y * 0.5f, GLTestContext::Height * 0.5f, 1.0f);
 }
 
-TEST_F(EditorStateTest, ModesSetTheWorldAsTheToolbarSwitchesThem)
-{
-    GSCreateLevel* state = Enter();
-    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
-    struct Case { GSCreateLevel::Mode mode; bool grid, collision, freeCamera; };
-    const Case cases[] = {
-        {GSCreateLevel::Mode::Tileset, true, false, true},
-        {GSCreateLevel::Mode::Objects, false, false, true},
-        {GSCreateLevel::Mode::Playing, false, true, false},
-        {GSCreateLevel::Mode::Objects, false, false, true},
-    };
-    for (const Case& c : cases)
-    {
-        state->SetMode(c.mode);
-        const GSCreateLevel::ModeSettings settings = GSCreateLevel::SettingsFor(c.mode);
-        EXPECT_EQ(CollisionUpdate::IsEnabled(), c.collision) << int(c.mode);
-        EXPECT_EQ(CameraBehaviorComponent::FreeCamera, c.freeCamera) << int(c.mode);
-        for (GameObject* tile : state->GetTileGrid())
-            ASSERT_EQ(tile->IsActive(), c.grid) << int(c.mode);
-        if (GameObject* selector = state->GetSelector())
-            EXPECT_EQ(selector->IsActive(), settings.selectorActive) << int(c.mode);
-        if (!settings.handlesPresent)
-            EXPECT_TRUE(state->GetObjectSelectors().empty()) << int(c.mode);
-    }
-}
-
 TEST_F(EditorStateTest, WindowsArePlacedEveryFrameAndF1HidesThem)
 {
     GSCreateLevel* state = Enter();

@@ -1,6 +1,7 @@
 // The editor's grid tiles, object handles and drag selector, the flows that replace the edited
 // level, and the level saves behind them, over the real data folder's tools.
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,114 @@ TEST_F(EditorStateTest, MissingToolsAreNamedAndTheEditorRunsWithoutThem)
     state->SetMode(GSCreateLevel::Mode::Objects);
     Frame();
     Frame();
+}
+
+// Counts the updates its object gives it: whether the object runs.
+class UpdateCount : public Component
+{
+public:
+    explicit UpdateCount(GameObject* parent) : Component(parent, "UpdateCount") {}
+    void Update(float) override { ++updates; }
+    int updates = 0;
+};
+
+// The counter of the object, put on it first when it has none (a reloaded level's objects are new).
+UpdateCount* CounterOf(GameObject* object)
+{
+    for (Component* component : object->GetComponents())
+        if (auto* counter = dynamic_cast<UpdateCount*>(component))
+            return counter;
+    auto* counter = new UpdateCount(object);
+    object->AddComponent(counter);
+    object->BuildUpdateList();
+    return counter;
+}
+
+TEST_F(EditorStateTest, TheToolbarsModesDecideWhatRunsAndWhatAClickInTheSceneDoes)
+{
+    GSCreateLevel* state = Enter();
+    ASSERT_NE(state->GetLevel(), nullptr) << state->GetError();
+    const glm::vec2 floorAt(100.0f, -250.0f);   // clear of the grid's tile 23 and of the windows
+    {
+        GameObject* floor = state->GetLevel()->FindObject("ParticleTest_Floor");
+        ASSERT_NE(floor, nullptr);
+        floor->SetLocked(false);
+        floor->Get<TransformComponent>()->SetTranslationXY(floorAt.x, floorAt.y);
+    }
+    SetBrush("Tile_Floor");
+
+    // The toolbar's buttons where they are drawn, pressed with Dear ImGui's mouse; it then
+    // leaves the windows, so that the scene gets the game's clicks.
+    auto toolbar = [this](ImVec2 at) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        Frame();
+        io.MouseDown[0] = true;
+        Frame();
+        io.MouseDown[0] = false;
+        Frame();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        Frame();
+    };
+    const ImVec2 mapOrObjects(19.5f, 37.5f);
+    const ImVec2 runOrStop(GLTestContext::Width * 0.5f + 4.5f, 37.5f);
+
+    struct Case
+    {
+        const char* step;
+        ImVec2 button;
+        bool objectsRun;     // the level's objects play their behaviours
+        bool tilesRun;       // the level's tile-map tiles do
+        bool clickSelects;   // a click on an object selects it (object mode only)
+        bool clickPaints;    // a click on the grid's tile 23 paints the brush there
+        bool collision, freeCamera;
+    };
+    const Case cases[] = {
+        {"entered", {-1, -1}, false, false, true, false, false, true},
+        {"map: tileset mode", mapOrObjects, false, true, false, true, false, true},
+        {"objects: object mode", mapOrObjects, false, false, true, false, false, true},
+        {"run: playing", runOrStop, true, false, false, false, true, false},
+        {"stop: object mode", runOrStop, false, false, true, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        if (c.button.x >= 0)
+            toolbar(c.button);
+        Level* level = state->GetLevel();
+        ASSERT_NE(level, nullptr);
+        GameObject* floor = level->FindObject("ParticleTest_Floor");
+        ASSERT_NE(floor, nullptr);
+        std::vector<GameObject*> tiles = level->GetTileMap() ? level->GetTileMap()->GetTiles() : std::vector<GameObject*>();
+        UpdateCount* floorCounter = CounterOf(floor);
+        UpdateCount* tileCounter = tiles.empty() ? nullptr : CounterOf(tiles.front());
+        floorCounter->updates = 0;
+        if (tileCounter)
+            tileCounter->updates = 0;
+        Frame();
+        Frame();
+        EXPECT_EQ(floorCounter->updates > 0, c.objectsRun);
+        if (tileCounter)
+            EXPECT_EQ(tileCounter->updates > 0, c.tilesRun);
+
+        if (c.clickSelects || c.step == std::string("run: playing"))
+        {
+            state->SelectObject(nullptr);
+            PointAt(floorAt);
+            Click();
+            Frame();
+            EXPECT_EQ(state->GetSelectedObject() == floor, c.clickSelects);
+            state->SelectObject(nullptr);
+        }
+
+        const int floors = CountInLevel(level, "Tile_Floor");
+        PointAt(Tile23);
+        Click();
+        EXPECT_EQ(CountInLevel(level, "Tile_Floor"), floors + (c.clickPaints ? 1 : 0));
+        EXPECT_EQ(CollisionUpdate::IsEnabled(), c.collision);
+        EXPECT_EQ(CameraBehaviorComponent::FreeCamera, c.freeCamera);
+        PointAt({900.0f, 900.0f});
+    }
 }
 
 TEST_F(EditorStateTest, GridTilesPaintAndEraseOnePressAtATime)

@@ -61,14 +61,6 @@ std::string SpriteArchetype(const std::string& name)
 class EditorWindowsTest : public EditorStateTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorStateTest::SetUp();
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-        io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
-    }
-
     // One frame: the editor's, or what draw draws between Dear ImGui's begin and render.
     void Frame(const std::function<void()>& draw = nullptr)
     {
