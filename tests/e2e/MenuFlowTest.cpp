@@ -166,7 +166,7 @@ void AddMenuFixture(GameDriver& game)
 // Screen pixels of the buttons (world origin at the screen centre, y up).
 constexpr int MenuX = 960 + 480;
 constexpr int PlayY = 540 - 150, CreditsY = 540 + 50, QuitY = 540 + 150;
-constexpr int YesX = 960 - 200, YesY = 540 + 100;
+constexpr int YesX = 960 - 150, YesY = 540 + 100;
 }
 
 // The logos run their course into the main menu; a hovered button loops its sheet; the main
