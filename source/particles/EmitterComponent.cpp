@@ -151,10 +151,18 @@ void EmitterComponent::Update(float dt)
         Particle& p = pool[i];
         if (!p.IsActive())
             continue;
+        // The effects are shared with the prototype and every clone: each works, and reports,
+        // for the emitter that updates it now (the one it last served may be gone).
         for (ParticleEffect* e : updateEffects)
+        {
+            e->emitter = this;
             e->UpdateParticle(dt, p, static_cast<int>(i));
+        }
         for (ParticleEffect* e : onEmitEffects)
+        {
+            e->emitter = this;
             e->UpdateParticle(dt, p, static_cast<int>(i));
+        }
     }
 
     for (Particle& p : pool)
