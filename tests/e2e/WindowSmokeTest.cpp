@@ -92,3 +92,20 @@ TEST(WindowSmoke, MissingRequiredArchetypeIsNamed)
         EXPECT_TRUE(Contains(game.TraceLog("Errors"), message));
     }
 }
+
+// A game killed (SIGKILL, nothing runs at its end) leaves in its trace logs every line it had
+// written: the start-up's notes are in the files while it runs.
+TEST(WindowSmoke, AKilledGameLeavesItsTraceLines)
+{
+    GameDriver game("KilledGame");
+    game.Start();
+    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
+    // The first gameplay level, preloaded at start-up, is read: start-up is over.
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return Contains(game.Stdout(), "Successfully parsed OrganicZone_A1\n"); }))
+        << game.Stdout();
+    game.Stop();
+    ASSERT_FALSE(game.IsRunning());
+    EXPECT_TRUE(Contains(game.TraceLog("Input"), Banner("Input"))) << game.TraceLog("Input");
+    EXPECT_TRUE(Contains(game.TraceLog("Input"), "\n\nInput Initialized\n")) << game.TraceLog("Input");
+    EXPECT_TRUE(Contains(game.TraceLog("Shaders"), "\n\nfiles paths, ")) << game.TraceLog("Shaders");
+}
