@@ -38,9 +38,11 @@ private:
     void Frame();
     void HandleEngineKeys(double frameNanoseconds);
 
+    SoundManager soundManager;
     // The eight systems, in update order. Owned: freed in the reverse order of their making (the
-    // renderer first), also when start-up stops half-way; left to the end of the process only
-    // while a level preloader still runs, as it builds objects through the factory.
+    // renderer first), also when start-up stops half-way (declared after the sound layer, so
+    // that their objects go while it is up); left to the end of the process only while a level
+    // preloader still runs, as it builds objects through the factory.
     struct SystemList
     {
         std::vector<std::unique_ptr<System>> items;
@@ -51,7 +53,6 @@ private:
         void Free();
     };
     SystemList systems;
-    SoundManager soundManager;
     FadeBehaviorComponent* fade = nullptr;
     Camera camera;
     FrameTimes times;
