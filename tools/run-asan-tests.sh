@@ -34,6 +34,7 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e \
   -E "^content_regenerate_check$|_NOT_BUILT$" --timeout 600
 # The sanitized game in two scenes, one after the other (each on an X server of its own); the
-# game inherits the options above.
-"$build/tests/tests_e2e" \
+# game inherits the options above. The driver starts it through stdbuf, whose preloaded library
+# comes before the sanitizer's runtime: harmless, so the runtime is told not to refuse it.
+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$build/tests/tests_e2e" \
   --gtest_filter='LevelSwitch.AFixtureLevelSwitchesToAnotherAndBack:EditorOpen.LeftControlF7OpensTheEditorOnParticleTest'

@@ -231,6 +231,8 @@ Engine::~Engine()
     systems.Free();
     if (LiveLoaderThreads() == 0)
     {
+        // The prototypes of every archetype read, and what the world left behind.
+        GameObjectFactory::ReleaseAll();
         delete LightDebugLines;
         LightDebugLines = nullptr;
     }

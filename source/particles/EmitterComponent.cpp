@@ -105,6 +105,22 @@ EmitterComponent::~EmitterComponent()
 {
     if (!keepParticles)
         ParticlePools::MarkListedObjectsForDestroy(ParticlePools::ObjectsOf(this));
+    // Only those still in the pool: a pool rebuilt since has handed the old ones on.
+    for (const Particle& p : pool)
+    {
+        if (p.object && std::find(ownParticleObjects.begin(), ownParticleObjects.end(), p.object) != ownParticleObjects.end())
+            GameObjectFactory::DestroyObject(p.object);
+    }
+}
+
+void EmitterComponent::OnObjectBecamePrototype()
+{
+    ownParticleObjects.clear();
+    for (const Particle& p : pool)
+    {
+        if (p.object && !GameObjectFactory::InWorld(p.object))
+            ownParticleObjects.push_back(p.object);
+    }
 }
 
 void EmitterComponent::AddDependencies()
