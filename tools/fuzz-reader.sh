@@ -61,7 +61,8 @@ case "$reader" in
     max_len=4096 ;;
 esac
 
-# The target reads and writes its inputs below its working folder.
+# The target reads and writes its inputs below its working folder. The readers report each bad
+# input on standard output as well, which the target's runs leave closed (-close_fd_mask=1).
 cd "$work"
-"$build/tests/$target" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$build/tests/$target" -close_fd_mask=1 -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its
 # own and runs every test outside tests/e2e under them, the leak check included: any report fails
-# the test. Usage: tools/run-asan-tests.sh [build folder]
+# the test. Then two end-to-end scenes drive the sanitized game itself (a level switch and the
+# level editor), which ends through its window's close: a report at its exit, leaks included,
+# fails the scene through the game's exit status. Usage: tools/run-asan-tests.sh [build folder]
 # ASAN_JOBS (default nproc) sets the build's and the run's parallelism.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,8 +14,8 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORINE_ASAN=ON \
   -DVORINE_BUILD_TESTS=ON -DVORINE_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 \
   || { cat "$build/configure.log"; exit 1; }
-# Only the test binaries: the end-to-end tests (and the game they drive) are not run here.
-targets=()
+# The test binaries, and the game with the end-to-end binary for the two scenes.
+targets=(vorine tests_e2e)
 for dir in "$root"/tests/*/; do
   name="$(basename "$dir")"
   case "$name" in e2e|support|fixtures) continue ;; esac
@@ -27,7 +29,12 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stac
 export LSAN_OPTIONS="suppressions=$root/tools/asan-third-party.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-# The end-to-end binary is not built here: its placeholder test ("tests_e2e_NOT_BUILT") is left
-# out with the rest of the end-to-end tests. Every other test runs: none is excused a leak.
+# The end-to-end tests are left out of this run (the two scenes follow it on their own). Every
+# other test runs: none is excused a leak.
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e \
   -E "^content_regenerate_check$|_NOT_BUILT$" --timeout 600
+# The sanitized game in two scenes, one after the other (each on an X server of its own); the
+# game inherits the options above. The driver starts it through stdbuf, whose preloaded library
+# comes before the sanitizer's runtime: harmless, so the runtime is told not to refuse it.
+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$build/tests/tests_e2e" \
+  --gtest_filter='LevelSwitch.AFixtureLevelSwitchesToAnotherAndBack:EditorOpen.LeftControlF7OpensTheEditorOnParticleTest'

@@ -1,6 +1,7 @@
 #include "app/Engine.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -146,14 +147,14 @@ Engine::Engine()
     ImGui::StyleColorsDark();
 
     // The systems, in their update order for the whole run.
-    systems.push_back(new DebugDraw());
-    systems.push_back(new LightManager());
-    systems.push_back(new ActionManager());
-    systems.push_back(new GameStateManager());
-    systems.push_back(new CollisionVectorClear());
-    systems.push_back(new CollisionUpdate());
-    systems.push_back(new WorldUpdate());
-    systems.push_back(new GraphicsEngine());
+    systems.items.push_back(std::make_unique<DebugDraw>());
+    systems.items.push_back(std::make_unique<LightManager>());
+    systems.items.push_back(std::make_unique<ActionManager>());
+    systems.items.push_back(std::make_unique<GameStateManager>());
+    systems.items.push_back(std::make_unique<CollisionVectorClear>());
+    systems.items.push_back(std::make_unique<CollisionUpdate>());
+    systems.items.push_back(std::make_unique<WorldUpdate>());
+    systems.items.push_back(std::make_unique<GraphicsEngine>());
 
     GraphicsEngine::ResetProjection();
     LightDebugLines = new DebugLines();
@@ -218,17 +219,41 @@ Engine::Engine()
 Engine::~Engine()
 {
     // Level preloaders may still be building objects (and loading their sounds): they stop
-    // first. Then the levels with everything they own and the texture and atlas caches are
-    // freed, while the GL context is still current. The camera and the sound layer go with their
-    // members; the systems, states and remaining world objects are left to the end of the process.
+    // first. Then, while the GL context is still current and the sound layer still up: the
+    // levels with everything they own, the systems (the world objects and the game states with
+    // them), the light debug lines, and the texture and atlas caches the objects drew from.
+    // The camera and the sound layer go with their members.
     if (WaitForLoaderThreads(std::chrono::milliseconds(5000)))
     {
         ReleaseAllLevels();
         GameObjectFactory::FlushDeferredDeletes();
     }
+    systems.Free();
+    if (LiveLoaderThreads() == 0)
+    {
+        // The prototypes of every archetype read, and what the world left behind.
+        GameObjectFactory::ReleaseAll();
+        delete LightDebugLines;
+        LightDebugLines = nullptr;
+    }
     ReleaseAtlasCache();
     ReleaseTextureCache();
-    systems.clear();
+}
+
+void Engine::SystemList::Free()
+{
+    // A preloader still running builds objects through the factory: nothing may go under it.
+    if (LiveLoaderThreads() > 0)
+    {
+        for (std::unique_ptr<System>& system : items)
+            static_cast<void>(system.release());
+        items.clear();
+        return;
+    }
+    while (!items.empty())
+        items.pop_back();
+    // What the systems' objects handed to the factory for deletion at the end of a frame.
+    GameObjectFactory::FlushDeferredDeletes();
 }
 
 void Engine::Run()
@@ -304,14 +329,19 @@ void Engine::Frame()
     glfwSetWindowFocusCallback(window, OnWindowFocus);
     glfwSetWindowIconifyCallback(window, OnWindowIconify);
 
-    for (System* system : systems)
+    for (const std::unique_ptr<System>& system : systems.items)
         system->Update(dt);
 
     // A second editor on top of the first would drop the level being edited unsaved.
     if (IsEditorKeyTriggered() && !GameStateManager::InEditor())
         GameStateManager::PushState(new GSCreateLevel());
 
-    RunLevelSteps(fade, deathFadeStarted, respawnPending);
+    std::string failedLevel, problem;
+    if (RunLevelSteps(fade, deathFadeStarted, respawnPending, &failedLevel, &problem))
+        levelShown = true;
+    else if (!failedLevel.empty() && !levelShown && !GetCurrentLevel())
+        // Without a first level the window would stay black until it is closed.
+        StartupFailed("Error: The first level \"" + failedLevel + "\" cannot be read: " + problem);
 
     GameObjectFactory::ProcessDeferredSprites();
     camera.Update();

@@ -203,15 +203,19 @@ void RunRespawnStep(bool& respawnPending)
         behavior->Revive();
 }
 
-void RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending)
+bool RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending,
+                   std::string* failedLevel, std::string* problem)
 {
     if (PlayerDied)
         RunDeathStep(fade, deathFadeStarted, respawnPending);
     if (!LevelSwitchPending && respawnPending)
         RunRespawnStep(respawnPending);
-    if (LevelSwitchPending && fade && fade->IsIdle())
-    {
-        SwitchToPendingLevel();
-        fade->StartFadeIn(0.05f);
-    }
+    if (!LevelSwitchPending || !fade || !fade->IsIdle())
+        return false;
+    // The name is copied only when the switch fails: a switch replaces the pending name.
+    const bool switched = SwitchToPendingLevel(problem);
+    if (!switched && failedLevel)
+        *failedLevel = PendingLevelName;
+    fade->StartFadeIn(0.05f);
+    return switched;
 }

@@ -31,4 +31,7 @@ void RunRespawnStep(bool& respawnPending);
 // The main loop's level steps after the systems' updates, in the frame's order: the death step
 // while PlayerDied, the respawn step once the switch to the checkpoint level is done, then a
 // pending switch as soon as the fade is idle, followed by the fade-in (nothing without a fade).
-void RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);
+// True when a switch ran and a level was shown; when a switch failed, failedLevel and problem
+// (where given) receive the level asked for and why.
+bool RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending,
+                   std::string* failedLevel = nullptr, std::string* problem = nullptr);

@@ -13,10 +13,15 @@ GameStateManager::GameStateManager()
 
 GameStateManager::~GameStateManager()
 {
-    SpinLockGuard guard(StateStackLock);
-    for (GameState* state : StateStack)
+    // The stack is emptied first and the states deleted outside its lock: a state's destructor
+    // may ask for the current state's name.
+    std::vector<GameState*> states;
+    {
+        SpinLockGuard guard(StateStackLock);
+        states.swap(StateStack);
+    }
+    for (GameState* state : states)
         delete state;
-    StateStack.clear();
 }
 
 void GameStateManager::Update(float dt)

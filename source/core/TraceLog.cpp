@@ -1,11 +1,15 @@
 #include "core/TraceLog.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <set>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -46,47 +50,62 @@ TraceLog::TraceLog(const std::string& channel, bool lazyOpen)
 TraceLog::~TraceLog()
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (stream)
+    if (file >= 0)
     {
-        stream->close();
-        delete stream;
-        stream = nullptr;
+        Drain();
+        ::close(file);
+        file = -1;
     }
 }
 
 void TraceLog::Open()
 {
-    stream = new std::ofstream(path, std::ios::out | std::ios::trunc);
-    if (!stream->is_open())
-    {
-        delete stream;
-        stream = nullptr;
+    file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
         return;
-    }
     const std::string dashes(80, '-');
-    *stream << dashes << '\n' << name << '\n' << Now() << '\n' << dashes << "\n\n";
-    stream->flush();
+    pending = dashes + '\n' + name + '\n' + Now() + '\n' + dashes + "\n\n";
+    Drain();
 }
 
 bool TraceLog::IsOpen() const
 {
     std::lock_guard<std::mutex> guard(lock);
-    return stream != nullptr;
+    return file >= 0;
+}
+
+// Writes as much of what waits as the file takes; the rest waits for the next line.
+void TraceLog::Drain()
+{
+    size_t written = 0;
+    while (written < pending.size())
+    {
+        const ssize_t n = ::write(file, pending.data() + written, pending.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    pending.erase(0, written);
 }
 
 void TraceLog::WriteLine(const std::string& text)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (!stream && lazy)
+    if (file < 0 && lazy)
     {
         lazy = false;
         Open();
     }
-    if (!stream)
+    if (file < 0)
         return;
-    *stream << text << '\n';
-    if (&ErrorTrace == this)
-        stream->flush();
+    if (pending.empty() || pending.size() + text.size() + 1 <= PendingLimit)
+    {
+        pending += text;
+        pending += '\n';
+    }
+    Drain();
 }
 
 void TraceLog::Message(int level, const char* format, ...)
@@ -120,8 +139,8 @@ void TraceLog::Text(int level, const std::string& text)
 void TraceLog::Flush()
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (stream)
-        stream->flush();
+    if (file >= 0)
+        Drain();
 }
 
 void TraceLog::SetVerbosity(int value)

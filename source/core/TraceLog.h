@@ -1,11 +1,13 @@
 #pragma once
-#include <fstream>
 #include <mutex>
 #include <string>
 
 // A named trace channel writing levelled, printf-style messages to "./TraceLogs/<name>.log".
 // Messages above the global verbosity (1..5, initially 3) are dropped. A channel whose file
 // cannot be opened (no TraceLogs folder) stays silent.
+// Each line is handed to the file as it is written, so a crash or a kill loses none. A write
+// that fails (a full disk) keeps its bytes, and they are written with the next line that gets
+// through; at most PendingLimit bytes wait, lines beyond that are dropped.
 class TraceLog
 {
 public:
@@ -20,6 +22,7 @@ public:
     void Message(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Writes text as it is (never used as a format).
     void Text(int level, const std::string& text);
+    // Writes what a failed write left waiting (a line is otherwise in the file already).
     void Flush();
 
     const std::string& GetPath() const { return path; }
@@ -28,13 +31,17 @@ public:
     static void SetVerbosity(int value);
     static int GetVerbosity();
 
+    static constexpr size_t PendingLimit = 1 << 20;
+
 private:
     void Open();
     void WriteLine(const std::string& text);
+    void Drain();
 
     std::string name;
     std::string path;
-    std::ofstream* stream = nullptr;
+    int file = -1;       // the open log file's descriptor, -1 when none
+    std::string pending; // bytes not yet in the file (a write failed)
     bool lazy = false;
     mutable std::mutex lock;
 };

@@ -245,6 +245,9 @@ public:
     {
     }
 
+    // Why Read gave no level: the file and the reason ("" when it gave one).
+    const std::string& Failure() const { return failure; }
+
     // The level, or null; an error thrown on the way frees what was built and is passed on.
     Level* Read()
     {
@@ -252,23 +255,29 @@ public:
         isEditor = GameStateManager::InEditor();
         if (!IsValidLevelName(levelName))
         {
-            ErrorTrace.Text(1, "The level name \"" + levelName +
-                                   "\" is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read");
+            const std::string rule = "(letters, digits, space, '_' and '-', with '/' between parts)";
+            failure = "the level name \"" + levelName + "\" is refused " + rule;
+            ErrorTrace.Text(1, "The level name \"" + levelName + "\" is refused " + rule + "; nothing is read");
             return nullptr;
         }
         rapidjson::Document document;
         std::string problem;
         JsonReadResult result = ReadJsonFile(path, document, problem);
         if (result == JsonReadResult::Missing)
+        {
+            failure = path + " does not exist";
             return nullptr;
+        }
         if (result == JsonReadResult::Failed)
         {
-            ErrorTrace.Text(1, "Level file " + path + " " + problem);
+            failure = path + " " + problem;
+            ErrorTrace.Text(1, "Level file " + failure);
             return nullptr;
         }
         if (!document.IsObject())
         {
-            ErrorTrace.Text(1, "Level file " + path + " is not a JSON object");
+            failure = path + " is not a JSON object";
+            ErrorTrace.Text(1, "Level file " + failure);
             return nullptr;
         }
         try
@@ -282,7 +291,10 @@ public:
             throw;
         }
         if (!level)
-            ErrorTrace.Text(1, "Level file " + path + " has no \"map\"");
+        {
+            failure = path + " has no \"map\"";
+            ErrorTrace.Text(1, "Level file " + failure);
+        }
         else
             level->SetFileName(levelName);
         return level;
@@ -573,6 +585,8 @@ private:
     }
 
     std::string levelName;
+    // Why Read gave no level ("" when it gave one).
+    std::string failure;
     // Each archetype file is tried once per read: a level names the same few archetypes
     // thousands of times, and opening the file again for each costs more than making the object.
     bool ArchetypeFileOpens(const std::string& archetype)
@@ -889,8 +903,16 @@ std::string LevelFilePath(const std::string& levelName)
 
 Level* LoadLevelFromFile(std::string levelName)
 {
+    std::string problem;
+    return LoadLevelFromFile(std::move(levelName), problem);
+}
+
+Level* LoadLevelFromFile(std::string levelName, std::string& problem)
+{
     LevelReader reader(levelName, false);
-    return reader.Read();
+    Level* level = reader.Read();
+    problem = reader.Failure();
+    return level;
 }
 
 PreloadedLevel ReadLevelForPreload(std::string levelName)

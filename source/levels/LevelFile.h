@@ -45,6 +45,8 @@ std::string LevelFilePath(const std::string& levelName);
 // "everything broke" when an object's archetype file cannot be opened; any error thrown while
 // reading leaves nothing behind (the objects made so far are taken out of the world and freed).
 Level* LoadLevelFromFile(std::string levelName);
+// The same; when no level is read, problem tells why (the file and the reason).
+Level* LoadLevelFromFile(std::string levelName, std::string& problem);
 
 // What a preloading thread read: the level (null when there is none) and the levels its exits
 // ("SwitchLevelTile" objects) lead to, in object order.

@@ -34,6 +34,9 @@ namespace
 std::atomic<int> LiveLoaders{0};
 std::vector<Level*> DroppedLevels; // main thread only
 std::atomic<bool> ShutdownRequested{false};
+// The names of the levels a preloading thread has been started for and has not yet listed
+// (under LoadedLevelsLock): a level requested or being read is not read a second time.
+std::unordered_set<std::string> LevelsInFlight;
 
 void WaitAtExit()
 {
@@ -53,12 +56,31 @@ void AppendLoaded(Level* level)
     LoadedLevels.push_back(level);
 }
 
+bool InFlight(const std::string& levelName)
+{
+    SpinLockGuard guard(LoadedLevelsLock);
+    return LevelsInFlight.count(levelName) != 0;
+}
+
 void LoaderThread(std::string levelName)
 {
     struct Count
     {
-        ~Count() { --LiveLoaders; }
-    } count;
+        std::string name;
+        Level* level = nullptr;
+        // The level is listed and its name leaves the set in one step, so that no request in
+        // between finds it neither loaded nor in flight; a read that failed just leaves the set.
+        ~Count()
+        {
+            {
+                SpinLockGuard guard(LoadedLevelsLock);
+                if (level)
+                    LoadedLevels.push_back(level);
+                LevelsInFlight.erase(name);
+            }
+            --LiveLoaders;
+        }
+    } count{levelName};
     // The reader catches everything itself; this is the last guard before the thread's end,
     // which must never see an exception.
     try
@@ -70,7 +92,7 @@ void LoaderThread(std::string levelName)
             PreloadLevel(next);
         HandOverSprites(read.level);
         PrintLine("Successfully parsed " + read.level->GetName());
-        AppendLoaded(read.level);
+        count.level = read.level;
     }
     catch (...)
     {
@@ -101,21 +123,22 @@ void DropCurrentLevel()
     delete old;
 }
 
-// Reads a level for a switch; null (with the reason logged) when it cannot be had.
-Level* ReadForSwitch(const std::string& levelName)
+// Reads a level for a switch; null (with the reason logged and in reason) when it cannot be had.
+Level* ReadForSwitch(const std::string& levelName, std::string& reason)
 {
-    std::string reason;
     Level* level = nullptr;
     try
     {
-        level = LoadLevelFromFile(levelName);
+        level = LoadLevelFromFile(levelName, reason);
     }
     catch (const std::exception& error)
     {
-        reason = error.what();
+        reason = LevelFilePath(levelName) + ": " + error.what();
+        Report("Level not found: " + levelName + " (" + error.what() + ")");
+        return nullptr;
     }
     if (!level)
-        Report("Level not found: " + levelName + (reason.empty() ? "" : " (" + reason + ")"));
+        Report("Level not found: " + levelName);
     return level;
 }
 
@@ -189,16 +212,24 @@ void RequestLevelSwitch(const std::string& levelName, int entryDirection)
     PendingEntryDirection = entryDirection;
 }
 
-bool SwitchToPendingLevel()
+bool SwitchToPendingLevel(std::string* problem)
 {
+    std::string reason;
     const std::string target = PendingLevelName;
     CarriedRestore restore = CarryAcrossSwitch ? CarryAcrossSwitch() : CarriedRestore();
 
+    // A level still being preloaded is waited for (the screen is covered) rather than read a
+    // second time beside it.
+    while (InFlight(target))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Level* arriving = FindLoadedLevel(target);
     // A level that is neither loaded nor readable: nothing is touched.
     if (!arriving && !LevelFileReadable(target))
     {
         Report("Level not found: " + target);
+        if (problem)
+            *problem = IsValidLevelName(target) ? LevelFilePath(target) + " does not exist"
+                                                : "the level name \"" + target + "\" is refused";
         LevelSwitchPending = false;
         return false;
     }
@@ -215,9 +246,11 @@ bool SwitchToPendingLevel()
     }
     else
     {
-        arriving = ReadForSwitch(target);
+        arriving = ReadForSwitch(target, reason);
         if (!arriving)
         {
+            if (problem)
+                *problem = reason;
             // The switch is called off: the level that was left comes back as it was.
             if (leaving)
             {
@@ -311,19 +344,23 @@ void PreloadLevel(const std::string& levelName)
             if (level && level->GetName() == levelName)
                 return;
         }
+        if (ShutdownRequested || !LevelsInFlight.insert(levelName).second)
+            return;
+        ++LiveLoaders;
     }
-    if (ShutdownRequested)
-        return;
     // The threads are waited for before the program's static objects go.
     static const bool registered = (std::atexit(WaitAtExit) == 0);
     (void)registered;
-    ++LiveLoaders;
     try
     {
         std::thread(LoaderThread, levelName).detach();
     }
     catch (const std::exception& error)
     {
+        {
+            SpinLockGuard guard(LoadedLevelsLock);
+            LevelsInFlight.erase(levelName);
+        }
         --LiveLoaders;
         Report("Preloading level " + levelName + " failed: " + error.what());
     }

@@ -48,8 +48,9 @@ void RequestLevelSwitch(const std::string& levelName, int entryDirection);
 // taken from LoadedLevels or read now. Never throws. When the level cannot be had ("Level not
 // found": no such file, an unreadable one, an object that cannot be made) the switch is
 // cancelled: the reason is logged, the current level stays and LevelSwitchPending is cleared,
-// so that the main loop's fade-in brings the screen back. Returns whether the switch happened.
-bool SwitchToPendingLevel();
+// so that the main loop's fade-in brings the screen back. Returns whether the switch happened;
+// when it did not, problem (when given) tells why: the file and the reason.
+bool SwitchToPendingLevel(std::string* problem = nullptr);
 
 // Starts reading a level on a detached background thread (returns at once); nothing when a
 // level of that name is loaded already, or for "AncientZone_H4" once it was asked for.

@@ -105,6 +105,22 @@ EmitterComponent::~EmitterComponent()
 {
     if (!keepParticles)
         ParticlePools::MarkListedObjectsForDestroy(ParticlePools::ObjectsOf(this));
+    // Only those still in the pool: a pool rebuilt since has handed the old ones on.
+    for (const Particle& p : pool)
+    {
+        if (p.object && std::find(ownParticleObjects.begin(), ownParticleObjects.end(), p.object) != ownParticleObjects.end())
+            GameObjectFactory::DestroyObject(p.object);
+    }
+}
+
+void EmitterComponent::OnObjectBecamePrototype()
+{
+    ownParticleObjects.clear();
+    for (const Particle& p : pool)
+    {
+        if (p.object && !GameObjectFactory::InWorld(p.object))
+            ownParticleObjects.push_back(p.object);
+    }
 }
 
 void EmitterComponent::AddDependencies()
@@ -151,10 +167,18 @@ void EmitterComponent::Update(float dt)
         Particle& p = pool[i];
         if (!p.IsActive())
             continue;
+        // The effects are shared with the prototype and every clone: each works, and reports,
+        // for the emitter that updates it now (the one it last served may be gone).
         for (ParticleEffect* e : updateEffects)
+        {
+            e->emitter = this;
             e->UpdateParticle(dt, p, static_cast<int>(i));
+        }
         for (ParticleEffect* e : onEmitEffects)
+        {
+            e->emitter = this;
             e->UpdateParticle(dt, p, static_cast<int>(i));
+        }
     }
 
     for (Particle& p : pool)

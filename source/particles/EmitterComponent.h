@@ -33,6 +33,9 @@ public:
     void Init() override;
     void ShowEditor() override;
     void AddDependencies() override;
+    // A prototype read on a loading thread built its pool outside the world list: those
+    // particle objects belong to nobody else and go with the prototype's emitter.
+    void OnObjectBecamePrototype() override;
 
     // One emission at the object's position; the particle's object, or null when none was free.
     GameObject* EmitOne(const glm::vec2& direction);
@@ -102,6 +105,7 @@ private:
     std::vector<TransformComponent*> transformCache;
     std::vector<PhysicsComponent*> physicsCache;
     bool keepParticles = false;
+    std::vector<GameObject*> ownParticleObjects; // see OnObjectBecamePrototype
 };
 
 // Registers the enumeration "Emitter Type" and "EmitterComponent" with its method "AddEffect".

@@ -132,9 +132,13 @@ void ParticleEffect::ReportEmptyKeyframes(unsigned bit, const char* key)
     if (reportedEmpty & mask)
         return;
     reportedEmpty |= mask;
+    ReportRefused(std::string("\"") + key + "\" is empty; the value it drives stays as it is");
+}
+
+void ParticleEffect::ReportRefused(const std::string& text)
+{
     GameObject* owner = emitter ? emitter->GetParent() : nullptr;
-    ReportErrorOnce(name + " of \"" + (owner ? owner->GetArchetypeName() : std::string("?")) + "\": \"" + key +
-                    "\" is empty; the value it drives stays as it is");
+    ReportErrorOnce(name + " of \"" + (owner ? owner->GetArchetypeName() : std::string("?")) + "\": " + text);
 }
 
 void RegisterParticleEffect()

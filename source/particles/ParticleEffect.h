@@ -40,6 +40,9 @@ protected:
     // Writes once per list (bit 0 to 31) that the keyframe list key is empty, naming the effect
     // and the archetype of the emitter it works for: the value it drives stays as it is.
     void ReportEmptyKeyframes(unsigned bit, const char* key);
+    // Writes that a value of the effect is refused, naming the effect and the archetype of the
+    // emitter it works for: "<effect> of \"<archetype>\": " + text.
+    void ReportRefused(const std::string& text);
 
 private:
     unsigned reportedEmpty = 0;

@@ -1,5 +1,7 @@
 #include "particles/RandUVEffect.h"
 
+#include <string>
+
 #include "core/GameObject.h"
 #include "core/Utilities.h"
 #include "graphics/SpriteComponent.h"
@@ -23,8 +25,21 @@ void RandUVEffect::OnEmit(GameObject* particle)
         columns = 1;
     if (frames < 1)
         frames = 1;
-    if (frames > rows * columns)
-        frames = rows * columns;
+    // Counted wide: 65536 x 65536 would wrap an int to 0 cells.
+    const long long sheet = static_cast<long long>(rows) * columns;
+    if (sheet > MaxCells)
+    {
+        if (rows != refusedRows || columns != refusedColumns)
+        {
+            refusedRows = rows;
+            refusedColumns = columns;
+            ReportRefused("\"# Rows\" " + std::to_string(rows) + " x \"# Columns\" " + std::to_string(columns) +
+                          " is more than " + std::to_string(MaxCells) + " cells; the particles keep their picture");
+        }
+        return;
+    }
+    if (frames > sheet)
+        frames = static_cast<int>(sheet);
     if (static_cast<int>(cells.size()) != frames || rows != builtRows || columns != builtColumns)
     {
         cells.resize(static_cast<size_t>(frames));

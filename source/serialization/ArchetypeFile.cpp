@@ -66,7 +66,8 @@ public:
     }
 
 private:
-    void Report(const std::string& text) { ErrorTrace.Text(1, path + ": " + text); }
+    // On standard output and in the error trace, as a level's errors are.
+    void Report(const std::string& text) { ::Report(path + ": " + text); }
 
     // False when reading stops.
     bool ReadRootMember(const std::string& key, const JsonValue& value)

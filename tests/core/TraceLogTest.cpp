@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -7,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/TraceLog.h"
@@ -163,4 +167,74 @@ TEST_F(TraceLogTest, AnErrorChannelNeverShowsAnEarlierRunsErrors)
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "Errors");
     EXPECT_EQ(lines[5], "this run's error");
+}
+
+TEST_F(TraceLogTest, EveryLineIsInItsFileAsSoonAsItIsWritten)
+{
+    fs::create_directory("TraceLogs");
+    // The channel stays open: what a crash or a kill would leave is what is in the file now.
+    TraceLog particles("particles");
+    TraceLog errors("Errors", true);
+    particles.Message(3, "Specified object does not have a physics component.");
+    errors.Text(1, "Archetype not found: Crate");
+    for (const auto& [file, line] : {std::pair<const char*, const char*>{"TraceLogs/particles.log",
+                                                                          "Specified object does not have a physics component."},
+                                     {"TraceLogs/Errors.log", "Archetype not found: Crate"}})
+    {
+        std::vector<std::string> lines = Lines(file);
+        ASSERT_EQ(lines.size(), 6u) << file;
+        EXPECT_EQ(lines[5], line) << file;
+    }
+}
+
+// A file that takes no more bytes (as on a full disk): the file size limit of the process set to
+// what the file holds now, with the signal that limit sends ignored, so that write() fails.
+class FileFull
+{
+public:
+    explicit FileFull(const fs::path& file)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = before;
+        full.rlim_cur = static_cast<rlim_t>(fs::file_size(file));
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FileFull() { Clear(); }
+    void Clear()
+    {
+        if (cleared)
+            return;
+        cleared = true;
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit before{};
+    void (*previous)(int) = SIG_DFL;
+    bool cleared = false;
+};
+
+TEST_F(TraceLogTest, ALineThatFailedToBeWrittenIsWrittenWithTheNext)
+{
+    fs::create_directory("TraceLogs");
+    for (bool lazy : {false, true})
+    {
+        SCOPED_TRACE(lazy ? "the error channel" : "a trace channel");
+        const std::string channelName = lazy ? "Errors" : "sound";
+        const fs::path file = "TraceLogs/" + channelName + ".log";
+        TraceLog channel(channelName, lazy);
+        channel.Text(1, "before the disk filled");
+        {
+            FileFull full(file);
+            channel.Text(1, "while the disk was full");
+            EXPECT_EQ(Lines(file).size(), 6u);
+        }
+        channel.Text(1, "after the disk had room again");
+        std::vector<std::string> lines = Lines(file);
+        std::vector<std::string> messages(lines.begin() + std::min<size_t>(5, lines.size()), lines.end());
+        EXPECT_EQ(messages, (std::vector<std::string>{"before the disk filled", "while the disk was full",
+                                                      "after the disk had room again"}));
+    }
 }

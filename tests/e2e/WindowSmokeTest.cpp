@@ -92,3 +92,52 @@ TEST(WindowSmoke, MissingRequiredArchetypeIsNamed)
         EXPECT_TRUE(Contains(game.TraceLog("Errors"), message));
     }
 }
+
+// A game killed (SIGKILL, nothing runs at its end) leaves in its trace logs every line it had
+// written: the start-up's notes are in the files while it runs.
+TEST(WindowSmoke, AKilledGameLeavesItsTraceLines)
+{
+    GameDriver game("KilledGame");
+    game.Start();
+    ASSERT_NE(game.WaitForWindow(), 0u) << "stdout:\n" << game.Stdout() << "\nstderr:\n" << game.Stderr();
+    // The first gameplay level, preloaded at start-up, is read: start-up is over.
+    ASSERT_TRUE(GameDriver::WaitFor([&] { return Contains(game.Stdout(), "Successfully parsed OrganicZone_A1\n"); }))
+        << game.Stdout();
+    game.Stop();
+    ASSERT_FALSE(game.IsRunning());
+    EXPECT_TRUE(Contains(game.TraceLog("Input"), Banner("Input"))) << game.TraceLog("Input");
+    EXPECT_TRUE(Contains(game.TraceLog("Input"), "\n\nInput Initialized\n")) << game.TraceLog("Input");
+    EXPECT_TRUE(Contains(game.TraceLog("Shaders"), "\n\nfiles paths, ")) << game.TraceLog("Shaders");
+}
+
+// A first level that cannot be read stops the game as a missing archetype does: the file and the
+// reason on standard output, standard error and in the error trace, and exit status 1.
+TEST(WindowSmoke, AnUnreadableFirstLevelIsNamedAndStopsTheGame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; // the file "Levels/Logo1.json", or null for none
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NoLogo1", nullptr, "Levels/Logo1.json does not exist"},
+        {"BrokenLogo1", "{\"name\": \"Logo1\", ", "Levels/Logo1.json is not valid JSON (at byte 18)"},
+        {"MaplessLogo1", "{\"name\": \"Logo1\"}", "Levels/Logo1.json has no \"map\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameDriver game(c.name);
+        if (c.text)
+            game.WriteFile("Levels/Logo1.json", c.text);
+        else
+            game.RemoveFile("Levels/Logo1.json");
+        game.Start();
+        EXPECT_EQ(game.WaitForExit(), 1) << game.Stdout();
+        const std::string message = std::string("Error: The first level \"Logo1\" cannot be read: ") + c.reason;
+        EXPECT_TRUE(Contains(game.Stdout(), message)) << game.Stdout();
+        EXPECT_TRUE(Contains(game.Stderr(), message)) << game.Stderr();
+        EXPECT_TRUE(Contains(game.TraceLog("Errors"), message)) << game.TraceLog("Errors");
+    }
+}

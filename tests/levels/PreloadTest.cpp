@@ -3,8 +3,10 @@
 // leave the game running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +155,84 @@ void WriteCrateLevel(const std::string& name, int count)
     for (int i = 0; i < count; ++i)
         out << (i ? "," : "") << "{\"object\": \"Crate\", \"objName\": \"Crate" << i << "\"}";
     out << "]}";
+}
+
+// A level of crates that leads on to the levels named in exits.
+void WriteExitLevel(const std::string& name, int crates, const std::vector<std::string>& exits)
+{
+    std::ofstream out(LevelFilePath(name), std::ios::binary);
+    out << "{\"name\": \"" << name << "\", \"map\": \"ArtAssets/EV_TileSets/Test_Tiles.png\", \"objects\": [";
+    for (int i = 0; i < crates; ++i)
+        out << (i ? "," : "") << "{\"object\": \"Crate\", \"objName\": \"Crate" << i << "\"}";
+    for (size_t i = 0; i < exits.size(); ++i)
+        out << (crates || i ? "," : "") << "{\"object\": \"SwitchLevelTile\", \"objName\": \"Exit" << i
+            << "\", \"TileLevelSwitchBehaviorComponent\": {\"Level Name\": \"" << exits[i] << "\"}}";
+    out << "]}";
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+size_t LoadedCount(const std::string& name)
+{
+    SpinLockGuard guard(LoadedLevelsLock);
+    return static_cast<size_t>(std::count_if(LoadedLevels.begin(), LoadedLevels.end(),
+                                             [&](Level* level) { return level->GetName() == name; }));
+}
+
+TEST_F(PreloadTest, ALevelRequestedOrBeingReadIsReadOnce)
+{
+    // "Slow" takes long enough to read that every further request meets it still in flight.
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> requests; // PreloadLevel, one after the other
+        std::vector<const char*> levels;   // each read once and listed once
+    };
+    const Case cases[] = {
+        {"the same level asked for again while it is read", {"Slow", "Slow", "Slow"}, {"Slow"}},
+        {"two rooms whose exits lead to it", {"Left", "Right"}, {"Left", "Right", "Slow"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteExitLevel("Slow", 20000, {});
+        WriteExitLevel("Left", 1, {"Slow"});
+        WriteExitLevel("Right", 1, {"Slow"});
+        testing::internal::CaptureStdout();
+        for (const char* level : c.requests)
+            PreloadLevel(level);
+        ASSERT_TRUE(WaitForPreloads());
+        const std::string out = testing::internal::GetCapturedStdout();
+        for (const char* level : c.levels)
+        {
+            EXPECT_EQ(Occurrences(out, std::string("Started parsing level ") + level + "\n"), 1u) << level << "\n" << out;
+            EXPECT_EQ(LoadedCount(level), 1u) << level;
+        }
+        ReleaseAllLevels();
+        Frame();
+    }
+}
+
+TEST_F(PreloadTest, ASwitchToALevelBeingPreloadedTakesThatLevel)
+{
+    MakeFade();
+    WriteCrateLevel("Slow", 20000);
+    testing::internal::CaptureStdout();
+    PreloadLevel("Slow");
+    RequestLevelSwitch("Slow", 2);
+    // The fade-out ends after 32 frames, long before the loader is done.
+    FramesUntil([] { return !LevelSwitchPending; });
+    ASSERT_TRUE(WaitForPreloads());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(GetCurrentLevelName(), "Slow");
+    EXPECT_EQ(LoadedCount("Slow"), 1u);
+    EXPECT_EQ(FindLoadedLevel("Slow"), GetCurrentLevel());
 }
 
 TEST_F(PreloadTest, FramesRunWhileALevelPreloads)

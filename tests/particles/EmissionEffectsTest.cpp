@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "EffectTestSupport.h"
 #include "core/GameObject.h"
@@ -231,6 +232,51 @@ TEST_F(EmissionEffect, RandUVAtItsDefaultsShowsTheWholeTexture)
     EXPECT_EQ(SpriteOf(p)->v, glm::vec2(1.0f, 1.0f));
     for (const char* key : {"# Rows", "# Columns", "# Frames"})
         EXPECT_EQ(rttr::type::get(*e).get_property(key).get_value(e).to_int(), 1) << key;
+}
+
+TEST_F(EmissionEffect, RandUVRefusesASheetOfTooManyCellsNamingTheArchetype)
+{
+    struct Case
+    {
+        int rows;
+        int columns;
+    };
+    // 65536 x 65536 wraps an int to 0 cells, 46341 x 46341 to a negative count.
+    const Case cases[] = {{65536, 65536}, {46341, 46341}, {1, 70000}, {257, 256}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        MakeEmitter(2);
+        ParticleEffect* e = Add("RandUVEffect");
+        Set(e, "# Rows", c.rows);
+        Set(e, "# Columns", c.columns);
+        Set(e, "# Frames", 4);
+        NewErrors();
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject* p = EmitOne();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(SpriteOf(p)->u, glm::vec2(0.0f, 0.0f));
+            EXPECT_EQ(SpriteOf(p)->v, glm::vec2(1.0f, 1.0f));
+            p->SetActive(false);
+        }
+        const std::string errors = NewErrors();
+        const std::string line = "RandUVEffect of \"" + object->GetArchetypeName() + "\": \"# Rows\" " +
+                                 std::to_string(c.rows) + " x \"# Columns\" " + std::to_string(c.columns) +
+                                 " is more than 65536 cells";
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+        EXPECT_EQ(errors.find(line), errors.rfind(line)) << "once";
+    }
+    // The largest sheet taken: 256 x 256 cells, all of them shown.
+    MakeEmitter(2);
+    ParticleEffect* e = Add("RandUVEffect");
+    Set(e, "# Rows", 256);
+    Set(e, "# Columns", 256);
+    Set(e, "# Frames", 1 << 30);
+    GameObject* p = EmitOne();
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(SpriteOf(p)->v.x - SpriteOf(p)->u.x, 1.0f / 256.0f, 1e-6f);
+    EXPECT_EQ(rttr::type::get(*e).get_property("# Frames").get_value(e).to_int(), 65536);
 }
 
 TEST_F(EmissionEffect, TheEffectsWithoutBehaviourChangeNothing)

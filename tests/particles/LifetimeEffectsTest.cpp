@@ -6,6 +6,7 @@
 
 #include "EffectTestSupport.h"
 #include "core/GameObject.h"
+#include "core/GameObjectFactory.h"
 #include "core/TransformComponent.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SpriteComponent.h"
@@ -111,6 +112,27 @@ TEST_P(EmptyKeyframes, KeepTheValueAndAreReportedOnceWithTheEffectAndArchetype)
 INSTANTIATE_TEST_SUITE_P(Lists, EmptyKeyframes,
                          testing::Values(EmptyCase{"ColorChangeEffect", "Colors"},
                                          EmptyCase{"ScaleChangeEffect", "Scales"}));
+
+TEST_F(EffectTest, ASharedEffectReportsThroughTheEmitterUpdatingIt)
+{
+    // Two clones share the prototype's effect; the one made last is destroyed while the first
+    // has a particle in flight.
+    WriteEmitterArchetype("SharedEmpty", 2, "TestParticle", 1.0f, 2, 0.0f, R"([{"name": "ColorChangeEffect"}])");
+    GameObject* first = Create("SharedEmpty");
+    EmitterComponent* updating = EmitterOf(first);
+    ASSERT_NE(updating, nullptr);
+    ASSERT_NE(updating->EmitOne({1.0f, 0.0f}), nullptr);
+    GameObject* second = Create("SharedEmpty");
+    ASSERT_NE(second, nullptr);
+    second->MarkForDestroy();
+    GameObjectFactory::DestroyMarkedObjects();
+    NewErrors();
+    updating->Update(0.1f); // under AddressSanitizer: no read of the destroyed clone's emitter
+    ASSERT_EQ(updating->onEmitEffects.size(), 1u);
+    EXPECT_EQ(updating->onEmitEffects[0]->emitter, updating);
+    const std::string errors = NewErrors();
+    EXPECT_NE(errors.find("ColorChangeEffect of \"SharedEmpty\": \"Colors\" is empty"), std::string::npos) << errors;
+}
 
 TEST_F(EffectTest, LightChangeWithAnEmptyListDrivesTheOthers)
 {

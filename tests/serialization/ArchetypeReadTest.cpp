@@ -116,7 +116,8 @@ TEST(ArchetypeRead, RequiredSiblingListedLaterIsNotDuplicated)
     EXPECT_EQ(scratch::NewErrors(), "");
 }
 
-// Broken files: each gets its message in the error trace; nothing crashes; what can be read is.
+// Broken files: each gets its message in the error trace and on standard output; nothing crashes;
+// what can be read is.
 TEST(ArchetypeRead, BrokenFilesAreReportedAndSkipped)
 {
     struct Case
@@ -172,7 +173,9 @@ TEST(ArchetypeRead, BrokenFilesAreReportedAndSkipped)
         SCOPED_TRACE(row.text);
         const std::string name = "Broken" + std::to_string(index++);
         scratch::WriteArchetype(name, row.text);
+        testing::internal::CaptureStdout();
         Object object = Load(name);
+        const std::string printed = testing::internal::GetCapturedStdout();
         const std::string errors = scratch::NewErrors();
         if (row.components < 0)
             EXPECT_EQ(object, nullptr);
@@ -182,6 +185,10 @@ TEST(ArchetypeRead, BrokenFilesAreReportedAndSkipped)
             ADD_FAILURE() << "no object";
         EXPECT_NE(errors.find(scratch::ArchetypePath(name) + ": "), std::string::npos) << errors;
         EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
+        // Also on standard output, as a level's errors are: it reaches the player when the trace
+        // file cannot be written.
+        EXPECT_NE(printed.find(scratch::ArchetypePath(name) + ": "), std::string::npos) << printed;
+        EXPECT_NE(printed.find(row.message), std::string::npos) << printed;
         // An unknown class is reported once per file.
         EXPECT_EQ(errors.find("NoSuchComponent"), errors.rfind("NoSuchComponent")) << errors;
     }
