@@ -2,13 +2,20 @@
 // sprites, 20 lights, 50 atlas-animated objects and 100 circle colliders with behaviours (half
 // of them in contact), each system of the frame counted on its own: the light upload, the two
 // collision systems, the object update (sprites, lights, animations, bodies) and the drawing.
+// Then every room of the three zones in data/Levels, switched to as in play, with the player
+// holding the fire button while the aim turns round, each gem in turn: the frame's systems but
+// the drawing (which the first room covers), counted per room. A room that allocates is played
+// once more object by object, and the objects that allocate are named.
 // Prints the counts per frame and exits with 1 unless every one is zero. Run under Xvfb:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/bench_FrameAllocations
 #include "BenchWindow.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -17,7 +24,12 @@
 
 #include <unistd.h>
 
+#include "app/EffectPools.h"
 #include "app/Registration.h"
+#include "app/WorldUpdate.h"
+#include "audio/SoundManager.h"
+#include "behaviors/GunGemBehaviorComponent.h"
+#include "core/Input.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
@@ -29,6 +41,8 @@
 #include "graphics/LightManager.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/CollisionVectorClear.h"
@@ -54,8 +68,12 @@ bool OpenRoom()
     char folder[] = "/tmp/vorine-bench-frame-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
         return false;
-    if (symlink(VORINE_DATA_DIR "/Source", "Source") != 0 || symlink(VORINE_DATA_DIR "/ArtAssets", "ArtAssets") != 0)
-        return false;
+    for (const char* sub : {"Source", "ArtAssets", "Audio", "Levels", "GameObjectArchetypes"})
+    {
+        if (symlink((std::string(VORINE_DATA_DIR "/") + sub).c_str(), sub) != 0)
+            return false;
+    }
+    std::filesystem::create_directory("TraceLogs");
     WriteRunAtlas();
     if (!OpenBenchWindow(1920, 1080, false))
         return false;
@@ -82,6 +100,216 @@ GameObject* Finish(GameObject* object, std::vector<GameObject*>& room)
     GameObjectFactory::AddObject(object);
     room.push_back(object);
     return object;
+}
+
+// The player's hand: the fire button held, the cursor going round the middle of the window.
+class FiringHand : public KeyStateSource
+{
+public:
+    bool IsKeyDown(int) override { return false; }
+    bool IsMouseDown(int button) override { return button == 0; }
+    glm::dvec2 GetCursorPosition() override
+    {
+        return {960.0 + 320.0 * std::cos(angle), 540.0 - 320.0 * std::sin(angle)};
+    }
+    double angle = 0.0;
+};
+
+// The rooms of the three zones, by name.
+std::vector<std::string> GameplayRooms()
+{
+    std::vector<std::string> rooms;
+    for (const auto& entry : std::filesystem::directory_iterator("Levels"))
+    {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && name.find("Zone") != std::string::npos)
+            rooms.push_back(name);
+    }
+    std::sort(rooms.begin(), rooms.end());
+    return rooms;
+}
+
+// The world objects, in their update order.
+std::vector<GameObject*> WorldList()
+{
+    std::vector<GameObject*> world;
+    GameObject* object = nullptr;
+    for (size_t i = 0; GameObjectFactory::WorldObjectAt(i, object); ++i)
+        world.push_back(object);
+    return world;
+}
+
+// Plays every gameplay room with the player firing each gem in turn: per gem a warm-up (the
+// gem's switch, its first shots and impacts, every pool and buffer at its size), then the
+// counted frames, each system of the frame counted on its own. A room that allocates is played
+// once more with the world update split into its objects, which names them. False when a room
+// could not be had or a counted frame allocated.
+bool PlayRooms(LightManager* lights)
+{
+    constexpr int WarmUpFrames = 150;
+    constexpr int CountedFrames = 60;
+    constexpr float Step = 1.0f / 60.0f;
+    SoundManager sound;
+    FillEffectPools();
+    if (!GameObjectFactory::CreateObject("Fade", true, false) || !GameObjectFactory::CreateObject("Cursor", true, false))
+    {
+        std::printf("  the archetypes \"Fade\" and \"Cursor\" are missing\n");
+        return false;
+    }
+    CollisionVectorClear contactClear;
+    CollisionUpdate collision;
+    WorldUpdate world;
+    Camera camera;
+    FiringHand hand;
+    SetKeyStateSource(&hand);
+    CollisionUpdate::SetEnabled(true);
+
+    struct Tally
+    {
+        const char* what;
+        long total = 0;
+        long frame = 0;
+    };
+    Tally systems[] = {{"light upload"}, {"contact clear"}, {"collision pass"}, {"object update"},
+                       {"deferred sprites"}, {"camera"}, {"destruction"}, {"input, sound"}};
+    std::vector<std::pair<std::string, long>> culprits;
+    bool counting = false, byObject = false;
+    auto measure = [&](Tally& tally, auto&& work) {
+        const long before = Allocations.load();
+        work();
+        tally.frame = Allocations.load() - before;
+    };
+    // A frame in which an object was made (a drop, a room's reward, a shot that no pool had) is
+    // no steady frame: making an object allocates. Such frames are counted apart; the world is
+    // compared before and after each frame (outside the counted parts).
+    std::vector<GameObject*> before, after;
+    auto snapshot = [](std::vector<GameObject*>& into) {
+        into.clear();
+        GameObject* object = nullptr;
+        for (size_t i = 0; GameObjectFactory::WorldObjectAt(i, object); ++i)
+            into.push_back(object);
+        std::sort(into.begin(), into.end());
+    };
+    int eventFrames = 0;
+    // The world update object by object, as the factory walks it ("Fade" last).
+    auto updateByObject = [&] {
+        GameObject* fade = nullptr;
+        for (GameObject* object : WorldList())
+        {
+            if (object->GetName() == "Fade")
+            {
+                fade = object;
+                continue;
+            }
+            const long before = Allocations.load();
+            object->Update(Step);
+            const long made = Allocations.load() - before;
+            if (made == 0 || !counting)
+                continue;
+            const std::string& who = object->GetArchetypeName().empty() ? object->GetName() : object->GetArchetypeName();
+            auto known = std::find_if(culprits.begin(), culprits.end(), [&](const auto& c) { return c.first == who; });
+            if (known == culprits.end())
+                culprits.emplace_back(who, made);
+            else
+                known->second += made;
+        }
+        if (fade)
+            fade->Update(Step);
+    };
+    auto frame = [&] {
+        if (counting)
+            snapshot(before);
+        hand.angle += 0.05;
+        measure(systems[0], [&] { lights->Update(Step); });
+        measure(systems[1], [&] { contactClear.Update(Step); });
+        measure(systems[2], [&] { collision.Update(Step); });
+        measure(systems[3], [&] { byObject ? updateByObject() : world.Update(Step); });
+        measure(systems[4], [&] { GameObjectFactory::ProcessDeferredSprites(); });
+        measure(systems[5], [&] { camera.Update(); });
+        measure(systems[6], [&] {
+            PurgeDestroyedObjects();
+            GameObjectFactory::DestroyMarkedObjects();
+        });
+        measure(systems[7], [&] {
+            InputUpdate();
+            SoundManager::Update();
+        });
+        if (!counting)
+            return;
+        snapshot(after);
+        if (!std::includes(before.begin(), before.end(), after.begin(), after.end()))
+        {
+            ++eventFrames;
+            return;
+        }
+        for (Tally& tally : systems)
+            tally.total += tally.frame;
+    };
+    // Each gem in turn: the gun's gems unlocked, the gem chosen, its warm-up, its counted frames.
+    auto playGems = [&] {
+        for (int gem = 0; gem < 3; ++gem)
+        {
+            GameObject* gunObject = GameObjectFactory::FindObject("GunGem");
+            auto* gun = gunObject ? gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent") : nullptr;
+            if (gun)
+            {
+                gun->SetEarthLocked(false);
+                gun->SetFireLocked(false);
+                gun->SwitchGem(gem);
+            }
+            counting = false;
+            for (int i = 0; i < WarmUpFrames; ++i)
+                frame();
+            counting = true;
+            for (int i = 0; i < CountedFrames; ++i)
+                frame();
+            counting = false;
+        }
+    };
+
+    constexpr int Counted = 3 * CountedFrames;
+    std::printf("\nHeap allocations per steady frame in the rooms (%d frames each, the player firing each gem)\n",
+                Counted);
+    bool zero = true;
+    for (const std::string& room : GameplayRooms())
+    {
+        PendingLevelName = room;
+        LevelSwitchPending = true;
+        if (!SwitchToPendingLevel())
+        {
+            std::printf("  %-22s not switched to\n", room.c_str());
+            zero = false;
+            continue;
+        }
+        for (Tally& tally : systems)
+            tally.total = 0;
+        eventFrames = 0;
+        playGems();
+        long total = 0;
+        for (const Tally& tally : systems)
+            total += tally.total;
+        const int steady = Counted - eventFrames;
+        std::printf("  %-22s %10.2f   (%d frames that made objects not counted)\n", room.c_str(),
+                    steady ? static_cast<double>(total) / steady : 0.0, eventFrames);
+        if (total == 0)
+            continue;
+        zero = false;
+        for (const Tally& tally : systems)
+        {
+            if (tally.total)
+                std::printf("      %-30s %8.2f\n", tally.what, static_cast<double>(tally.total) / std::max(steady, 1));
+        }
+        // Once more with the objects of the world update counted one by one.
+        culprits.clear();
+        byObject = true;
+        playGems();
+        byObject = false;
+        for (const auto& [who, made] : culprits)
+            std::printf("        %-28s %8.2f\n", who.c_str(), static_cast<double>(made) / Counted);
+    }
+    SetKeyStateSource(nullptr);
+    std::printf("  %s\n", zero ? "zero in every room: met" : "not zero: goal missed");
+    return zero;
 }
 }
 
@@ -195,5 +423,14 @@ int main()
         zero = zero && part.total == 0;
     }
     std::printf("  %-16s %10.2f\n  %s\n", "whole frame", sum, zero ? "zero: met" : "not zero: goal missed");
-    return zero ? 0 : 1;
+
+    // The synthetic room leaves the world before the game's rooms come.
+    for (GameObject* object : room)
+    {
+        GameObjectFactory::RemoveObject(object);
+        GameObjectFactory::DeferDelete(object);
+    }
+    GameObjectFactory::FlushDeferredDeletes();
+    const bool roomsZero = PlayRooms(lights);
+    return zero && roomsZero ? 0 : 1;
 }

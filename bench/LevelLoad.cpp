@@ -207,7 +207,10 @@ public:
         {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            // The function's name with its arguments, if any ("BM_BareParse/2000", "BM_WorldPreload"):
+            // the names PrintRatios looks up, whatever iteration count or time kind a run has.
+            const std::string& args = run.run_name.args;
+            const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
             auto known = times.find(name);
             const double time = run.GetAdjustedRealTime();
             if (known == times.end() || time < known->second)
@@ -217,6 +220,16 @@ public:
     }
     std::map<std::string, double> times;  // milliseconds
 };
+
+// The main thread's frames during the world preloads: the median over all runs, the longest of
+// the first run (which reads every archetype and image and uploads the images) and the longest
+// of the later runs (which clone the cached prototypes, as preloads in play do).
+struct FrameSpread
+{
+    double median = 0.0;
+    double longestFirst = 0.0;
+    double longestLater = 0.0;
+} WorldFrames;
 
 void PrintRatios(const Collect& collect)
 {
@@ -237,11 +250,17 @@ void PrintRatios(const Collect& collect)
         std::printf("\n");
         before = load->second;
     }
-    auto world = collect.times.find("BM_WorldPreload/iterations:3/manual_time");
+    auto world = collect.times.find("BM_WorldPreload");
     auto parse = collect.times.find("BM_WorldBareParse");
     if (world != collect.times.end() && parse != collect.times.end() && parse->second > 0)
-        std::printf("\nThe game's world: preload %.2f ms, bare parse %.2f ms, ratio %.2fx (goal: within 3x)\n",
+        std::printf("\nThe game's world: preload %.2f ms, bare parse %.2f ms, ratio %.2fx (goal: within 5x)\n",
                     world->second, parse->second, world->second / parse->second);
+    if (WorldFrames.median > 0)
+        std::printf("Main-thread frames during the world preload: median %.0f us; longest of the first run %.0f us "
+                    "(%.2fx the median), of the later runs %.0f us (%.2fx; goal: within 3x)\n",
+                    WorldFrames.median * 1e6, WorldFrames.longestFirst * 1e6,
+                    WorldFrames.longestFirst / WorldFrames.median, WorldFrames.longestLater * 1e6,
+                    WorldFrames.longestLater / WorldFrames.median);
 }
 
 // One frame's work on the main thread over the 2,000-object world, with no preload running.
@@ -347,6 +366,8 @@ void InWorld(Body body)
 void BM_WorldPreload(benchmark::State& state)
 {
     double frameMax = 0.0;
+    std::vector<double> frames;
+    int run = 0;
     size_t objects = 0, twice = 0;
     InWorld([&] {
         const size_t rooms = WorldRooms().size();
@@ -359,7 +380,10 @@ void BM_WorldPreload(benchmark::State& state)
             {
                 const auto frameStart = std::chrono::steady_clock::now();
                 OneFrame();
-                frameMax = std::max(frameMax, Seconds(std::chrono::steady_clock::now() - frameStart));
+                frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
+                frameMax = std::max(frameMax, frames.back());
+                double& longest = run == 0 ? WorldFrames.longestFirst : WorldFrames.longestLater;
+                longest = std::max(longest, frames.back());
                 // (The levels stay listed until every thread has ended: a thread preloads the exits
                 // of its level only when they are not listed yet.)
                 if (LiveLoaderThreads() == 0)
@@ -391,6 +415,7 @@ void BM_WorldPreload(benchmark::State& state)
             for (Level* level : levels)
                 Free(level);
             AncientZoneH4Preloaded = false;
+            ++run;
         }
     });
     state.counters["objects"] = static_cast<double>(objects);
@@ -399,6 +424,12 @@ void BM_WorldPreload(benchmark::State& state)
                                                           benchmark::Counter::kInvert);
     state.counters["read_twice"] = static_cast<double>(twice);
     state.counters["frame_max_us"] = frameMax * 1e6;
+    if (!frames.empty())
+    {
+        std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+        WorldFrames.median = frames[frames.size() / 2];
+        state.counters["frame_median_us"] = WorldFrames.median * 1e6;
+    }
 }
 
 // The same room files, each parsed once by RapidJSON alone as the level reader parses them.

@@ -1,13 +1,15 @@
 // The player holding the fire button at a wall for 5,000 fixed steps of 1/60 s, per gem (Normal,
 // Fire, Earth): the collision pass plus the object update of every step, against the same room
 // whose bullets are plain moving circles (the same number in flight, sent back to the gun when
-// they reach the wall). Counters: heap allocations per steady step (after the first 1,000) and,
-// on the firing runs, the number of impacts.
+// they reach the wall). Counters: heap allocations per shot over the steady steps (after the
+// first 1,000 of each iteration; a shot is a bullet leaving the gun, or a circle sent back to
+// it) and, on the firing runs, the number of impacts.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 #include <unistd.h>
 
 #include "BenchWindow.h"
@@ -153,23 +155,31 @@ void Firing(benchmark::State& state)
     auto* emitter = dynamic_cast<EmitterComponent*>(gunObject->GetComponentByName(Emitters[gem]));
     for (Particle& p : emitter->GetParticles())
         CurrentLevel->AddObject(p.object);
-    long allocations = 0, impacts = 0, inFlight = 0;
+    long allocations = 0, impacts = 0, inFlight = 0, shots = 0;
+    std::vector<bool> flying(emitter->GetParticles().size(), false);
     for (auto _ : state)
     {
+        long start = Allocations.load();
         for (int i = 0; i < Steps; ++i)
         {
             if (i == WarmUp)
-                allocations = -Allocations.load();
+                start = Allocations.load();
             room.Step();
+            size_t k = 0;
             for (Particle& p : emitter->GetParticles())
-                inFlight += p.object->IsActive() ? 1 : 0;
+            {
+                const bool active = p.object->IsActive();
+                inFlight += active ? 1 : 0;
+                shots += i >= WarmUp && active && !flying[k] ? 1 : 0;
+                flying[k++] = active;
+            }
         }
-        allocations += Allocations.load();
+        allocations += Allocations.load() - start;
     }
     for (GameObject* o : ImpactFxPool)
         impacts += o->IsActive() ? 1 : 0;
     state.counters["in flight"] = static_cast<double>(inFlight) / Steps / state.iterations();
-    state.counters["allocs/step"] = static_cast<double>(allocations) / (Steps - WarmUp) / state.iterations();
+    state.counters["allocs/shot"] = shots ? static_cast<double>(allocations) / shots : 0.0;
     state.counters["fx active"] = static_cast<double>(impacts);
 }
 
@@ -186,24 +196,28 @@ void PlainCircles(benchmark::State& state)
         CurrentLevel->AddObject(o);
         room.created.push_back(o);
     }
-    long allocations = 0;
+    long allocations = 0, shots = 0;
     for (auto _ : state)
     {
+        long start = Allocations.load();
         for (int i = 0; i < Steps; ++i)
         {
             if (i == WarmUp)
-                allocations = -Allocations.load();
+                start = Allocations.load();
             room.Step();
             for (GameObject* o : room.created)
             {
                 auto* t = o->Get<TransformComponent>("TransformComponent");
                 if (t->GetTranslation().x > WallAt.x - 200.0f)
+                {
                     t->SetTranslationXY(80.0f, 0.0f);
+                    shots += i >= WarmUp ? 1 : 0;
+                }
             }
         }
-        allocations += Allocations.load();
+        allocations += Allocations.load() - start;
     }
-    state.counters["allocs/step"] = static_cast<double>(allocations) / (Steps - WarmUp) / state.iterations();
+    state.counters["allocs/shot"] = shots ? static_cast<double>(allocations) / shots : 0.0;
 }
 }
 

@@ -116,7 +116,7 @@ GameObject* AcquirePooledObject(std::vector<GameObject*>& pool)
     return nullptr;
 }
 
-GameObject* GetPooledEffect(const std::string& name)
+GameObject* GetPooledEffect(std::string_view name)
 {
     if (name == "ImpactFX")
         return AcquirePooledObject(ImpactFxPool);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GameObject;
@@ -22,4 +23,4 @@ void FillEffectPools();
 GameObject* AcquirePooledObject(std::vector<GameObject*>& pool);
 // "ImpactFX", "Explosion", "ImpactFireFX" or "Player_Bullet_Explosion" (exact names) from its
 // pool; null for any other name or an exhausted pool.
-GameObject* GetPooledEffect(const std::string& name);
+GameObject* GetPooledEffect(std::string_view name);

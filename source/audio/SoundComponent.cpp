@@ -48,6 +48,11 @@ void SoundComponent::PlaySound(const std::string& name)
     SoundManager::Play(name);
 }
 
+void SoundComponent::PlaySound(const char* name)
+{
+    SoundManager::Play(name);
+}
+
 void SoundComponent::SetSoundFile(const std::string& name, const std::string& path)
 {
     // "r+" neither creates nor truncates the file.
@@ -68,5 +73,5 @@ void RegisterSoundComponent()
         .property("UI?", &SoundComponent::GetUI, &SoundComponent::SetUI)
         .property("SFX?", &SoundComponent::GetSFX, &SoundComponent::SetSFX)
         .property("SoundMap", &SoundComponent::soundMap)
-        .method("Play Sound", &SoundComponent::PlaySound);
+        .method("Play Sound", select_overload<void(const std::string&)>(&SoundComponent::PlaySound));
 }

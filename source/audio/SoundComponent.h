@@ -23,8 +23,10 @@ public:
     // Every entry, in name order.
     void LoadSounds();
     void LoadSound(const std::pair<const std::string, std::string>& entry);
-    // Plays whatever sound is loaded under the name; the table is not consulted.
+    // Plays whatever sound is loaded under the name; the table is not consulted. (The form for
+    // a name written in the code compares it in place; the other is the reflected "Play Sound".)
     void PlaySound(const std::string& name);
+    void PlaySound(const char* name);
     // Editor: when the file exists and can be opened for reading and writing, the loaded sound
     // of that name is replaced by an SFX sound from it and the entry is set.
     void SetSoundFile(const std::string& name, const std::string& path);

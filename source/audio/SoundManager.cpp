@@ -33,7 +33,7 @@ void CheckSystem(int value)
     SoundManager::CheckResult(value);
 }
 
-Sound* FindSound(const std::string& name)
+Sound* FindSound(std::string_view name)
 {
     for (Sound* sound : *Sounds)
     {
@@ -62,7 +62,7 @@ void AssignGroup(Sound* sound, const std::string& name, int type)
     }
 }
 
-void PlayUnlocked(const std::string& name)
+void PlayUnlocked(std::string_view name)
 {
     for (Sound* sound : *Sounds)
     {
@@ -194,14 +194,14 @@ void SoundManager::PlayMusicLoop(const std::string& path, const std::string& nam
     music->SetLoopPoints(bars, beatsPerMinute);
 }
 
-void SoundManager::Play(const std::string& name)
+void SoundManager::Play(std::string_view name)
 {
     SpinLockGuard guard(SoundListLock);
     if (System)
         PlayUnlocked(name);
 }
 
-bool SoundManager::IsPlaying(const std::string& name)
+bool SoundManager::IsPlaying(std::string_view name)
 {
     SpinLockGuard guard(SoundListLock);
     if (!System)
@@ -210,7 +210,7 @@ bool SoundManager::IsPlaying(const std::string& name)
     return sound && sound->IsPlaying();
 }
 
-void SoundManager::SetVolume(float volume, const std::string& name)
+void SoundManager::SetVolume(float volume, std::string_view name)
 {
     SpinLockGuard guard(SoundListLock);
     if (!System)
@@ -222,7 +222,7 @@ void SoundManager::SetVolume(float volume, const std::string& name)
     }
 }
 
-void SoundManager::Stop(const std::string& name)
+void SoundManager::Stop(std::string_view name)
 {
     SpinLockGuard guard(SoundListLock);
     if (!System)

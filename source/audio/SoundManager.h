@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 class AudioSystem;
 
@@ -46,12 +47,14 @@ public:
     // at that tempo from the beginning; the loop end is the end of the file.
     static void PlayMusicLoop(const std::string& path, const std::string& name, int bars, int beatsPerMinute);
     // Every sound of that name, unless sound is suppressed (IsSoundSuppressed).
-    static void Play(const std::string& name);
+    // (The operations by name take a view: behaviours play and ask by names written in the code,
+    // every frame, and those are compared in place, never copied.)
+    static void Play(std::string_view name);
     // The first sound of that name; a paused playback counts as playing.
-    static bool IsPlaying(const std::string& name);
+    static bool IsPlaying(std::string_view name);
     // 1 = the file's level. A playback started later begins at 1 again.
-    static void SetVolume(float volume, const std::string& name);
-    static void Stop(const std::string& name);
+    static void SetVolume(float volume, std::string_view name);
+    static void Stop(std::string_view name);
     // Pauses or resumes the SFX playbacks of every sound; music and UI keep running.
     static void PauseAll(bool paused);
 

@@ -5,6 +5,16 @@
 #include "physics/CircleColliderComponent.h"
 #include "physics/CollisionUpdate.h"
 
+namespace
+{
+// Record names no record holds at the moment (the trackers run on the main thread only).
+std::vector<std::string>& SpareNames()
+{
+    static std::vector<std::string> spare;
+    return spare;
+}
+}
+
 ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(GameObject* parent)
     : Component(parent, "ActiveAssetTrackerComponent")
 {
@@ -33,6 +43,8 @@ void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& 
     // a room holds many objects of few kinds, and each base is then looked for in each kind once
     // instead of in every contact.
     kinds.clear();
+    if (kinds.capacity() < 32)
+        kinds.reserve(32);
     size_t last = 0;
     for (GameObject* contact : contacts)
     {
@@ -71,11 +83,27 @@ void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& 
                 count += other.count;
         }
         if (used == out.size())
+        {
+            // The records' names are reused in whatever order the kinds come: a name gets room
+            // for a long archetype name at once, and names of records dropped from the end wait
+            // for the next record, so that a room whose kinds come and go does not allocate.
             out.emplace_back();
+            if (!SpareNames().empty())
+            {
+                out.back().first.swap(SpareNames().back());
+                SpareNames().pop_back();
+            }
+            else
+            {
+                out.back().first.reserve(64);
+            }
+        }
         out[used].first.assign(archetype, 0, length);
         out[used].second = count;
         ++used;
     }
+    for (size_t r = used; r < out.size(); ++r)
+        SpareNames().push_back(std::move(out[r].first));
     out.resize(used);
 }
 
@@ -90,6 +118,16 @@ std::vector<ActiveAssetTrackerComponent::Record> ActiveAssetTrackerComponent::Co
 
 void ActiveAssetTrackerComponent::Update(float)
 {
+    // Names for the records, made before play counts on them (a room's first frame).
+    static const bool spareNamesMade = [] {
+        for (int i = 0; i < 32; ++i)
+        {
+            SpareNames().emplace_back();
+            SpareNames().back().reserve(64);
+        }
+        return true;
+    }();
+    (void)spareNamesMade;
     collider = dynamic_cast<CircleColliderComponent*>(GetDependency("CircleColliderComponent"));
     if (!collider)
         return;

@@ -38,7 +38,8 @@ void BraiserBehaviorComponent::AddDependencies()
 
 void BraiserBehaviorComponent::Update(float)
 {
-    const std::string owner = parent ? parent->GetName() : std::string("?");
+    // The owner's name only for a report: copied every frame, a long name would allocate.
+    auto owner = [this] { return parent ? parent->GetName() : std::string("?"); };
     if (!created)
     {
         Level* level = GetCurrentLevel();
@@ -50,7 +51,7 @@ void BraiserBehaviorComponent::Update(float)
             if (fire)
                 fire->SetActive(false);
             else
-                ReportErrorOnce("Brazier " + owner + ": the fire object \"" + name + "\" cannot be made");
+                ReportErrorOnce("Brazier " + owner() + ": the fire object \"" + name + "\" cannot be made");
             fires.push_back(fire);
         }
         created = true;
@@ -60,7 +61,7 @@ void BraiserBehaviorComponent::Update(float)
     shown = true;
     auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
     if (offsets.size() < fireObjects.size())
-        ReportErrorOnce("Brazier " + owner + ": \"Offsets\" is shorter than \"Fire Objects\"; the rest stand at (0, 0)");
+        ReportErrorOnce("Brazier " + owner() + ": \"Offsets\" is shorter than \"Fire Objects\"; the rest stand at (0, 0)");
     for (size_t i = 0; i < fires.size(); ++i)
     {
         GameObject* fire = fires[i];

@@ -65,11 +65,13 @@ void EnemyModuleBehaviorComponent::Update(float dt)
 {
     if (!transform || !physics || !follow)
     {
-        ReportErrorOnce("Module \"" + parent->GetArchetypeName() +
-                        "\" needs a TransformComponent, a PhysicsComponent and a FollowComponent: it stays still");
+        if (!reportedMissing)
+            ReportErrorOnce("Module \"" + parent->GetArchetypeName() +
+                            "\" needs a TransformComponent, a PhysicsComponent and a FollowComponent: it stays still");
+        reportedMissing = true;
         return;
     }
-    if (!follow->GetFollowObjectName().empty())
+    if (follow->Follows())
         return;
     if (moduleTimer > 0.0f)
     {

@@ -40,6 +40,8 @@ public:
     FollowComponent* follow = nullptr;
     int moduleState = 0;
     float moduleTimer = 0.0f;
+    // The missing-component message is made once, not in every frame the module stands still.
+    bool reportedMissing = false;
     glm::vec2 keptScale{0.0f};
     float heading = 0.0f;
 

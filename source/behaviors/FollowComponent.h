@@ -24,6 +24,8 @@ public:
     void Init() override;
 
     std::string GetFollowObjectName() const { return followObjectName; }
+    // Whether an object to follow is named (asked every frame; the getter copies the name).
+    bool Follows() const { return !followObjectName.empty(); }
     void SetFollowObjectName(std::string value) { followObjectName = std::move(value); }
     float GetFollowOffset() const { return followOffset; }
     void SetFollowOffset(float value) { followOffset = value; }

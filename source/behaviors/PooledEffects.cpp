@@ -1,8 +1,8 @@
 #include "behaviors/PooledEffects.h"
 
-GameObject* (*PooledEffectSource)(const std::string& name) = nullptr;
+GameObject* (*PooledEffectSource)(std::string_view name) = nullptr;
 
-GameObject* TakePooledEffect(const std::string& name)
+GameObject* TakePooledEffect(std::string_view name)
 {
     return PooledEffectSource ? PooledEffectSource(name) : nullptr;
 }

@@ -39,7 +39,7 @@ void Component::LinkDependency(Component* sibling)
     dependencies.push_back(sibling);
 }
 
-Component* Component::GetDependency(const std::string& className) const
+Component* Component::GetDependency(std::string_view className) const
 {
     for (Component* c : dependencies)
     {
@@ -49,7 +49,7 @@ Component* Component::GetDependency(const std::string& className) const
     return nullptr;
 }
 
-Component* Component::GetDependencyByName(const std::string& instanceName) const
+Component* Component::GetDependencyByName(std::string_view instanceName) const
 {
     for (Component* c : dependencies)
     {

@@ -39,7 +39,7 @@ public:
     const std::string& GetComponentName() const { return componentName; }
     std::string GetName() const { return name; }
     // Whether the instance name is value, without copying the name.
-    bool IsNamed(const std::string& value) const { return name == value; }
+    bool IsNamed(std::string_view value) const { return name == value; }
     void SetName(std::string value) { name = std::move(value); }
     GameObject* GetParent() const { return parent; }
     // Whether this is the first component of its class name in its object (the one that
@@ -49,8 +49,8 @@ public:
     void AddDependency(std::string className);
     std::vector<std::string>& GetDependencyNames() { return dependencyNames; }
     void LinkDependency(Component* sibling);
-    Component* GetDependency(const std::string& className) const;
-    Component* GetDependencyByName(const std::string& instanceName) const;
+    Component* GetDependency(std::string_view className) const;
+    Component* GetDependencyByName(std::string_view instanceName) const;
     std::vector<Component*>& GetDependencies() { return dependencies; }
 
     std::string componentName;

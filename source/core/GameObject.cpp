@@ -134,9 +134,9 @@ void GameObject::InitComponents()
         components[i]->Init();
 }
 
-void GameObject::RemoveFirst(const std::string& key, bool byClass)
+void GameObject::RemoveFirst(std::string_view key, bool byClass)
 {
-    auto matches = [&](Component* c) { return c && (byClass ? c->GetComponentName() : c->GetName()) == key; };
+    auto matches = [&](Component* c) { return c && (byClass ? c->GetComponentName() == key : c->IsNamed(key)); };
     auto found = std::find_if(components.begin(), components.end(), matches);
     if (found != components.end())
         RemoveComponent(*found);
@@ -174,17 +174,17 @@ void GameObject::RemoveComponent(Component* component)
     GameObjectFactory::DeferDelete(component);
 }
 
-void GameObject::RemoveComponent(const std::string& className)
+void GameObject::RemoveComponent(std::string_view className)
 {
     RemoveFirst(className, true);
 }
 
-void GameObject::RemoveComponentByName(const std::string& instanceName)
+void GameObject::RemoveComponentByName(std::string_view instanceName)
 {
     RemoveFirst(instanceName, false);
 }
 
-Component* GameObject::GetComponent(const std::string& className) const
+Component* GameObject::GetComponent(std::string_view className) const
 {
     for (Component* c : components)
     {
@@ -194,7 +194,7 @@ Component* GameObject::GetComponent(const std::string& className) const
     return nullptr;
 }
 
-Component* GameObject::GetComponentByName(const std::string& instanceName) const
+Component* GameObject::GetComponentByName(std::string_view instanceName) const
 {
     for (Component* c : components)
     {

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Component;
@@ -26,18 +27,20 @@ public:
     bool ResolveDependencies(Component* component);
     void BuildUpdateList();
     void InitComponents();
-    void RemoveComponent(const std::string& className);
-    void RemoveComponentByName(const std::string& instanceName);
+    void RemoveComponent(std::string_view className);
+    void RemoveComponentByName(std::string_view instanceName);
     // Takes exactly this component out (names repeat); nothing when it is not the object's.
     void RemoveComponent(Component* component);
 
-    Component* GetComponent(const std::string& className) const;
-    Component* GetComponentByName(const std::string& instanceName) const;
+    // Lookups take a view: a class name written in the code ("TransformComponent") is compared
+    // in place instead of being copied into a string on every call.
+    Component* GetComponent(std::string_view className) const;
+    Component* GetComponentByName(std::string_view instanceName) const;
     std::vector<Component*>& GetComponents() { return components; }
     const std::vector<Component*>& GetComponents() const { return components; }
     const std::vector<Component*>& GetUpdateList() const { return updateList; }
 
-    template <class T> T* Get(const std::string& className) const
+    template <class T> T* Get(std::string_view className) const
     {
         return dynamic_cast<T*>(GetComponent(className));
     }
@@ -94,7 +97,7 @@ private:
     enum class CloneKind { Unique, UniqueDeferred, SameName, SameNameDeferred };
     GameObject(const GameObject* prototype, CloneKind kind);
     // Takes the first component of that class (or instance name) out of both lists.
-    void RemoveFirst(const std::string& key, bool byClass);
+    void RemoveFirst(std::string_view key, bool byClass);
 
     std::vector<Component*> components;
     std::vector<Component*> updateList;

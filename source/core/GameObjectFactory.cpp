@@ -480,6 +480,9 @@ void GameObjectFactory::DeferDelete(Component* component)
     if (!component)
         return;
     SpinLockGuard guard(PendingDeletesLock);
+    // Room for a busy frame's removals at once (a defeated enemy sheds its parts in play).
+    if (PendingComponents.capacity() < 256)
+        PendingComponents.reserve(256);
     PendingComponents.push_back(component);
 }
 
@@ -500,15 +503,24 @@ void GameObjectFactory::FlushDeferredDeletes()
         std::vector<GameObject*> objects;
         {
             SpinLockGuard guard(PendingDeletesLock);
+            if (PendingComponents.empty() && PendingObjects.empty())
+                return;
             components.swap(PendingComponents);
             objects.swap(PendingObjects);
         }
-        if (components.empty() && objects.empty())
-            return;
         for (Component* c : components)
             delete c;
         for (GameObject* o : objects)
             delete o;
+        // The lists go back empty with their room, so that the deletions of a frame in play do
+        // not make them anew (unless the deletions queued more meanwhile).
+        components.clear();
+        objects.clear();
+        SpinLockGuard guard(PendingDeletesLock);
+        if (PendingComponents.empty())
+            PendingComponents.swap(components);
+        if (PendingObjects.empty())
+            PendingObjects.swap(objects);
     }
 }
 

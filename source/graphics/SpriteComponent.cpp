@@ -65,6 +65,10 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
         mesh.SetColor(tint);
         mesh.SetUVRect(u, v);
         transform = nullptr;
+        // The image is read here, on the loading thread, into the texture cache: the main
+        // thread's set-up then only uploads it instead of decoding it in the middle of a frame.
+        if (!spritePath.empty())
+            Texture(spritePath, true);
         Queue();
         return;
     }

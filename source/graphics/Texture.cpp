@@ -26,6 +26,43 @@ void AddKey(const std::string& key, Texture* record)
 {
     TextureCache.push_back({key, record});
 }
+
+// The GL texture of decoded pixels (freed here), or of one magenta pixel without them; main
+// thread only. The cache's records are uploaded through it without the cache's lock: uploading a
+// big image takes long, and the loading threads ask the cache for their images meanwhile.
+unsigned UploadPixels(unsigned char* pixels, int width, int height)
+{
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (pixels && pixels != Magenta)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+    }
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Magenta);
+    }
+    // No mipmap chain: the minifying filter is linear, so only level 0 is ever sampled, and
+    // building the chain made every first upload of an image cost many times the upload.
+    return id;
+}
+
+// Under the cache's lock: takes the pixels of a record that waits for its upload, when this is
+// the main thread (null otherwise, or when there is nothing to upload).
+unsigned char* TakeWaitingPixels(Texture* record)
+{
+    if (!record || record->id != 0 || !record->pixels || !MainThread::CanUseGL())
+        return nullptr;
+    unsigned char* waiting = record->pixels;
+    record->pixels = nullptr;
+    return waiting;
+}
 }
 
 Texture* FindCachedTexture(const std::string& path)
@@ -58,41 +95,71 @@ Texture& Texture::operator=(const Texture& other)
 
 Texture::Texture(std::string requested, bool flip) : path(std::move(requested))
 {
-    SpinLockGuard guard(TextureCacheLock);
-    if (Texture* cached = FindCachedTexture(path))
     {
-        if (cached->id == 0 && cached->pixels && MainThread::CanUseGL())
-            cached->Upload();
-        *this = *cached;
-        return;
-    }
-    const std::string asked = path;
-    if (!FileExists(ToFilePath(path)))
-        path = MissingImagePath;
-    Texture* record = path != asked ? FindCachedTexture(path) : nullptr;
-    if (!record)
-    {
-        id = Load(flip);
-        // Load may have turned to the substitute, which can be cached already.
-        record = FindCachedTexture(path);
-        if (!record)
+        Texture* cached = nullptr;
+        unsigned char* waiting = nullptr;
         {
-            AddToCache();
-            record = TextureCache.back().texture;
-            if (record->pixels)
-                PendingUploads.push_back(record);
+            SpinLockGuard guard(TextureCacheLock);
+            cached = FindCachedTexture(path);
+            waiting = TakeWaitingPixels(cached);
+            if (cached && !waiting)
+            {
+                *this = *cached;
+                return;
+            }
+        }
+        if (cached)
+        {
+            // A record's sizes never change once it is cached.
+            const unsigned made = UploadPixels(waiting, cached->width, cached->height);
+            SpinLockGuard guard(TextureCacheLock);
+            cached->id = made;
+            *this = *cached;
+            return;
         }
     }
+    // A miss is read and decoded without the cache's lock: decoding a big image takes long, and
+    // meanwhile the main thread's sprites keep asking the cache for images it already holds. Two
+    // threads that miss the same path both decode it; the first back caches its record, the
+    // other frees its pixels and takes that record.
+    const std::string asked = path;
+    Load(flip);
+    const bool uploaded = MainThread::CanUseGL();
+    if (uploaded)
+        Upload();
+    SpinLockGuard guard(TextureCacheLock);
+    Texture* record = FindCachedTexture(asked);
+    if (!record && path != asked)
+        record = FindCachedTexture(path);
+    if (record)
+    {
+        if (pixels && pixels != Magenta)
+            stbi_image_free(pixels);
+        pixels = nullptr;
+        if (uploaded && id != 0)
+            glDeleteTextures(1, &id);
+        if (record->id == 0 && record->pixels && MainThread::CanUseGL())
+            record->Upload();
+    }
+    else
+    {
+        if (!uploaded && !pixels)
+            pixels = Magenta;  // uploaded as one magenta pixel on the main thread
+        AddToCache();
+        record = TextureCache.back().texture;
+        if (record->pixels)
+            PendingUploads.push_back(record);
+    }
     // A path that failed keeps its own key too, so it is never read again.
-    if (asked != path)
+    if (!FindCachedTexture(asked))
         AddKey(asked, record);
     *this = *record;
 }
 
 bool Texture::Decode(const std::string& file, bool flip)
 {
-    if (flip)
-        stbi_set_flip_vertically_on_load(1);
+    // The flag is the calling thread's own: loader threads decode at the same time.
+    stbi_set_flip_vertically_on_load_thread(flip ? 1 : 0);
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data || w <= 0 || h <= 0)
@@ -111,57 +178,31 @@ bool Texture::Decode(const std::string& file, bool flip)
 
 unsigned Texture::Load(bool flip)
 {
-    // A file that exists but does not decode shows the substitute; a substitute that cannot be
-    // read either shows one magenta pixel, with the sizes left at 0.
+    // Reads the image at path into pixels, touching neither the cache nor OpenGL. A file that is
+    // missing, or exists but does not decode, gives the substitute (path becomes its path); a
+    // substitute that cannot be read either leaves no pixels and the sizes at 0.
     width = height = channels = 0;
     opacity.reset();
-    if (!Decode(ToFilePath(path), flip))
-    {
-        TexturesDebugTrace.Text(3, "Could not decode image " + path);
-        if (path != MissingImagePath)
-        {
-            path = MissingImagePath;
-            if (Texture* substitute = FindCachedTexture(path))
-            {
-                *this = *substitute;
-                return id;
-            }
-            if (!Decode(ToFilePath(path), flip))
-                TexturesDebugTrace.Text(3, std::string("Could not decode image ") + MissingImagePath);
-        }
-    }
     id = 0;
-    if (MainThread::CanUseGL())
+    if (path != MissingImagePath)
     {
-        Upload();
-        return id;
+        const std::string file = ToFilePath(path);
+        const bool exists = FileExists(file);
+        if (exists && Decode(file, flip))
+            return id;
+        if (exists)
+            TexturesDebugTrace.Text(3, "Could not decode image " + path);
+        path = MissingImagePath;
     }
-    // Off the main thread: the pixels stay with the cached record until the main thread
-    // uploads them (Texture::UploadPending, or the next request there).
-    if (!pixels)
-        pixels = Magenta;
-    return 0;
+    if (!Decode(ToFilePath(path), flip))
+        TexturesDebugTrace.Text(3, std::string("Could not decode image ") + MissingImagePath);
+    return id;
 }
 
 void Texture::Upload()
 {
     VORINE_GL_OR_RETURN();
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (pixels && pixels != Magenta)
-    {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        stbi_image_free(pixels);
-    }
-    else
-    {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Magenta);
-    }
-    glGenerateMipmap(GL_TEXTURE_2D);
+    id = UploadPixels(pixels, width, height);
     pixels = nullptr;
 }
 
@@ -214,24 +255,40 @@ void ReleaseTextureCache()
 void Texture::UploadPending()
 {
     VORINE_GL_OR_RETURN();
-    SpinLockGuard guard(TextureCacheLock);
-    for (Texture* record : PendingUploads)
+    std::vector<std::pair<Texture*, unsigned char*>> waiting;
     {
-        if (record->id == 0 && record->pixels)
-            record->Upload();
+        SpinLockGuard guard(TextureCacheLock);
+        for (Texture* record : PendingUploads)
+        {
+            if (unsigned char* pixels = TakeWaitingPixels(record))
+                waiting.emplace_back(record, pixels);
+        }
+        PendingUploads.clear();
     }
-    PendingUploads.clear();
+    for (auto& [record, pixels] : waiting)
+    {
+        const unsigned made = UploadPixels(pixels, record->width, record->height);
+        SpinLockGuard guard(TextureCacheLock);
+        record->id = made;
+    }
 }
 
 void Texture::Refresh()
 {
     VORINE_GL_OR_RETURN();
+    Texture* cached = nullptr;
+    unsigned char* waiting = nullptr;
+    {
+        SpinLockGuard guard(TextureCacheLock);
+        cached = FindCachedTexture(path);
+        if (!cached)
+            return;
+        waiting = TakeWaitingPixels(cached);
+    }
+    const unsigned made = waiting ? UploadPixels(waiting, cached->width, cached->height) : 0;
     SpinLockGuard guard(TextureCacheLock);
-    Texture* cached = FindCachedTexture(path);
-    if (!cached)
-        return;
-    if (cached->id == 0 && cached->pixels)
-        cached->Upload();
+    if (waiting)
+        cached->id = made;
     id = cached->id;
     width = cached->width;
     height = cached->height;

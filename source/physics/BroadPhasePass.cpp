@@ -44,6 +44,10 @@ void BroadPhasePass::TableReset(std::vector<Slot>& table, size_t entries)
     size_t size = 16;
     while (size < entries * 2)
         size <<= 1;
+    // Growing, the table takes room for twice the size: a room whose list grows by a few
+    // objects in play does not make its tables anew each time.
+    if (table.capacity() < size)
+        table.reserve(2 * size);
     table.assign(size, Slot{nullptr, -1});
 }
 
@@ -396,8 +400,17 @@ bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
 {
     source = listSource;
     sourceContext = context;
+    // The per-object lists grow with room for half as many again: the current level's list
+    // grows and shrinks in play by the effects and shots that join it.
+    const size_t count = live.size();
+    const auto room = [](auto& list, size_t n) {
+        if (list.capacity() < n)
+            list.reserve(n + n / 2 + 64);
+    };
+    room(objects, count);
+    room(bodyOf, count);
+    room(hasBody, (count + 63) / 64);
     objects.assign(live.begin(), live.end());
-    const size_t count = objects.size();
     bodyOf.assign(count, -1);
     hasBody.assign((count + 63) / 64, 0);
     bodies.clear();
@@ -420,6 +433,15 @@ bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
     for (size_t id = 0; id < bodies.size(); ++id)
         TableAdd(bodyTable, bodies[id].object, static_cast<int>(id));
     PlaceGrid();
+    // Headroom for what the callbacks add during the pass (bodies switched on or moved, placed
+    // again): the lists keep their room from frame to frame, so a pass allocates only when the
+    // room grows past anything seen before.
+    nodes.reserve(4 * nodes.size() + 4096);
+    everywhere.reserve(everywhere.size() + 64);
+    bodies.reserve(bodies.size() + 64);
+    boxes.reserve(boxes.size() + 256);
+    touchedBodies.reserve(bodies.size() + 64);
+    changed.reserve(64);
 
     ObjectWatch::Listen(&BroadPhasePass::OnChanged, this);
     StopListening stop;

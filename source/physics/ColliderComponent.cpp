@@ -19,6 +19,9 @@ ColliderComponent::ColliderComponent(GameObject* parent, std::string className)
 {
     if (parent)
         parent->SetHasCollider(true);
+    // Room for the contacts of a busy frame from the start: the list is emptied every frame but
+    // keeps its room, and growing it in the middle of play would allocate.
+    contacts.reserve(16);
 }
 
 namespace
@@ -143,7 +146,7 @@ bool ColliderComponent::OverlapsBoxLine(ColliderComponent* lineCollider)
     if (!transform)
         return false;
 
-    const std::vector<lineSegment> segments = line->GetWorldSegments();
+    const std::vector<lineSegment>& segments = line->GetWorldSegments();
     // The corners are taken once; a push back for one wall does not move them for the next.
     const glm::vec2 p = transform->GetTranslation();
     const glm::vec2& size = box->GetSize();
@@ -174,7 +177,7 @@ bool ColliderComponent::OverlapsCircleLine(ColliderComponent* lineCollider)
     auto* transform = static_cast<TransformComponent*>(circle->GetDependency(ClassNames::Transform));
     auto* physics = static_cast<PhysicsComponent*>(circle->GetDependency(ClassNames::Physics));
 
-    const std::vector<lineSegment> segments = line->GetWorldSegments();
+    const std::vector<lineSegment>& segments = line->GetWorldSegments();
     bool result = false;
     for (const lineSegment& segment : segments)
     {

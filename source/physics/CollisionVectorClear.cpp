@@ -19,7 +19,11 @@ void CollisionVectorClear::UpdateObjects(const std::vector<GameObject*>& objects
     if (LevelSwitchInProgress())
         return;
     // Kept between frames, so that the copy allocates nothing once it has grown.
+    // Growing, it takes room for half as many again: a room's list grows and shrinks by the
+    // effects and shots that join it in play.
     static std::vector<GameObject*> copy;
+    if (copy.capacity() < objects.size())
+        copy.reserve(objects.size() + objects.size() / 2 + 64);
     copy.assign(objects.begin(), objects.end());
     for (GameObject* object : copy)
     {

@@ -40,7 +40,8 @@ void CursorComponent::AddDependencies()
 
 void CursorComponent::Update(float dt)
 {
-    if (Level* level = GetCurrentLevel())
+    Level* level = levelWatch.Changed() ? GetCurrentLevel() : nullptr;
+    if (level)
     {
         const std::string name = level->GetName();
         if (name != lastLevel)

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "ui/LevelWatch.h"
 
 // Moves the "Cursor" object to the mouse in world coordinates and picks the reticle when the
 // current level changes: the menu reticle on a level without "Zone" in its name, the normal-gun
@@ -20,6 +21,9 @@ public:
 
 private:
     std::string lastLevel;
+    // The name is read only when the current level is another one: a copy of it every frame
+    // would allocate for a long name.
+    LevelWatch levelWatch;
 };
 
 void RegisterCursorComponent();

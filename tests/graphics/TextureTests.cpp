@@ -2,9 +2,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <fcntl.h>
 #include <glad/gl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/Locks.h"
 
 #include "GraphicsTestSupport.h"
 #include "graphics/Mesh.h"
@@ -133,4 +144,55 @@ TEST_F(TextureCacheTest, WithoutTheSubstituteOneMagentaPixelStandsIn)
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     EXPECT_TRUE(ColourNear({texel[0], texel[1], texel[2], texel[3]}, 255, 0, 255));
     EXPECT_EQ(chdir(ScratchFolder().c_str()), 0);
+}
+
+// A loading thread that reads an image the cache has not seen keeps the cache free meanwhile:
+// the main thread's sprites go on finding the images it holds. The image comes through a pipe
+// that the test fills only after it has looked at the cache's lock, each time the loader opens it.
+TEST_F(TextureCacheTest, ALoaderReadingANewImageLeavesTheCacheFree)
+{
+    std::ifstream source("ArtAssets/Test/Quadrants.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    const std::string pipe = "Slow-" + std::to_string(getpid()) + ".png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // The reader may close its end before the bytes are written (a look whether the file opens).
+    void (*oldPipeHandler)(int) = std::signal(SIGPIPE, SIG_IGN);
+
+    std::atomic<bool> done{false};
+    Texture slow;
+    std::thread loader([&] {
+        slow = Texture(pipe, true);
+        done = true;
+    });
+    int opens = 0, heldWhileReading = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+    {
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++opens;
+        if (TextureCacheLock.try_lock())
+            TextureCacheLock.unlock();
+        else
+            ++heldWhileReading;
+        fcntl(fd, F_SETFL, 0);
+        (void)!write(fd, png.data(), png.size());
+        close(fd);
+    }
+    loader.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    unlink(pipe.c_str());
+
+    EXPECT_GT(opens, 0);
+    EXPECT_EQ(heldWhileReading, 0) << "the cache was locked while the loader read the file";
+    // Read whole: the main thread uploads it with the size of the image.
+    Texture again(pipe, true);
+    EXPECT_EQ(again.GetWidth(), 64);
+    EXPECT_EQ(again.GetHeight(), 64);
+    EXPECT_NE(again.GetId(), 0u);
 }
