@@ -184,8 +184,7 @@ Engine::Engine()
     }
 
     camera = Camera();
-    SteadyFrameClock clock;
-    times.frameEnd = clock.Now();
+    times.frameEnd = frameClock->Now();
 
     InputInit();
     SeedRandom();
@@ -229,6 +228,12 @@ Engine::~Engine()
     ReleaseAtlasCache();
     ReleaseTextureCache();
     systems.clear();
+}
+
+void Engine::SetFrameClock(FrameClock* clock)
+{
+    frameClock = clock ? clock : &steadyClock;
+    times.frameEnd = frameClock->Now();
 }
 
 void Engine::Run()
@@ -275,8 +280,7 @@ void Engine::Frame()
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
-    SteadyFrameClock clock;
-    double frameNanoseconds = RunFrameCap(times, clock);
+    double frameNanoseconds = RunFrameCap(times, *frameClock);
     float dt = FrameSeconds(frameNanoseconds);
 
     UpdateFramesPerSecond(frameNanoseconds);
