@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/FrameCap.h"
-#include "core/Input.h"
+#include "support/HeldInput.h"
 
 class Engine;
 class GameObject;
@@ -29,16 +29,6 @@ public:
         int64_t now = 0;
     };
 
-    class Controls : public KeyStateSource
-    {
-    public:
-        bool IsKeyDown(int key) override { return keys.count(key) > 0; }
-        bool IsMouseDown(int button) override { return buttons.count(button) > 0; }
-        glm::dvec2 GetCursorPosition() override { return cursor; }
-        std::set<int> keys;
-        std::set<int> buttons;
-        glm::dvec2 cursor{0.0, 0.0};
-    };
 
     // One stay in a room: how long it took until nothing tracked was left, how long the stay was,
     // the health the player had when it ended, and whether it ended in a death.
@@ -94,7 +84,7 @@ private:
 
     Engine& engine;
     StepClock clock;
-    Controls controls;
+    HeldInput controls;
     long frames = 0;
     double seconds = 0.0;
     std::set<int> pressedLastFrame;

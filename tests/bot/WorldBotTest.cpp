@@ -83,6 +83,11 @@ void PrintTable(const char* title, const WorldBot::Result& result)
 
 void PlayTheWorld(bool dieOncePerZone)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Minutes of play would take several times as long in the sanitizer build, and the engine
+    // leaves its systems and game states to the end of the process instead of freeing them.
+    GTEST_SKIP() << "not in the sanitizer build";
+#endif
     Engine& engine = StartGame();
     WorldBot bot(engine);
     const std::vector<std::string> road = WorldBot::ReadRoad(Folder + "/WORLD.md", Levels());
