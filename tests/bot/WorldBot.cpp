@@ -341,6 +341,13 @@ glm::vec2 Doorstep(glm::vec2 exit)
     return {0.0f, exit.y > 0 ? 340.0f : -340.0f};
 }
 
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 std::string Trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");
@@ -990,7 +997,7 @@ private:
                    ", Earth " + std::to_string(view.inventory->GetCount(InventoryComponent::EarthFragment)) +
                    ", Fire " + std::to_string(view.inventory->GetCount(InventoryComponent::FireFragment)) +
                    ", Normal " + std::to_string(view.inventory->GetCount(InventoryComponent::NormalFragment));
-        why += "; the player at " + Point(view.at) + " with health " + std::to_string(view.health) + "; next: " + next;
+        why += "; the player at " + Point(view.at) + " with health " + Number(view.health) + "; next: " + next;
         return why;
     }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -38,16 +40,24 @@ public:
 };
 const testing::Environment* const Registered = testing::AddGlobalTestEnvironment(new EngineEnvironment());
 
-// The game in a scratch copy of its data folder, started once per process.
-Engine& StartGame()
+// A scratch copy of the game's data folder, made once per process.
+void MakeFolder()
 {
-    if (TheEngine)
-        return *TheEngine;
+    if (!Folder.empty())
+        return;
     Folder = (fs::temp_directory_path() / ("vorine-bot-" + std::to_string(::getpid()))).string();
     fs::remove_all(Folder);
     fs::copy(VORINE_DATA_DIR, Folder, fs::copy_options::recursive);
     fs::remove_all(fs::path(Folder) / "TraceLogs");
     fs::create_directories(fs::path(Folder) / "TraceLogs");
+}
+
+// The game in the scratch folder, started once per process.
+Engine& StartGame()
+{
+    if (TheEngine)
+        return *TheEngine;
+    MakeFolder();
     fs::current_path(Folder);
     TheEngine = new Engine();
     // Windowed and small, as a player may resize it.
@@ -119,3 +129,39 @@ TEST(WorldBot, DiesOnceInEachZoneAndStillReachesTheWinScreen)
 {
     PlayTheWorld(true);
 }
+
+// A world that cannot be finished: D1's energy orb stands back inside the tracker's circle, where
+// it holds the doors shut for good (an orb stays when touched). The bot stops there and says so.
+TEST(WorldBot, NamesTheRoomAndWhatHoldsItsDoorsWhenTheWorldCannotBeFinished)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not in the sanitizer build";
+#endif
+    MakeFolder();
+    const std::string path = Folder + "/Levels/OrganicZone_D1.json";
+    std::stringstream read;
+    read << std::ifstream(path).rdbuf();
+    const std::string original = read.str();
+    // The orb's own translation, the first one after its name.
+    std::string broken = original;
+    const size_t orb = broken.find("\"objName\": \"EnergyOrb_1\"");
+    ASSERT_NE(orb, std::string::npos) << "D1 holds no EnergyOrb_1";
+    const size_t open = broken.find('[', broken.find("\"translation\"", orb));
+    const size_t close = broken.find(']', open);
+    broken.replace(open, close - open + 1, "[-450.0, -250.0]");
+    std::ofstream(path) << broken;
+    // The game reads its rooms at its start, and afresh for each new game from the main menu.
+    Engine& engine = StartGame();
+    WorldBot bot(engine);
+    std::string why;
+    const bool atMenu = bot.ToMainMenu(why);
+    const std::vector<std::string> road = WorldBot::ReadRoad(Folder + "/WORLD.md", Levels());
+    const WorldBot::Result result = atMenu ? bot.Play(road, false) : WorldBot::Result();
+    std::ofstream(path) << original;
+    ASSERT_TRUE(atMenu) << why;
+    EXPECT_FALSE(result.won);
+    EXPECT_EQ(result.failure.rfind("OrganicZone_D1: stuck", 0), 0u) << result.failure;
+    EXPECT_NE(result.failure.find("door(s) shut with 1 tracked object(s) left: EnergyOrb at (-450, -2"), std::string::npos)
+        << result.failure;
+}
+
