@@ -315,15 +315,7 @@ void Engine::Frame()
     if (IsEditorKeyTriggered() && !GameStateManager::InEditor())
         GameStateManager::PushState(new GSCreateLevel());
 
-    if (PlayerDied)
-        RunDeathStep(fade, deathFadeStarted, respawnPending);
-    if (!LevelSwitchPending && respawnPending)
-        RunRespawnStep(respawnPending);
-    if (LevelSwitchPending && fade->IsIdle())
-    {
-        SwitchToPendingLevel();
-        fade->StartFadeIn(0.05f);
-    }
+    RunLevelSteps(fade, deathFadeStarted, respawnPending);
 
     GameObjectFactory::ProcessDeferredSprites();
     camera.Update();
