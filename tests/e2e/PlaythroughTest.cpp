@@ -23,6 +23,8 @@ using scene::Rgb;
 namespace fs = std::filesystem;
 
 constexpr int Width = 640, Height = 360;
+// Where a room's west door stands while it is shut.
+constexpr int WestDoorX = -720;
 
 // Window pixels of a world point (1920 x 1080, origin at the centre, y up).
 int WX(int x) { return (960 + x) * Width / 1920; }
@@ -221,7 +223,7 @@ public:
         if (!Look())
             return false;
         const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
-        return player.pixels > 0 && player.x < -500.0f && Any(WX(-720), WY(0), 2, Steel);
+        return player.pixels > 0 && player.x < -500.0f && Any(WX(WestDoorX), WY(0), 2, Steel);
     }
     // The player is seen within a step of a world point.
     bool PlayerNear(float x, float y)
@@ -278,7 +280,7 @@ public:
                         game.MouseUp(1);
                     held = false;
                     ++unseen;
-                    return unseen >= 3 && !Any(WX(-720), WY(0), 2, Steel);
+                    return unseen >= 3 && !Any(WX(WestDoorX), WY(0), 2, Steel);
                 }
                 unseen = 0;
                 Point(WX(static_cast<int>(target.x)), WY(static_cast<int>(target.y)));
@@ -369,7 +371,7 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     // The next room, through the gap of the east door: the west door closed behind the
     // player, the sentry spitter in front.
     ASSERT_TRUE(play.WalkTo(800, 0, [&] {
-        return play.Look() && play.Any(WX(-720), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple);
+        return play.Look() && play.Any(WX(WestDoorX), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple);
     })) << "the second room did not come";
     EXPECT_TRUE(play.Any(WX(-890), WY(400), 5, Gold)) << "the key was not carried into the next room";
     ASSERT_TRUE(game.WaitFrames(30));
