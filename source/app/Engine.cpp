@@ -185,8 +185,7 @@ Engine::Engine()
     }
 
     camera = Camera();
-    SteadyFrameClock clock;
-    times.frameEnd = clock.Now();
+    times.frameEnd = frameClock->Now();
 
     InputInit();
     SeedRandom();
@@ -256,6 +255,12 @@ void Engine::SystemList::Free()
     GameObjectFactory::FlushDeferredDeletes();
 }
 
+void Engine::SetFrameClock(FrameClock* clock)
+{
+    frameClock = clock ? clock : &steadyClock;
+    times.frameEnd = frameClock->Now();
+}
+
 void Engine::Run()
 {
     while (!glfwWindowShouldClose(window))
@@ -300,8 +305,7 @@ void Engine::Frame()
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
-    SteadyFrameClock clock;
-    double frameNanoseconds = RunFrameCap(times, clock);
+    double frameNanoseconds = RunFrameCap(times, *frameClock);
     float dt = FrameSeconds(frameNanoseconds);
 
     UpdateFramesPerSecond(frameNanoseconds);
