@@ -248,6 +248,24 @@ def wall_archetype(along_x, door):
     }
 
 
+# A locked door opens when the player touches it holding what it asks for, but the player stops at
+# its bounds (700 x 380, with a collider of 40) short of the wall's line: a locked door's line stands
+# this far inside the door's place, where the player reaches it (5 pixels deep) and an entry point
+# (690 or 370 from the centre) stays clear of it (45 away).
+KEY_DOOR_REACH = {"DoorLeft": (25.0, 0.0), "DoorRight": (-25.0, 0.0), "DoorUp": (0.0, -35.0), "DoorDown": (0.0, 35.0)}
+KEY_DOORS = ["DoorLeft_Key", "DoorRight_Key", "DoorUp_Key", "DoorDown_Key"]
+
+
+def within_reach(a):
+    """A door archetype whose line, if the door is locked, stands within the player's reach."""
+    if not component(a, "MainDoorBehaviorComponent")["Key Required"]:
+        return a
+    dx, dy = next(v for k, v in KEY_DOOR_REACH.items() if a["name"].startswith(k))
+    line = component(a, "LineColliderComponent")
+    line["Line Segments"] = [[dx, -96.0, dx, 96.0] if dy == 0.0 else [-96.0, dy, 96.0, dy]]
+    return a
+
+
 def bounded(name):
     """An enemy archetype with its room bounds, replacing the ones it has."""
     a = read_archetype(name)
@@ -545,7 +563,9 @@ def plan():
         "(0, 370), from the menus, the selector and a death at (0, -370), and respawns at (0, -300);",
         "the floor reaches a row beyond those points. The walls start at x = +-760 and y = +-450, bands of",
         "lines that stop shots (\"HorizontalWall\", \"VerticalWall\"; \"_Door\" walls leave a gap of 192",
-        "for the door, which closes over it). Enemies keep within the ground the player walks on.",
+        "for the door, which closes over it). A locked door's line stands 25 (west, east) or 35 (north,",
+        "south) inside its place, where the player, who stops at x = +-700 and y = +-380, touches it.",
+        "Enemies keep within the ground the player walks on.",
         "",
         "Fragments: three Earth in the Organic rooms, three Fire in the Ruin rooms, three Normal in the",
         "Ancient rooms, placed or given by a gem spawner once its room is clear, none in a well room",
@@ -589,7 +609,7 @@ def plan():
         "the key opens the east door) - D1 - E1 (Earth fragment) - E2 - F2_WELL (Earth well; the Earth",
         "gun breaks the rocks) - G2 - G1 (Fire fragment, key) - H1 (Fire fragment from the spawner) -",
         "H2 (Fire fragment; the key opens the west door) - G2 - G3_WELL (Fire well) - H3 (Normal",
-        "fragment from the spawner) - I3 (Normal fragment) - J3 (boss, Normal fragment) - H3 - H4",
+        "fragment from the spawner) - I3 (Normal fragment) - J3 (boss, Normal fragment) - I3 - H3 - H4",
         "(final well, portal, WinScreen).",
         "",
         "## Playthrough points",
@@ -635,13 +655,20 @@ def main():
         write(os.path.join(ARCH, name + ".json"), bounded(name))
         _archetypes.pop(name, None)
         written += 1
+    for name in KEY_DOORS:
+        write(os.path.join(ARCH, name + ".json"), within_reach(read_archetype(name)))
+        _archetypes.pop(name, None)
+        written += 1
     for along_x in (True, False):
         for door in (False, True):
             a = wall_archetype(along_x, door)
             write(os.path.join(ARCH, a["name"] + ".json"), a)
             written += 1
     for base, name, changes in VARIANTS:
-        write(os.path.join(ARCH, name + ".json"), variant(base, name, changes))
+        a = variant(base, name, changes)
+        if name.startswith("Door"):
+            a = within_reach(a)
+        write(os.path.join(ARCH, name + ".json"), a)
         written += 1
     for name, r in ROOMS.items():
         for side, target in r["exits"].items():

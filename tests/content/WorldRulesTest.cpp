@@ -520,6 +520,34 @@ Problems Walls(const Parsed& p)
     return out;
 }
 
+// A locked door opens at the touch of a player holding what it asks for, so its line, slid shut,
+// comes within the player's reach: the player's bounds (its "PosClampComponent") widened by its
+// collider. A door that asks for a negative number never opens and may stand anywhere.
+Problems KeyDoors(const Parsed& p)
+{
+    const Value* clamp = p.Component("Player", "PosClampComponent");
+    if (!clamp)
+        return {"Player: no \"PosClampComponent\""};
+    const float left = -(*clamp)["Left Bound"].GetFloat(), right = (*clamp)["Right Bound"].GetFloat();
+    const float bottom = -(*clamp)["Bottom Bound"].GetFloat(), top = (*clamp)["Top Bound"].GetFloat();
+    Problems out;
+    for (const auto& [level, objects] : p.objects)
+        for (const Object& o : objects)
+        {
+            const Value* d = p.Component(o.archetype, "MainDoorBehaviorComponent");
+            if (!d || !(*d)["Key Required"].GetBool() || (*d)["Number needed"].GetInt() < 0)
+                continue;
+            const std::vector<Segment> lines = DoorLines(p, o);
+            const Segment& shut = lines.back();
+            const float x = std::clamp(0.5f * (shut.x0 + shut.x1), left, right);
+            const float y = std::clamp(0.5f * (shut.y0 + shut.y1), bottom, top);
+            if (Distance(shut, x, y) >= PlayerRadius)
+                out.push_back(level + ": " + o.name + " (" + o.archetype +
+                              ") stands out of the player's reach: it can never be opened");
+        }
+    return out;
+}
+
 // Enemies keep inside the room the player walks in and inside the tracker's circle.
 Problems EnemyBounds(const Parsed& p)
 {
@@ -1079,7 +1107,8 @@ struct Check
 const Check Checks[] = {
     {"names", Names},         {"archetype references", ArchetypeReferences}, {"file paths", FilePaths},
     {"level references", LevelReferences}, {"room contents", RoomContents}, {"exits", Exits},
-    {"entry points", EntryPoints}, {"walls", Walls}, {"enemy bounds", EnemyBounds}, {"tracker", Tracker},
+    {"entry points", EntryPoints}, {"walls", Walls}, {"key doors", KeyDoors},
+    {"enemy bounds", EnemyBounds}, {"tracker", Tracker},
     {"fragments", Fragments}, {"wells", Wells}, {"reachable", Reachable}, {"menu pages", MenuPages},
     {"playable", Playable},
 };
@@ -1186,6 +1215,12 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
              Edit(e1, AtOf(e1, "DoorDown"), Translation(200, -410));
          },
          "OrganicZone_E1: DoorDown too near the entry point (0, -370)"},
+        {"key doors", "a key door's line back on the wall, beyond the player's reach",
+         [](World& w) {
+             Edit(w.archetypes["DoorRight_Key"], "-25.0", "0.0");
+             Edit(w.archetypes["DoorRight_Key"], "-25.0", "0.0");
+         },
+         "OrganicZone_C1: DoorRight (DoorRight_Key) stands out of the player's reach"},
         {"walls", "the east wall gone",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"VerticalWall_Door\"", "\"object\": \"Pot\""); },
          "OrganicZone_A1: shots leave the room through its east side"},
