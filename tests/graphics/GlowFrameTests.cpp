@@ -130,6 +130,16 @@ protected:
         GraphicsEngine::PlainFrame = false;
     }
 
+    // The object's depth follows its place, as in the game's rooms; its layer copied by an
+    // update.
+    static void FollowPlace(GameObject* object)
+    {
+        TransformOf(object)->SetDynamicZ(true);
+        TransformOf(object)->SetDirty();
+        TransformOf(object)->GetModelMatrix();
+        object->Update(0.0f);
+    }
+
     GraphicsEngine::FrameReport usual_;
     static LightManager* manager;
 };
@@ -587,17 +597,11 @@ TEST_F(GlowFrame, SpritesNoLightReachesDrawTheSamePixelsWithTheUnlitPrograms)
 TEST_F(GlowFrame, ASpriteMovedSinceItsUpdateIsSortedByWhereItIsDrawn)
 {
     MakeCamera();
-    auto follow = [&](GameObject* object) {
-        TransformOf(object)->SetDynamicZ(true);
-        TransformOf(object)->SetDirty();
-        TransformOf(object)->GetModelMatrix();
-        object->Update(0.0f);
-    };
     GameObject* dust = MakeGlowing({0.0f, 0.0f}, {0.6f, 0.6f});
     GameObject* stone = MakeSprite("ArtAssets/Test/White.png", {20.0f, 40.0f}, {0.6f, 0.6f}, 0, "Stone");
     SpriteOf(stone)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
-    follow(dust);
-    follow(stone);
+    FollowPlace(dust);
+    FollowPlace(stone);
     // The dust in front of the stone (lower on the screen), drawn after it.
     ASSERT_LT(SpriteOf(dust)->GetLayer(), SpriteOf(stone)->GetLayer());
     Screen usual, plain;
@@ -617,18 +621,12 @@ TEST_F(GlowFrame, ASpriteMovedSinceItsUpdateIsSortedByWhereItIsDrawn)
 TEST_F(GlowFrame, SpritesOfOneLayerAreDrawnInTheOrderOfTheirDepths)
 {
     MakeCamera();
-    auto follow = [&](GameObject* object) {
-        TransformOf(object)->SetDynamicZ(true);
-        TransformOf(object)->SetDirty();
-        TransformOf(object)->GetModelMatrix();
-        object->Update(0.0f);
-    };
     // Lower edges at 18.2 and 18.6: both in layer 18, the older in front.
     GameObject* older = MakeGlowing({0.0f, 50.3f}, {0.6f, 0.6f});
     GameObject* newer = MakeSprite("ArtAssets/Test/White.png", {20.0f, 50.7f}, {0.6f, 0.6f}, 0, "Newer");
     SpriteOf(newer)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
-    follow(older);
-    follow(newer);
+    FollowPlace(older);
+    FollowPlace(newer);
     ASSERT_EQ(SpriteOf(older)->GetLayer(), SpriteOf(newer)->GetLayer());
     ASSERT_LT(TransformOf(older)->GetRawZ(), TransformOf(newer)->GetRawZ());
     Screen usual, plain;
