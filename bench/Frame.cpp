@@ -16,12 +16,15 @@
 // with --benchmark_repetitions=N the fastest repetition of each is listed at the end against
 // the fastest floor (the machine may be shared: the fastest run is the one least disturbed);
 // blur_area the share of the screen the blur ran over; drawn the sprites drawn, calls their draw
-// calls, opaque those drawn without blending; direct whether the frame went straight onto the
-// window, cleared whether the window was cleared (no opaque sprite covered it). Each scene runs
-// twice: plain:0 as the game draws it, plain:1 without the renderer's savings (every sprite,
-// every light, every blur pass over the whole screen: the same picture).
+// calls, opaque those drawn without blending, unlit those drawn with an unlit program (no light
+// reaches them); direct whether the frame went straight onto the window (in a real room the
+// share of its frames that did), cleared whether the window was cleared (no opaque sprite
+// covered it). Each scene runs twice: plain:0 as the game draws it, plain:1 without the
+// renderer's savings (every sprite, every light, every blur pass over the whole screen: the same
+// picture).
 #include "BenchWindow.h"
 #include "RatioReporter.h"
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -278,6 +281,7 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
     state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
     state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
+    state.counters["unlit"] = GraphicsEngine::LastFrame.unlitDrawn;
     state.counters["direct"] = GraphicsEngine::LastFrame.direct ? 1 : 0;
     GraphicsEngine::PlainFrame = false;
 }
@@ -345,12 +349,19 @@ void RealRoom(benchmark::State& state, const char* name)
     // Textures uploaded, layers settled.
     for (int i = 0; i < 3; ++i)
         frame();
+    // The room moves (fire, dust, foes): the share of its frames that went straight onto the
+    // window.
+    long long directFrames = 0;
     for (auto _ : state)
+    {
         frame();
+        directFrames += GraphicsEngine::LastFrame.direct ? 1 : 0;
+    }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
     state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
-    state.counters["direct"] = GraphicsEngine::LastFrame.direct ? 1 : 0;
+    state.counters["unlit"] = GraphicsEngine::LastFrame.unlitDrawn;
+    state.counters["direct"] = static_cast<double>(directFrames) / static_cast<double>(std::max<long long>(state.iterations(), 1));
     state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
     state.counters["cleared"] = GraphicsEngine::LastFrame.cleared ? 1 : 0;
 }

@@ -37,6 +37,9 @@ FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
 Shader* GraphicsEngine::HalfBlurShader = nullptr;
 Shader* GraphicsEngine::HalfFirstBlurShader = nullptr;
+Shader* GraphicsEngine::UnlitShader = nullptr;
+Shader* GraphicsEngine::OpaqueShader = nullptr;
+bool GraphicsEngine::UnlitShading = true;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
 int GraphicsEngine::BlurPasses = 20;
@@ -351,6 +354,8 @@ GraphicsEngine::GraphicsEngine()
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
     HalfFirstBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalfFirst.fs");
     HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
+    UnlitShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
+    OpaqueShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\SpriteOpaque.fs");
     CreateFramebuffers();
 }
 
@@ -531,12 +536,37 @@ void GraphicsEngine::RemoveSpriteComponent(SpriteComponent* sprite)
 void GraphicsEngine::DrawSprites()
 {
     SpinLockGuard guard(SpriteListLock);
-    // Greatest layer first: back to front. Equal layers keep a fixed order (older sprites
-    // first), so the newer of two sprites at one depth is drawn over the older; the depth test
-    // lets a later fragment of equal depth through. Transforms are not touched.
-    std::sort(SpriteList.begin(), SpriteList.end(), [](const SpriteComponent* a, const SpriteComponent* b) {
+    // A sprite's layer is its transform's depth as its update saw it. A transform whose depth
+    // follows its position works the depth out only when its matrix is built, here below: a
+    // sprite that moved since (a particle pushed by its emitter, one emitted anew) would be
+    // sorted by where it was last frame, behind or in front of its own depth. Its layer is
+    // brought up to the depth it is drawn at.
+    for (SpriteComponent* sprite : SpriteList)
+    {
+        TransformComponent* transform = sprite->GetTransform();
+        if (transform && transform->GetDynamicZ())
+        {
+            transform->GetModelMatrix();
+            sprite->SetLayer(transform->GetZ());
+        }
+    }
+    // Greatest layer first: back to front. A layer is the whole part of a depth: within one,
+    // the greater depth is drawn first too, as the depth test would show them (dust rising
+    // through a layer). Sprites of one depth keep a fixed order (older sprites first), so the
+    // newer of two is drawn over the older; the depth test lets a later fragment of equal depth
+    // through. No depth is changed here.
+    auto depthOf = [](const SpriteComponent* sprite) {
+        const TransformComponent* transform = sprite->GetTransform();
+        const float z = transform ? transform->GetRawZ() : 0.0f;
+        // Not a number has no place in the order: it sorts as 0.
+        return std::isnan(z) ? 0.0f : z;
+    };
+    std::sort(SpriteList.begin(), SpriteList.end(), [&](const SpriteComponent* a, const SpriteComponent* b) {
         if (a->GetLayer() != b->GetLayer())
             return a->GetLayer() > b->GetLayer();
+        const float da = depthOf(a), db = depthOf(b);
+        if (da != db)
+            return da > db;
         return a->GetSpriteId() < b->GetSpriteId();
     });
 
@@ -563,6 +593,8 @@ void GraphicsEngine::DrawSprites()
         static const std::string plainFragment = "Source\\Shaders\\Texture.fs";
         plainProgram = FindShaderProgram(plainVertex, plainFragment);
     }
+    const unsigned unlitProgram = UnlitShader ? UnlitShader->GetProgram() : 0;
+    const unsigned opaqueProgram = OpaqueShader ? OpaqueShader->GetProgram() : 0;
     const glm::mat4 toClip = Projection * FrameView;
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
     DrawList.clear();
@@ -734,6 +766,7 @@ void GraphicsEngine::DrawSprites()
     // one overlaps it on the screen (the order of sprites that overlap is kept; the order of
     // sprites that share no pixel changes nothing). The look back is bounded.
     Batches.clear();
+    LastFrame.unlitDrawn = 0;
     const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
     constexpr int LookBack = 24;
     constexpr int MostChecks = 512;
@@ -751,6 +784,17 @@ void GraphicsEngine::DrawSprites()
         key.lights = 0;
         if (item.program == lightProgram && lightProgram != 0)
             key.lights = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+        // No light reaches it: the light loop would add nothing, and an opaque sprite's fragments
+        // are never discarded. Its vertices are placed as both known programs place them.
+        if (item.known && key.lights == 0 && UnlitShading)
+        {
+            const unsigned unlit = item.opaque ? opaqueProgram : unlitProgram;
+            if (unlit != 0)
+            {
+                key.program = unlit;
+                ++LastFrame.unlitDrawn;
+            }
+        }
         Batch* join = nullptr;
         if (key.batchable)
         {

@@ -60,6 +60,13 @@ public:
     // The blur at half the resolution (the usual frame's glow away from the screen's edges).
     static Shader* HalfBlurShader;
     static Shader* HalfFirstBlurShader;
+    // The sprite programs of sprites no light reaches: the plain pair (the light receiver's
+    // output with no light, without its loop) and its opaque form that discards nothing.
+    static Shader* UnlitShader;
+    static Shader* OpaqueShader;
+    // Sprites no light reaches drawn with the unlit programs (the same picture, cheaper
+    // fragments); off, every sprite keeps its own program.
+    static bool UnlitShading;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;
     // Blur passes per frame (horizontal and vertical alternate); 0 skips the blur.
@@ -80,6 +87,8 @@ public:
         bool direct = false;
         // Sprites drawn without blending (opaque over everything they show).
         int opaqueDrawn = 0;
+        // Sprites drawn with an unlit program (no light reaches them).
+        int unlitDrawn = 0;
         // The frame's first target was cleared (not when an opaque sprite covered the window).
         bool cleared = true;
         std::vector<GlowRegions::Rect> blurRegions;

@@ -130,6 +130,16 @@ protected:
         GraphicsEngine::PlainFrame = false;
     }
 
+    // The object's depth follows its place, as in the game's rooms; its layer copied by an
+    // update.
+    static void FollowPlace(GameObject* object)
+    {
+        TransformOf(object)->SetDynamicZ(true);
+        TransformOf(object)->SetDirty();
+        TransformOf(object)->GetModelMatrix();
+        object->Update(0.0f);
+    }
+
     GraphicsEngine::FrameReport usual_;
     static LightManager* manager;
 };
@@ -529,5 +539,99 @@ TEST_F(GlowFrame, SpritesOutOfDepthOrderApartFromEachOtherStillGoStraightOntoThe
     RenderBoth(usual, plain);
     EXPECT_FALSE(usual_.direct);
     d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
+
+// Sprites no light reaches are drawn with the unlit programs (no light loop; the opaque ones
+// discard nothing): the picture is the one their own program draws, to the last bit, on the
+// window and in the glow, lit and unlit sprites side by side, opaque and translucent.
+TEST_F(GlowFrame, SpritesNoLightReachesDrawTheSamePixelsWithTheUnlitPrograms)
+{
+    MakeCamera();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 5; ++column)
+            MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
+                       {3.0f, 3.0f}, 10, "Tile");
+    // A tinted opaque wall, a half-transparent pane and a faint veil nearly all discarded.
+    GameObject* wall = MakeSprite("ArtAssets/Test/White.png", {600.0f, 300.0f}, {2.0f, 1.0f}, 6, "Wall");
+    SpriteOf(wall)->SetTint({0.7f, 0.5f, 0.3f, 1.0f});
+    GameObject* pane = MakeSprite("ArtAssets/Test/White.png", {100.0f, 50.0f}, {3.0f, 1.5f}, 5, "Pane");
+    SpriteOf(pane)->SetTint({0.2f, 0.4f, 1.0f, 0.5f});
+    GameObject* veil = MakeSprite("ArtAssets/Test/Quadrants.png", {-200.0f, -200.0f}, {4.0f, 2.0f}, 4, "Veil");
+    SpriteOf(veil)->SetTint({1.0f, 1.0f, 1.0f, 0.003f});
+    // A glowing lamp that lights the floor around it, and a glowing sprite beyond every light.
+    MakeGlowing({-500.0f, 150.0f}, {0.8f, 0.8f}, 300.0f, 0.8f);
+    MakeGlowing({700.0f, -350.0f}, {0.5f, 0.5f});
+
+    GraphicsEngine::UnlitShading = false;
+    const Screen own = Render();
+    const GraphicsEngine::FrameReport ownFrame = GraphicsEngine::LastFrame;
+    GraphicsEngine::UnlitShading = true;
+    const Screen unlit = Render();
+    const GraphicsEngine::FrameReport unlitFrame = GraphicsEngine::LastFrame;
+    EXPECT_EQ(ownFrame.unlitDrawn, 0);
+    EXPECT_TRUE(unlitFrame.direct);
+    EXPECT_TRUE(unlitFrame.glow);
+    // Most of the floor, the wall, the pane, the veil and the far glowing sprite.
+    EXPECT_GE(unlitFrame.unlitDrawn, 10);
+    EXPECT_LT(unlitFrame.unlitDrawn, unlitFrame.spritesDrawn);
+    Difference d = Compare(unlit, own);
+    EXPECT_EQ(d.largest, 0) << d.text;
+    // The same on the way through both targets at once: the wall moved in front of a glowing
+    // sprite drawn after it (its layer catches up only in its next update).
+    MakeGlowing({600.0f, 300.0f}, {0.5f, 0.5f});
+    TransformOf(wall)->SetZ(-50);
+    GraphicsEngine::UnlitShading = false;
+    const Screen ownBoth = Render();
+    GraphicsEngine::UnlitShading = true;
+    const Screen unlitBoth = Render();
+    EXPECT_FALSE(GraphicsEngine::LastFrame.direct);
+    EXPECT_GE(GraphicsEngine::LastFrame.unlitDrawn, 10);
+    d = Compare(unlitBoth, ownBoth);
+    EXPECT_EQ(d.largest, 0) << d.text;
+}
+
+// A sprite whose depth follows its place is sorted by where it is drawn: one that moved behind
+// another since its update (a particle pushed by its emitter, one emitted anew) is drawn before
+// it, and the frame still goes straight onto the window with the same picture.
+TEST_F(GlowFrame, ASpriteMovedSinceItsUpdateIsSortedByWhereItIsDrawn)
+{
+    MakeCamera();
+    GameObject* dust = MakeGlowing({0.0f, 0.0f}, {0.6f, 0.6f});
+    GameObject* stone = MakeSprite("ArtAssets/Test/White.png", {20.0f, 40.0f}, {0.6f, 0.6f}, 0, "Stone");
+    SpriteOf(stone)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
+    FollowPlace(dust);
+    FollowPlace(stone);
+    // The dust in front of the stone (lower on the screen), drawn after it.
+    ASSERT_LT(SpriteOf(dust)->GetLayer(), SpriteOf(stone)->GetLayer());
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    // Risen behind the stone, not updated since.
+    TransformOf(dust)->SetTranslation({0.0f, 70.0f});
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    Difference d = Compare(usual, plain);
+    EXPECT_LE(d.largest, 2) << d.text;
+}
+
+// A layer is the whole part of a depth that follows the place: two sprites of one layer, the
+// older nearer than the newer, are drawn in the order of their depths, and the frame still goes
+// straight onto the window with the same picture.
+TEST_F(GlowFrame, SpritesOfOneLayerAreDrawnInTheOrderOfTheirDepths)
+{
+    MakeCamera();
+    // Lower edges at 18.2 and 18.6: both in layer 18, the older in front.
+    GameObject* older = MakeGlowing({0.0f, 50.3f}, {0.6f, 0.6f});
+    GameObject* newer = MakeSprite("ArtAssets/Test/White.png", {20.0f, 50.7f}, {0.6f, 0.6f}, 0, "Newer");
+    SpriteOf(newer)->SetTint({0.1f, 0.1f, 0.6f, 0.7f});
+    FollowPlace(older);
+    FollowPlace(newer);
+    ASSERT_EQ(SpriteOf(older)->GetLayer(), SpriteOf(newer)->GetLayer());
+    ASSERT_LT(TransformOf(older)->GetRawZ(), TransformOf(newer)->GetRawZ());
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 2) << d.text;
 }
