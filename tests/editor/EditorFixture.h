@@ -127,6 +127,41 @@ protected:
         Frame();
     }
 
+    void MouseTo(ImVec2 at)
+    {
+        ImGui::GetIO().MousePos = at;
+        Frame();
+    }
+
+    void ClickAt(ImVec2 at)
+    {
+        MouseTo(at);
+        ImGui::GetIO().MouseDown[0] = true;
+        Frame();
+        ImGui::GetIO().MouseDown[0] = false;
+        Frame();
+    }
+
+    // A text field clicked, its text selected whole, the text typed over it.
+    void TypeInto(ImVec2 at, const std::string& text, bool enter)
+    {
+        ClickAt(at);
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeysDown[GLFW_KEY_A] = true;
+        Frame();
+        io.KeysDown[GLFW_KEY_A] = false;
+        io.KeyCtrl = false;
+        Frame();
+        for (char c : text)
+        {
+            io.AddInputCharacter(static_cast<unsigned>(c));
+            Frame();
+        }
+        if (enter)
+            PressImGuiKey(ImGuiKey_Enter, GLFW_KEY_ENTER);
+    }
+
     // A key of Dear ImGui's own keyboard (text fields), by its GLFW code: a frame down, a frame up.
     void PressImGuiKey(int imguiKey, int glfwKey)
     {

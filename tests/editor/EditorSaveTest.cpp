@@ -196,11 +196,8 @@ TEST_F(EditorStateTest, AValueTypedIntoThePropertyViewerIsSavedIntoItsArchetype)
     viewer->StateStorage.SetInt(ImHashStr(node.c_str(), 0, id), 1);
     const ImGuiID field = ImHashStr("Current Sprite Path", 0, ImHashStr(node.c_str(), 0, id));
 
-    // The pointer moved down the viewer until it is over the field; a click there, the text
-    // replaced, Return.
+    // The pointer moved down the viewer until it is over the field; the text typed over it, Return.
     ImGuiIO& io = ImGui::GetIO();
-    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
     bool found = false;
     for (float y = viewer->Pos.y + 2.0f; y < viewer->Pos.y + viewer->Size.y && !found; y += 8.0f)
     {
@@ -209,22 +206,7 @@ TEST_F(EditorStateTest, AValueTypedIntoThePropertyViewerIsSavedIntoItsArchetype)
         found = ImGui::GetCurrentContext()->HoveredId == field;
     }
     ASSERT_TRUE(found) << "no \"Current Sprite Path\" field";
-    io.MouseDown[0] = true;
-    Frame();
-    io.MouseDown[0] = false;
-    Frame();
-    io.KeyCtrl = true;
-    io.KeysDown[GLFW_KEY_A] = true;
-    Frame();
-    io.KeysDown[GLFW_KEY_A] = false;
-    io.KeyCtrl = false;
-    Frame();
-    io.AddInputCharactersUTF8("ArtAssets\\UI_LevelEditor\\run.png");
-    Frame();
-    io.KeysDown[GLFW_KEY_ENTER] = true;
-    Frame();
-    io.KeysDown[GLFW_KEY_ENTER] = false;
-    Frame();
+    TypeInto(io.MousePos, "ArtAssets\\UI_LevelEditor\\run.png", true);
     ASSERT_EQ(floor->Get<SpriteComponent>()->GetSpritePath(), "ArtAssets\\UI_LevelEditor\\run.png");
 
     ASSERT_TRUE(state->SaveEditedLevel().saved);

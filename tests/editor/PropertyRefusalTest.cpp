@@ -114,41 +114,6 @@ protected:
         return node;
     }
 
-    void MouseTo(ImVec2 at)
-    {
-        ImGui::GetIO().MousePos = at;
-        Frame();
-    }
-
-    void ClickAt(ImVec2 at)
-    {
-        MouseTo(at);
-        ImGui::GetIO().MouseDown[0] = true;
-        Frame();
-        ImGui::GetIO().MouseDown[0] = false;
-        Frame();
-    }
-
-    // A text field clicked, its text selected whole, the text typed over it.
-    void TypeInto(ImVec2 at, const std::string& text, bool enter)
-    {
-        ClickAt(at);
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyCtrl = true;
-        io.KeysDown[GLFW_KEY_A] = true;
-        Frame();
-        io.KeysDown[GLFW_KEY_A] = false;
-        io.KeyCtrl = false;
-        Frame();
-        for (char c : text)
-        {
-            io.AddInputCharacter(static_cast<unsigned>(c));
-            Frame();
-        }
-        if (enter)
-            PressImGuiKey(ImGuiKey_Enter, GLFW_KEY_ENTER);
-    }
-
     // The "Error" modal is up with a text that holds every part; then it is closed again.
     void ExpectErrorShown(const std::vector<std::string>& parts)
     {
