@@ -106,10 +106,11 @@ bool IsButton(const Rgb& c)
     return c.g >= 55 && c.b >= 75 && c.b > c.r + 25;
 }
 
-// A point on the body of a button centred at screen pixel (x, y).
+// A point on the body of a button centred at screen pixel (x, y): left of the centre, above the
+// middle, and higher up where a long label (CREDITS) covers the first point.
 bool ButtonAt(ScreenReader& screen, int x, int y)
 {
-    return IsButton(screen.At(x - 100, y - 12));
+    return IsButton(screen.At(x - 100, y - 12)) || IsButton(screen.At(x - 100, y - 20));
 }
 
 // A left click: the button is held for two frames of the game. A click that ends the game is
