@@ -6,12 +6,12 @@
 #include "physics/CollisionUpdate.h"
 
 ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(GameObject* parent)
-    : Component(parent, "ActiveAssetTrackerComponent")
+    : Component(parent, ClassName)
 {
 }
 
 ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "ActiveAssetTrackerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<ActiveAssetTrackerComponent*>(prototype))
@@ -133,7 +133,7 @@ int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
 void RegisterActiveAssetTrackerComponent()
 {
     using namespace rttr;
-    ComponentClass<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
+    ComponentClass<ActiveAssetTrackerComponent>(ActiveAssetTrackerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -11,12 +11,12 @@
 #include "levels/LevelServices.h"
 
 BraiserBehaviorComponent::BraiserBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BraiserBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BraiserBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -123,7 +123,7 @@ void RegisterBraiserBehaviorComponent()
 {
     using namespace rttr;
     using B = BraiserBehaviorComponent;
-    ComponentClass<B>("BraiserBehaviorComponent")
+    ComponentClass<B>(B::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Bullet", &B::GetFireBullet, &B::SetFireBullet)

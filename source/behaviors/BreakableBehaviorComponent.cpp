@@ -24,12 +24,12 @@ std::string NameOf(const GameObject* object)
 }
 
 BreakableBehaviorComponent::BreakableBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BreakableBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BreakableBehaviorComponent::BreakableBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BreakableBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -196,7 +196,7 @@ void RegisterBreakableBehaviorComponent()
 {
     using namespace rttr;
     using B = BreakableBehaviorComponent;
-    ComponentClass<B>("BreakableBehaviorComponent")
+    ComponentClass<B>(B::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Drop Chance", &B::GetDropChance, &B::SetDropChance)

@@ -32,12 +32,12 @@ bool Ignored(const std::string& name)
 }
 
 BulletBehaviorComponent::BulletBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BulletBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BulletBehaviorComponent::BulletBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BulletBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<BulletBehaviorComponent*>(prototype))
@@ -171,7 +171,7 @@ void BulletBehaviorComponent::OnCollision(GameObject* other)
 void RegisterBulletBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<BulletBehaviorComponent>("BulletBehaviorComponent")
+    ComponentClass<BulletBehaviorComponent>(BulletBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Is Fire", &BulletBehaviorComponent::GetIsFire, &BulletBehaviorComponent::SetIsFire)

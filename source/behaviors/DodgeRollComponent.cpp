@@ -45,12 +45,12 @@ bool IsDodgingQuery(Component* roll)
 }
 }
 
-DodgeRollComponent::DodgeRollComponent(GameObject* parent) : Component(parent, "DodgeRollComponent")
+DodgeRollComponent::DodgeRollComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 DodgeRollComponent::DodgeRollComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DodgeRollComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<DodgeRollComponent*>(prototype))
@@ -199,7 +199,7 @@ void DodgeRollComponent::Update(float dt)
 void RegisterDodgeRollComponent()
 {
     using namespace rttr;
-    ComponentClass<DodgeRollComponent>("DodgeRollComponent")
+    ComponentClass<DodgeRollComponent>(DodgeRollComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("enable", &DodgeRollComponent::GetEnable, &DodgeRollComponent::SetEnable)

@@ -8,12 +8,12 @@
 #include "levels/LevelManager.h"
 #include "particles/EmitterComponent.h"
 
-GemSpawnerComponent::GemSpawnerComponent(GameObject* parent) : Component(parent, "GemSpawnerComponent")
+GemSpawnerComponent::GemSpawnerComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 GemSpawnerComponent::GemSpawnerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "GemSpawnerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<GemSpawnerComponent*>(prototype);
@@ -148,7 +148,7 @@ void RegisterGemSpawnerComponent()
 {
     using namespace rttr;
     using G = GemSpawnerComponent;
-    ComponentClass<G>("GemSpawnerComponent")
+    ComponentClass<G>(G::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object to Spawn", &G::GetObjectToSpawn, &G::SetObjectToSpawn)

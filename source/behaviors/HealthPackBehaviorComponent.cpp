@@ -5,12 +5,12 @@
 #include "behaviors/PoolComponent.h"
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<HealthPackBehaviorComponent*>(prototype))
@@ -53,7 +53,7 @@ void HealthPackBehaviorComponent::OnCollision(GameObject* other)
 void RegisterHealthPackBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<HealthPackBehaviorComponent>("HealthPackBehaviorComponent")
+    ComponentClass<HealthPackBehaviorComponent>(HealthPackBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Health Value", &HealthPackBehaviorComponent::healthValue);

@@ -3,12 +3,12 @@
 #include "audio/SoundComponent.h"
 #include "behaviors/InventoryComponent.h"
 
-KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "KeyBehaviorComponent")
+KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "KeyBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -50,7 +50,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterKeyBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<KeyBehaviorComponent>("KeyBehaviorComponent")
+    ComponentClass<KeyBehaviorComponent>(KeyBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Type", &KeyBehaviorComponent::GetType, &KeyBehaviorComponent::SetType);

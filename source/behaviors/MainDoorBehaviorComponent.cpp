@@ -13,12 +13,12 @@
 #include "physics/PhysicsComponent.h"
 
 MainDoorBehaviorComponent::MainDoorBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "MainDoorBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 MainDoorBehaviorComponent::MainDoorBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "MainDoorBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<MainDoorBehaviorComponent*>(prototype);
@@ -256,7 +256,7 @@ void RegisterMainDoorBehaviorComponent()
 {
     using namespace rttr;
     using D = MainDoorBehaviorComponent;
-    ComponentClass<D>("MainDoorBehaviorComponent")
+    ComponentClass<D>(D::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Open Speed", &D::openSpeed)

@@ -1,6 +1,6 @@
 #include "behaviors/PickUpComponent.h"
 
-PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, "PickUpComponent")
+PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 

@@ -10,11 +10,11 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
-PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, "PosClampComponent")
+PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, "PosClampComponent")
+PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -195,7 +195,7 @@ void RegisterPosClampComponent()
 {
     using namespace rttr;
     using P = PosClampComponent;
-    ComponentClass<P>("PosClampComponent")
+    ComponentClass<P>(P::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Left Bound", &P::GetLeftBound, &P::SetLeftBound)

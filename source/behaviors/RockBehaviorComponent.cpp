@@ -3,12 +3,12 @@
 #include "audio/SoundComponent.h"
 #include "core/TransformComponent.h"
 
-RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "RockBehaviorComponent")
+RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "RockBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -49,7 +49,7 @@ void RockBehaviorComponent::OnCollision(GameObject* other)
 void RegisterRockBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<RockBehaviorComponent>("RockBehaviorComponent")
+    ComponentClass<RockBehaviorComponent>(RockBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

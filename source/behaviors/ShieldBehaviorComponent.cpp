@@ -1,7 +1,7 @@
 #include "behaviors/ShieldBehaviorComponent.h"
 
 ShieldBehaviorComponent::ShieldBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "ShieldBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
@@ -13,6 +13,6 @@ void ShieldBehaviorComponent::AddDependencies()
 void RegisterShieldBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<ShieldBehaviorComponent>("ShieldBehaviorComponent")
+    registration::class_<ShieldBehaviorComponent>(ShieldBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr);
 }

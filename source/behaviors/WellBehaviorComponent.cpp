@@ -43,12 +43,12 @@ void Hide(GameObject* object)
 }
 }
 
-WellBehaviorComponent::WellBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "WellBehaviorComponent")
+WellBehaviorComponent::WellBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 WellBehaviorComponent::WellBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "WellBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // Every reference and state of a prototype is its default; only the names carry over.
     Component::operator=(*prototype);
@@ -379,7 +379,7 @@ void WellBehaviorComponent::UpdateSequence(float dt)
 void RegisterWellBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<WellBehaviorComponent>("WellBehaviorComponent")
+    ComponentClass<WellBehaviorComponent>(WellBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

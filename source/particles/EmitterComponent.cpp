@@ -74,11 +74,11 @@ glm::vec2 Normalised(const glm::vec2& v)
 const char* const TypeNames[] = {"Continuous", "Burst", "Control"};
 }
 
-EmitterComponent::EmitterComponent(GameObject* parent) : Component(parent, "EmitterComponent")
+EmitterComponent::EmitterComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-EmitterComponent::EmitterComponent(Component* prototype, GameObject* parent) : Component(parent, "EmitterComponent")
+EmitterComponent::EmitterComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<EmitterComponent*>(prototype);
@@ -365,7 +365,7 @@ void RegisterEmitterComponent()
     registration::enumeration<EmitterType>("Emitter Type")(value("Continuous", EmitterType::Continuous),
                                                            value("Burst", EmitterType::Burst),
                                                            value("Control", EmitterType::Control));
-    ComponentClass<EmitterComponent>("EmitterComponent")
+    ComponentClass<EmitterComponent>(EmitterComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter Type", &EmitterComponent::GetEmitterType, &EmitterComponent::SetEmitterType)

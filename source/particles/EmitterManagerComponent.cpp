@@ -5,12 +5,12 @@
 #include "particles/ObjectEmitterComponent.h"
 #include "particles/ParticleClassNames.h"
 
-EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, "EmitterManagerComponent")
+EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 EmitterManagerComponent::EmitterManagerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "EmitterManagerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<EmitterManagerComponent*>(prototype))
@@ -54,7 +54,7 @@ void EmitterManagerComponent::Update(float dt)
 void RegisterEmitterManagerComponent()
 {
     using namespace rttr;
-    ComponentClass<EmitterManagerComponent>("EmitterManagerComponent")
+    ComponentClass<EmitterManagerComponent>(EmitterManagerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &EmitterManagerComponent::GetEmitterName, &EmitterManagerComponent::SetEmitterName)

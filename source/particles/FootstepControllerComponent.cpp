@@ -20,12 +20,12 @@ bool IsExactlyZero(float value)
 }
 
 FootstepControllerComponent::FootstepControllerComponent(GameObject* parent)
-    : Component(parent, "FootstepControllerComponent")
+    : Component(parent, ClassName)
 {
 }
 
 FootstepControllerComponent::FootstepControllerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "FootstepControllerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<FootstepControllerComponent*>(prototype))
@@ -74,7 +74,7 @@ void FootstepControllerComponent::Update(float dt)
 void RegisterFootstepControllerComponent()
 {
     using namespace rttr;
-    ComponentClass<FootstepControllerComponent>("FootstepControllerComponent")
+    ComponentClass<FootstepControllerComponent>(FootstepControllerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &FootstepControllerComponent::GetEmitterName,

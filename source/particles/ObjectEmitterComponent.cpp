@@ -26,12 +26,12 @@ glm::vec2 Normalised(const glm::vec2& v)
 }
 }
 
-ObjectEmitterComponent::ObjectEmitterComponent(GameObject* parent) : Component(parent, "ObjectEmitterComponent")
+ObjectEmitterComponent::ObjectEmitterComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 ObjectEmitterComponent::ObjectEmitterComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "ObjectEmitterComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<ObjectEmitterComponent*>(prototype);
@@ -292,7 +292,7 @@ void RegisterObjectEmitterComponent()
     using C = ObjectEmitterComponent;
     // The max angle is listed before the min: a file read in this order never refuses a
     // positive min against a max still at 0.
-    ComponentClass<C>("ObjectEmitterComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emit on Play", &C::emitOnPlay)

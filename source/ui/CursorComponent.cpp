@@ -20,11 +20,11 @@ void SetReticle(GameObject* object, const char* path)
 }
 }
 
-CursorComponent::CursorComponent(GameObject* parent) : Component(parent, "CursorComponent")
+CursorComponent::CursorComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Component(parent, "CursorComponent")
+CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<CursorComponent*>(prototype))
     {
@@ -64,7 +64,7 @@ void CursorComponent::Update(float dt)
 void RegisterCursorComponent()
 {
     using namespace rttr;
-    ComponentClass<CursorComponent>("CursorComponent")
+    ComponentClass<CursorComponent>(CursorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

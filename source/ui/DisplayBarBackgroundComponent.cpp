@@ -4,12 +4,12 @@
 #include "core/TransformComponent.h"
 
 DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(GameObject* parent)
-    : Component(parent, "DisplayBarBackgroundComponent")
+    : Component(parent, ClassName)
 {
 }
 
 DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DisplayBarBackgroundComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<DisplayBarBackgroundComponent*>(prototype))
     {
@@ -48,7 +48,7 @@ void RegisterDisplayBarBackgroundComponent()
 {
     using namespace rttr;
     using C = DisplayBarBackgroundComponent;
-    ComponentClass<C>("DisplayBarBackgroundComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Locked Object", &C::GetLockedObject, &C::SetLockedObject)

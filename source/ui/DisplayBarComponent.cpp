@@ -5,12 +5,12 @@
 #include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 
-DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, "DisplayBarComponent")
+DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 DisplayBarComponent::DisplayBarComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DisplayBarComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<DisplayBarComponent*>(prototype))
     {
@@ -74,7 +74,7 @@ void RegisterDisplayBarComponent()
 {
     using namespace rttr;
     using C = DisplayBarComponent;
-    ComponentClass<C>("DisplayBarComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Size", &C::GetSize, &C::SetSize)

@@ -11,12 +11,12 @@
 #include "graphics/SimpleAnimationComponent.h"
 #include "ui/UIPopComponent.h"
 
-GemDisplayComponent::GemDisplayComponent(GameObject* parent) : Component(parent, "GemDisplayComponent")
+GemDisplayComponent::GemDisplayComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 GemDisplayComponent::GemDisplayComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "GemDisplayComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<GemDisplayComponent*>(prototype))
     {
@@ -122,7 +122,7 @@ void RegisterGemDisplayComponent()
 {
     using namespace rttr;
     using C = GemDisplayComponent;
-    ComponentClass<C>("GemDisplayComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

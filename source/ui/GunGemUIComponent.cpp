@@ -13,11 +13,11 @@ const char* const EarthReticle = "ArtAssets\\UI_MenusFonts\\UI_reticle_06.png";
 const char* const FireReticle = "ArtAssets\\UI_MenusFonts\\UI_reticle_07.png";
 }
 
-GunGemUIComponent::GunGemUIComponent(GameObject* parent) : Component(parent, "GunGemUIComponent")
+GunGemUIComponent::GunGemUIComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) : Component(parent, "GunGemUIComponent")
+GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<GunGemUIComponent*>(prototype))
     {
@@ -115,7 +115,7 @@ void GunGemUIComponent::ApplyGem()
 void RegisterGunGemUIComponent()
 {
     using namespace rttr;
-    ComponentClass<GunGemUIComponent>("GunGemUIComponent")
+    ComponentClass<GunGemUIComponent>(GunGemUIComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -9,7 +9,7 @@
 #include "graphics/SpriteComponent.h"
 #include "ui/UIPopComponent.h"
 
-HeartComponent::HeartComponent(GameObject* parent) : Component(parent, "HeartComponent")
+HeartComponent::HeartComponent(GameObject* parent) : Component(parent, ClassName)
 {
     for (glm::vec2& corner : uv)
         corner = glm::vec2(0.0f);
@@ -74,7 +74,7 @@ void RegisterHeartComponent()
 {
     using namespace rttr;
     using C = HeartComponent;
-    ComponentClass<C>("HeartComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object", &C::GetObject, &C::SetObject)

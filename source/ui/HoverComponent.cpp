@@ -11,11 +11,11 @@ constexpr int HoverFrames = 28;
 constexpr int RestFrame = 29;
 }
 
-HoverComponent::HoverComponent(GameObject* parent) : Component(parent, "HoverComponent")
+HoverComponent::HoverComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Component(parent, "HoverComponent")
+HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<HoverComponent*>(prototype))
     {
@@ -83,7 +83,7 @@ void HoverComponent::Update(float dt)
 void RegisterHoverComponent()
 {
     using namespace rttr;
-    ComponentClass<HoverComponent>("HoverComponent")
+    ComponentClass<HoverComponent>(HoverComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Hover image Sprite Path", &HoverComponent::GetHoverImage, &HoverComponent::SetHoverImage)

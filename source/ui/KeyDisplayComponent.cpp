@@ -5,12 +5,12 @@
 #include "graphics/SimpleAnimationComponent.h"
 #include "ui/UIPopComponent.h"
 
-KeyDisplayComponent::KeyDisplayComponent(GameObject* parent) : Component(parent, "KeyDisplayComponent")
+KeyDisplayComponent::KeyDisplayComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 KeyDisplayComponent::KeyDisplayComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "KeyDisplayComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<KeyDisplayComponent*>(prototype))
     {
@@ -79,7 +79,7 @@ void RegisterKeyDisplayComponent()
 {
     using namespace rttr;
     using C = KeyDisplayComponent;
-    ComponentClass<C>("KeyDisplayComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

@@ -7,12 +7,12 @@
 #include "graphics/SpriteComponent.h"
 #include "particles/InterpolateKeyframes.h"
 
-LogoScreenComponent::LogoScreenComponent(GameObject* parent) : Component(parent, "LogoScreenComponent")
+LogoScreenComponent::LogoScreenComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 LogoScreenComponent::LogoScreenComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "LogoScreenComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<LogoScreenComponent*>(prototype))
     {
@@ -69,7 +69,7 @@ void RegisterLogoScreenComponent()
 {
     using namespace rttr;
     using C = LogoScreenComponent;
-    ComponentClass<C>("LogoScreenComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fade In Duration", &C::GetFadeInDuration, &C::SetFadeInDuration)

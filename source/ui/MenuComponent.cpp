@@ -23,11 +23,11 @@ void CheckSize(glm::vec2 value)
 }
 }
 
-MenuComponent::MenuComponent(GameObject* parent) : Component(parent, "MenuComponent")
+MenuComponent::MenuComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-MenuComponent::MenuComponent(Component* prototype, GameObject* parent) : Component(parent, "MenuComponent")
+MenuComponent::MenuComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     auto* source = dynamic_cast<MenuComponent*>(prototype);
     if (!source)
@@ -149,7 +149,7 @@ void MenuComponent::Update(float dt)
 void RegisterMenuComponent()
 {
     using namespace rttr;
-    ComponentClass<MenuComponent>("MenuComponent")
+    ComponentClass<MenuComponent>(MenuComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<const MenuComponent&>()(policy::ctor::as_raw_ptr)

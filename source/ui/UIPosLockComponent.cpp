@@ -2,12 +2,12 @@
 
 #include "core/TransformComponent.h"
 
-UIPosLockComponent::UIPosLockComponent(GameObject* parent) : Component(parent, "UIPosLockComponent")
+UIPosLockComponent::UIPosLockComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 UIPosLockComponent::UIPosLockComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "UIPosLockComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<UIPosLockComponent*>(prototype))
     {
@@ -39,7 +39,7 @@ void UIPosLockComponent::Update(float dt)
 void RegisterUIPosLockComponent()
 {
     using namespace rttr;
-    ComponentClass<UIPosLockComponent>("UIPosLockComponent")
+    ComponentClass<UIPosLockComponent>(UIPosLockComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Lock Point", &UIPosLockComponent::GetLockPoint, &UIPosLockComponent::SetLockPoint)
