@@ -480,7 +480,7 @@ void GraphicsEngine::AddSprite(GameObject* object)
 {
     if (!object)
         return;
-    auto* sprite = dynamic_cast<SpriteComponent*>(object->GetComponent("SpriteComponent"));
+    auto* sprite = object->Get<SpriteComponent>();
     if (!sprite)
         return;
     SpinLockGuard guard(SpriteListLock);
@@ -513,7 +513,7 @@ void GraphicsEngine::RemoveSprite(GameObject* object)
 {
     if (!object)
         return;
-    if (auto* sprite = dynamic_cast<SpriteComponent*>(object->GetComponent("SpriteComponent")))
+    if (auto* sprite = object->Get<SpriteComponent>())
         RemoveSpriteById(sprite->GetSpriteId());
 }
 
