@@ -4,6 +4,9 @@
 #include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
+#include "physics/BoxColliderComponent.h"
+#include "physics/CircleColliderComponent.h"
+#include "physics/LineColliderComponent.h"
 
 namespace
 {
@@ -29,13 +32,13 @@ CollisionParts FindCollisionParts(GameObject* object)
         if (!c)
             continue;
         const std::string& name = c->GetComponentName();
-        if (!circle && Same(name, ClassNames::CircleCollider))
+        if (!circle && Same(name, CircleColliderComponent::ClassName))
             circle = c;
-        else if (!line && Same(name, ClassNames::LineCollider))
+        else if (!line && Same(name, LineColliderComponent::ClassName))
             line = c;
-        else if (!box && Same(name, ClassNames::BoxCollider))
+        else if (!box && Same(name, BoxColliderComponent::ClassName))
             box = c;
-        else if (!list && Same(name, ClassNames::CollisionList))
+        else if (!list && Same(name, CollisionListComponent::ClassName))
             list = c;
         else if (!parts.player && Same(name, ClassNames::PlayerBehavior))
             parts.player = true;

@@ -6,7 +6,6 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/BroadPhasePass.h"
