@@ -3,7 +3,6 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "particles/ObjectEmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 
 EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, ClassName)
 {
@@ -25,8 +24,8 @@ EmitterManagerComponent::~EmitterManagerComponent() = default;
 
 void EmitterManagerComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("ObjectEmitterComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(ObjectEmitterComponent::ClassName);
 }
 
 std::string EmitterManagerComponent::GetEmitterName() const
@@ -43,7 +42,7 @@ void EmitterManagerComponent::Update(float dt)
 {
     if (!emitter)
         return;
-    auto* transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    auto* transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     const float base = transform->GetRotation() * 57.29578f - 90.0f;

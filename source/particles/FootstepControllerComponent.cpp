@@ -5,7 +5,6 @@
 
 #include "core/GameObject.h"
 #include "particles/ObjectEmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "physics/PhysicsComponent.h"
 
 namespace
@@ -39,7 +38,7 @@ FootstepControllerComponent::~FootstepControllerComponent() = default;
 
 void FootstepControllerComponent::AddDependencies()
 {
-    AddDependency("PhysicsComponent");
+    AddDependency(PhysicsComponent::ClassName);
 }
 
 std::string FootstepControllerComponent::GetEmitterName() const
@@ -56,7 +55,7 @@ void FootstepControllerComponent::Update(float dt)
 {
     if (!emitter)
         return;
-    auto* physics = static_cast<PhysicsComponent*>(GetDependency(ParticleClassNames::Physics));
+    auto* physics = static_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (physics)
     {
         const glm::vec2& v = physics->GetVelocity();

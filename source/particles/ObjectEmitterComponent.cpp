@@ -8,7 +8,6 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/ParticlePools.h"
 #include "physics/PhysicsComponent.h"
 
@@ -75,7 +74,7 @@ ObjectEmitterComponent::~ObjectEmitterComponent()
 
 void ObjectEmitterComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void ObjectEmitterComponent::Init()
@@ -84,7 +83,7 @@ void ObjectEmitterComponent::Init()
     accumulator = 0.0f;
     emitting = emitOnPlay;
     lifeTimer = emitOnPlay ? emitterLifetime : 0.0f;
-    transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void ObjectEmitterComponent::Update(float dt)

@@ -7,7 +7,6 @@
 #include "core/TransformComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 ScaleChangeEffect::ScaleChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ScaleChangeEffect", true)
@@ -18,7 +17,7 @@ void ScaleChangeEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (transform && !scales.empty())
         transform->SetScale(scales.front());
 }
