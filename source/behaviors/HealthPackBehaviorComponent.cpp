@@ -3,6 +3,9 @@
 #include "audio/SoundComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "physics/CircleColliderComponent.h"
+#include "physics/PhysicsComponent.h"
+#include "core/TransformComponent.h"
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -19,15 +22,15 @@ HealthPackBehaviorComponent::HealthPackBehaviorComponent(Component* prototype, G
 
 void HealthPackBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void HealthPackBehaviorComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("HealingSFX");
@@ -38,10 +41,10 @@ void HealthPackBehaviorComponent::OnCollision(GameObject* other)
 {
     if (!other || other->GetName() != "Player" || (parent && parent->IsMarkedForDestroy()))
         return;
-    auto* pool = dynamic_cast<PoolComponent*>(other->GetComponent("PoolComponent"));
+    auto* pool = other->Get<PoolComponent>();
     if (!pool || pool->GetCurrent() == pool->GetMax())
         return;
-    if (auto* player = dynamic_cast<PlayerBehaviorComponent*>(other->GetComponent("PlayerBehaviorComponent")))
+    if (auto* player = other->Get<PlayerBehaviorComponent>())
         player->healBurstRequested = true;
     pool->Increase(healthValue);
     if (sound)

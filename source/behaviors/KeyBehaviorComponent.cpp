@@ -2,6 +2,7 @@
 
 #include "audio/SoundComponent.h"
 #include "behaviors/InventoryComponent.h"
+#include "core/TransformComponent.h"
 
 KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
@@ -19,13 +20,13 @@ KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* par
 
 void KeyBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void KeyBehaviorComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("KeyPickupSFX");
@@ -37,7 +38,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 {
     if (!other || (parent && parent->IsMarkedForDestroy()))
         return;
-    auto* inventory = dynamic_cast<InventoryComponent*>(other->GetComponent("InventoryComponent"));
+    auto* inventory = other->Get<InventoryComponent>();
     if (!inventory)
         return;
     inventory->AddOne(type);

@@ -1,4 +1,5 @@
 #include "behaviors/PickUpComponent.h"
+#include "core/TransformComponent.h"
 
 PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, ClassName)
 {
@@ -6,7 +7,7 @@ PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, ClassNa
 
 void PickUpComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void RegisterPickUpComponent()

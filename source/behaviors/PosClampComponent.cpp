@@ -32,7 +32,7 @@ PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) :
 
 void PosClampComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void PosClampComponent::SetLeftBound(float value)
@@ -133,7 +133,7 @@ void Rescan(Level* level, const std::vector<GameObject*>& list)
             --left;
             Cached.objects[i] = object;
             Cached.index[i] = at;
-            Cached.doors[i] = object->GetComponent("MainDoorBehaviorComponent");
+            Cached.doors[i] = object->GetComponent(MainDoorBehaviorComponent::ClassName);
         }
     }
 }
@@ -159,7 +159,7 @@ void PosClampComponent::FindRoomDoors()
 
 void PosClampComponent::Update(float)
 {
-    auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     if (canUseDoors)

@@ -17,14 +17,14 @@ RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* p
 
 void RockBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void RockBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("RockBreakSFX");

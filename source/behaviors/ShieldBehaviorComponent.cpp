@@ -1,4 +1,5 @@
 #include "behaviors/ShieldBehaviorComponent.h"
+#include "core/TransformComponent.h"
 
 ShieldBehaviorComponent::ShieldBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -7,7 +8,7 @@ ShieldBehaviorComponent::ShieldBehaviorComponent(GameObject* parent)
 
 void ShieldBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void RegisterShieldBehaviorComponent()
