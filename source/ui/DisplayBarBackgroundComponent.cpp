@@ -21,7 +21,7 @@ DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(Component* prototyp
 
 void DisplayBarBackgroundComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void DisplayBarBackgroundComponent::SetLockedObject(const std::string& value)
@@ -37,9 +37,9 @@ void DisplayBarBackgroundComponent::Update(float dt)
     if (!locked && !lockedName.empty())
     {
         if (GameObject* followed = GameObjectFactory::FindObjectByArchetype(lockedName))
-            locked = followed->Get<TransformComponent>("TransformComponent");
+            locked = followed->Get<TransformComponent>();
     }
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (locked && own)
         own->SetTranslation(locked->GetTranslation() + offset);
 }

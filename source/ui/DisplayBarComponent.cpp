@@ -26,7 +26,7 @@ DisplayBarComponent::DisplayBarComponent(Component* prototype, GameObject* paren
 
 void DisplayBarComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void DisplayBarComponent::Update(float dt)
@@ -52,8 +52,8 @@ void DisplayBarComponent::Update(float dt)
     if (!background)
         return;
 
-    auto* own = parent->Get<TransformComponent>("TransformComponent");
-    auto* back = background->Get<TransformComponent>("TransformComponent");
+    auto* own = parent->Get<TransformComponent>();
+    auto* back = background->Get<TransformComponent>();
     if (!own || !back)
         return;
     const glm::vec2 backScale = back->GetScale();

@@ -5,6 +5,7 @@
 #include "ui/FrameLookup.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "core/TransformComponent.h"
 
 namespace
 {
@@ -32,14 +33,14 @@ GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) :
 
 void GunGemUIComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void GunGemUIComponent::Init()
 {
     gun = nullptr;
-    sprite = parent->Get<SpriteComponent>("SpriteComponent");
-    animation = parent->Get<SimpleAnimationComponent>("SimpleAnimationComponent");
+    sprite = parent->Get<SpriteComponent>();
+    animation = parent->Get<SimpleAnimationComponent>();
 }
 
 void GunGemUIComponent::Update(float dt)
@@ -50,10 +51,10 @@ void GunGemUIComponent::Update(float dt)
     if (!gun)
     {
         if (GameObject* gunObject = FrameLookup::Find("GunGem"))
-            gun = gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
+            gun = gunObject->Get<GunGemBehaviorComponent>();
     }
     GameObject* cursor = FrameLookup::Find("Cursor");
-    cursorSprite = cursor ? cursor->Get<SpriteComponent>("SpriteComponent") : nullptr;
+    cursorSprite = cursor ? cursor->Get<SpriteComponent>() : nullptr;
     if (gun)
     {
         currentGem = gun->GetCurrentGem();

@@ -30,8 +30,8 @@ HeartComponent::HeartComponent(Component* prototype, GameObject* parent) : Heart
 
 void HeartComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
-    AddDependency("UIPopComponent");
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(UIPopComponent::ClassName);
 }
 
 int HeartComponent::FillState(float current, float minimum, float maximum, int heartCount, int index)
@@ -60,11 +60,11 @@ void HeartComponent::Update(float dt)
             return;
     }
     const int state = FillState(pool->GetCurrent(), pool->GetMin(), pool->GetMax(), heartCount, index);
-    if (auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent")))
+    if (auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName)))
         sprite->SetUV(uv[state * 2], uv[state * 2 + 1]);
     if (state != shownState)
     {
-        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency("UIPopComponent")))
+        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency(UIPopComponent::ClassName)))
             pop->TriggerPop();
         shownState = state;
     }

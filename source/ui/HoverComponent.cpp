@@ -28,10 +28,10 @@ HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Compo
 
 void HoverComponent::AddDependencies()
 {
-    AddDependency("MenuComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SimpleAnimationComponent");
-    AddDependency("SoundComponent");
+    AddDependency(MenuComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SimpleAnimationComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void HoverComponent::SetHoverImage(const std::string& path)
@@ -42,10 +42,10 @@ void HoverComponent::SetHoverImage(const std::string& path)
 
 void HoverComponent::Init()
 {
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
-    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName));
+    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("LeftClickSoundTag");

@@ -28,7 +28,7 @@ LogoScreenComponent::LogoScreenComponent(Component* prototype, GameObject* paren
 
 void LogoScreenComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
+    AddDependency(SpriteComponent::ClassName);
 }
 
 void LogoScreenComponent::Update(float dt)
@@ -41,7 +41,7 @@ void LogoScreenComponent::Update(float dt)
             RequestLevelSwitch(menuLevel, 2);
     }
 
-    auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     const float t = timer;
     float alpha = 0.0f;
     if (t < fadeIn)

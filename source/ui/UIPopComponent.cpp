@@ -21,7 +21,7 @@ UIPopComponent::UIPopComponent(Component* prototype, GameObject* parent) : Compo
 
 void UIPopComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void UIPopComponent::Init()
@@ -39,7 +39,7 @@ void UIPopComponent::Update(float dt)
 {
     if (!transform)
     {
-        transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+        transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
         if (!transform)
             return;
         transform->SetScale(baseScale);

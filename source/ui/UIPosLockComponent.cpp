@@ -20,19 +20,19 @@ UIPosLockComponent::UIPosLockComponent(Component* prototype, GameObject* parent)
 
 void UIPosLockComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void UIPosLockComponent::Init()
 {
-    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName)))
         transform->SetScale(scale);
 }
 
 void UIPosLockComponent::Update(float dt)
 {
     // The fixed design space, not the window's size; no camera term.
-    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName)))
         transform->SetTranslation({lockPoint.x * 1920.0f * 0.5f + offset.x, lockPoint.y * 1080.0f * 0.5f + offset.y});
 }
 
