@@ -14,7 +14,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticlePools.h"
 
@@ -109,14 +108,14 @@ EmitterComponent::~EmitterComponent()
 
 void EmitterComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void EmitterComponent::Init()
 {
     accumulator = 0.0f;
     cursorReady = false;
-    transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void EmitterComponent::Update(float dt)
@@ -346,7 +345,7 @@ void EmitterComponent::ShowEditor()
         GameObjectFactory::EnterSingleObjectMode(parent);
         if (GameObject* camera = GameObjectFactory::FindObjectByArchetype("CameraMain"))
         {
-            if (auto* t = camera->Get<TransformComponent>("TransformComponent"))
+            if (auto* t = camera->Get<TransformComponent>())
                 t->SetTranslation(origin + glm::vec2(250.0f, 0.0f));
         }
     }

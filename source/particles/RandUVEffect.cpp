@@ -3,7 +3,6 @@
 #include "core/GameObject.h"
 #include "core/Utilities.h"
 #include "graphics/SpriteComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 RandUVEffect::RandUVEffect(EmitterComponent* owner) : ParticleEffect(owner, "RandUVEffect", true)
@@ -14,7 +13,7 @@ void RandUVEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* sprite = dynamic_cast<SpriteComponent*>(particle->GetComponent(ParticleClassNames::Sprite));
+    auto* sprite = particle->Get<SpriteComponent>();
     if (!sprite)
         return;
     if (rows < 1)

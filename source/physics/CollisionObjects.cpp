@@ -1,7 +1,6 @@
 #include "physics/CollisionObjects.h"
 
 #include "core/GameObject.h"
-#include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/BoxColliderComponent.h"
@@ -10,6 +9,10 @@
 
 namespace
 {
+// The player is a class of the game above physics, known here by the name it registers; made
+// once, as a std::string of this length built per lookup would allocate.
+const std::string PlayerBehaviorClassName = "PlayerBehaviorComponent";
+
 // Class names of one length often differ in their first letter; that test comes first.
 bool Same(const std::string& name, const std::string& className)
 {
@@ -40,7 +43,7 @@ CollisionParts FindCollisionParts(GameObject* object)
             box = c;
         else if (!list && Same(name, CollisionListComponent::ClassName))
             list = c;
-        else if (!parts.player && Same(name, ClassNames::PlayerBehavior))
+        else if (!parts.player && Same(name, PlayerBehaviorClassName))
             parts.player = true;
     }
     for (Component* c : {circle, line, box})
