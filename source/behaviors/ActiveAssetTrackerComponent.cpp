@@ -23,7 +23,7 @@ ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(Component* prototype, G
 
 void ActiveAssetTrackerComponent::AddDependencies()
 {
-    AddDependency("CircleColliderComponent");
+    AddDependency(CircleColliderComponent::ClassName);
 }
 
 void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& contacts, std::vector<Record>& out,
@@ -108,7 +108,7 @@ ActiveAssetTrackerComponent* ActiveAssetTrackerComponent::FindTracker()
     GameObject* object = GameObjectFactory::FindObject("Tracker", last);
     if (!object)
         return nullptr;
-    return dynamic_cast<ActiveAssetTrackerComponent*>(object->GetComponent("ActiveAssetTrackerComponent"));
+    return object->Get<ActiveAssetTrackerComponent>();
 }
 
 int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)

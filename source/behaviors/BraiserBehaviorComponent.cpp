@@ -33,7 +33,7 @@ BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObj
 
 void BraiserBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void BraiserBehaviorComponent::Update(float)
@@ -58,7 +58,7 @@ void BraiserBehaviorComponent::Update(float)
     if (shown || !lit)
         return;
     shown = true;
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (offsets.size() < fireObjects.size())
         ReportErrorOnce("Brazier " + owner + ": \"Offsets\" is shorter than \"Fire Objects\"; the rest stand at (0, 0)");
     for (size_t i = 0; i < fires.size(); ++i)
@@ -67,7 +67,7 @@ void BraiserBehaviorComponent::Update(float)
         if (!fire)
             continue;
         fire->SetActive(true);
-        auto* transform = dynamic_cast<TransformComponent*>(fire->GetComponent("TransformComponent"));
+        auto* transform = fire->Get<TransformComponent>();
         if (!transform || !own)
             continue;
         const glm::vec2 offset = i < offsets.size() ? offsets[i] : glm::vec2(0.0f, 0.0f);

@@ -29,6 +29,7 @@
 #include "serialization/JsonFile.h"
 #include "serialization/JsonFileSet.h"
 #include "serialization/PropertyValue.h"
+#include "graphics/LightSourceComponent.h"
 
 namespace
 {
@@ -561,7 +562,7 @@ private:
 
     void ReadLight(GameObject* object, const Value& value)
     {
-        Component* light = object->GetComponent("LightSourceComponent");
+        Component* light = object->GetComponent(LightSourceComponent::ClassName);
         if (!light || !value.IsObject())
             return;
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
@@ -671,7 +672,7 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
         out.AddMember("Level Name", MakeJsonString(next, a), a);
         element.AddMember("TileLevelSwitchBehaviorComponent", out, a);
     }
-    if (Component* light = object->GetComponent("LightSourceComponent"))
+    if (Component* light = object->GetComponent(LightSourceComponent::ClassName))
         element.AddMember("LightSourceComponent", WriteKeys(LightKeys, light, a), a);
     objects.PushBack(element, a);
 }

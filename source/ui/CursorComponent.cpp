@@ -12,7 +12,7 @@ namespace
 {
 void SetReticle(GameObject* object, const char* path)
 {
-    if (auto* sprite = object->Get<SpriteComponent>("SpriteComponent"))
+    if (auto* sprite = object->Get<SpriteComponent>())
     {
         sprite->SetSpritePath(path);
         sprite->Init();
@@ -35,7 +35,7 @@ CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Com
 
 void CursorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void CursorComponent::Update(float dt)
@@ -55,8 +55,8 @@ void CursorComponent::Update(float dt)
     GameObject* camera = FrameLookup::Find("CameraMain", true);
     if (!camera)
         return;
-    auto* cameraTransform = camera->Get<TransformComponent>("TransformComponent");
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* cameraTransform = camera->Get<TransformComponent>();
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (cameraTransform && own)
         own->SetTranslation(cameraTransform->GetTranslation() + FrameLookup::MousePosition());
 }
