@@ -681,12 +681,12 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
 // to that object only and never reaches the archetype.
 bool KeptPerInstance(const std::string& className, const std::string& property)
 {
-    if (className == "TransformComponent")
+    if (className == TransformComponent::ClassName)
         return property == "rotation" || property == "scale" || property == "translation" || property == "Z" ||
                property == "Dynamic Z";
     if (className == "TileLevelSwitchBehavior")
         return property == "Level Name";
-    if (className == "LightSourceComponent")
+    if (className == LightSourceComponent::ClassName)
         return FindKey(LightKeys, property) != nullptr;
     return false;
 }
