@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include "audio/SoundComponent.h"
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
@@ -14,8 +16,6 @@
 #include "levels/LevelManager.h"
 #include "particles/EmitterComponent.h"
 #include "physics/CollisionListComponent.h"
-#include "behaviors/BulletBehaviorComponent.h"
-#include "behaviors/ProjectileBehaviorComponent.h"
 
 namespace
 {
@@ -147,7 +147,8 @@ void BreakableBehaviorComponent::OnCollision(GameObject* other)
 {
     if (broken || !other)
         return;
-    if (!other->GetComponent(BulletBehaviorComponent::ClassName) && !other->GetComponent(ProjectileBehaviorComponent::ClassName))
+    if (!other->GetComponent(BulletBehaviorComponent::ClassName) &&
+        !other->GetComponent(ProjectileBehaviorComponent::ClassName))
         return;
     const float r = RandomFloat(0.0f, 1.0f);
     if (dropChance > r)

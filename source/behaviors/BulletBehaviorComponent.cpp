@@ -4,13 +4,13 @@
 #include "behaviors/ParticleEmission.h"
 #include "behaviors/PooledEffects.h"
 #include "core/GameObject.h"
-#include "levels/Level.h"
-#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/LightSourceComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
-#include "particles/EmitterComponent.h"
 
 namespace
 {

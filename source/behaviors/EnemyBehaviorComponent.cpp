@@ -22,8 +22,8 @@
 #include "graphics/SpriteComponent.h"
 #include "levels/LevelServices.h"
 #include "particles/EmitterComponent.h"
-#include "physics/PhysicsComponent.h"
 #include "physics/CircleColliderComponent.h"
+#include "physics/PhysicsComponent.h"
 
 float EnemyBehaviorComponent::flashPhase = 0.0f;
 

@@ -16,8 +16,8 @@
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "physics/PhysicsComponent.h"
 #include "physics/CircleColliderComponent.h"
+#include "physics/PhysicsComponent.h"
 
 bool EnemyDashBehaviorComponent::wobbleSet = false;
 float EnemyDashBehaviorComponent::wobbleAngle = 0.0f;

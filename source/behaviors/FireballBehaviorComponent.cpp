@@ -1,12 +1,12 @@
 #include "behaviors/FireballBehaviorComponent.h"
 
+#include "audio/SoundComponent.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "serialization/ArchetypeFile.h"
-#include "audio/SoundComponent.h"
-#include "graphics/SpriteComponent.h"
 
 FireballBehaviorComponent::FireballBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)

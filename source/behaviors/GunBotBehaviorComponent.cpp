@@ -9,8 +9,8 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/ObjectEmitterComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "particles/ObjectEmitterComponent.h"
 
 GunBotBehaviorComponent::GunBotBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)

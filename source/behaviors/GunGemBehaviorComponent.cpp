@@ -9,9 +9,9 @@
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "graphics/AnimationComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
-#include "graphics/AnimationComponent.h"
 
 namespace
 {

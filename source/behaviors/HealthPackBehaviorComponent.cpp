@@ -3,9 +3,9 @@
 #include "audio/SoundComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "core/TransformComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
-#include "core/TransformComponent.h"
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)

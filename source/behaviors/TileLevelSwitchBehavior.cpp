@@ -3,9 +3,9 @@
 #include <imgui.h>
 
 #include "core/GameStateManager.h"
-#include "levels/LevelManager.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
 #include "physics/CircleColliderComponent.h"
 
 TileLevelSwitchBehavior::TileLevelSwitchBehavior(GameObject* parent)

@@ -14,8 +14,8 @@
 #include "graphics/SimpleAnimationComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "physics/PhysicsComponent.h"
 #include "levels/LevelServices.h"
+#include "physics/PhysicsComponent.h"
 
 namespace
 {

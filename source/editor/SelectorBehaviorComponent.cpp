@@ -2,8 +2,8 @@
 
 #include "core/Input.h"
 #include "core/TransformComponent.h"
-#include "ui/MenuComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "ui/MenuComponent.h"
 
 SelectorBehaviorComponent::SelectorBehaviorComponent(GameObject* parent) : Component(parent, ClassName)
 {

@@ -66,7 +66,8 @@ void AnimationComponent::Init()
     {
         if (!sheetPath.empty())
             LoadSheet();
-        if (auto* manager = dynamic_cast<AnimationManagerComponent*>(GetDependency(AnimationManagerComponent::ClassName)))
+        if (auto* manager =
+                dynamic_cast<AnimationManagerComponent*>(GetDependency(AnimationManagerComponent::ClassName)))
             manager->AddAnimation(this);
     }
     currentFrame = 0;

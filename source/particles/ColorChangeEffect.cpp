@@ -5,9 +5,9 @@
 
 #include "core/GameObject.h"
 #include "graphics/SpriteComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/EmitterComponent.h"
 
 ColorChangeEffect::ColorChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ColorChangeEffect", true)
 {

@@ -2,8 +2,8 @@
 
 #include "core/GameObject.h"
 #include "core/Utilities.h"
-#include "physics/PhysicsComponent.h"
 #include "particles/EmitterComponent.h"
+#include "physics/PhysicsComponent.h"
 
 ConeEffect::ConeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ConeEffect", true)
 {

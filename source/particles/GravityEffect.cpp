@@ -3,9 +3,9 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
+#include "particles/EmitterComponent.h"
 #include "particles/Particle.h"
 #include "physics/PhysicsComponent.h"
-#include "particles/EmitterComponent.h"
 
 GravityEffect::GravityEffect(EmitterComponent* owner) : ParticleEffect(owner, "GravityEffect", true)
 {

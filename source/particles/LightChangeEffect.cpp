@@ -5,9 +5,9 @@
 
 #include "core/GameObject.h"
 #include "graphics/LightSourceComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/EmitterComponent.h"
 
 LightChangeEffect::LightChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "LightChangeEffect", true)
 {

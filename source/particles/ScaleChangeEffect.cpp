@@ -5,9 +5,9 @@
 
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/EmitterComponent.h"
 
 ScaleChangeEffect::ScaleChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ScaleChangeEffect", true)
 {

@@ -1,10 +1,10 @@
 #include "physics/CollisionObjects.h"
 
 #include "core/GameObject.h"
-#include "physics/ColliderComponent.h"
-#include "physics/CollisionListComponent.h"
 #include "physics/BoxColliderComponent.h"
 #include "physics/CircleColliderComponent.h"
+#include "physics/ColliderComponent.h"
+#include "physics/CollisionListComponent.h"
 #include "physics/LineColliderComponent.h"
 
 namespace

@@ -61,7 +61,8 @@ void LineColliderComponent::Init()
 void LineColliderComponent::Update(float dt)
 {
     worldSegments.clear();
-    TransformComponent* t = transform ? transform : static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    TransformComponent* t =
+        transform ? transform : static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (t)
         position = t->GetTranslation();
     for (const lineSegment* s : segments)

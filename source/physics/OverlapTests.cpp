@@ -26,7 +26,8 @@ float Dot(const glm::vec2& a, const glm::vec2& b)
 
 TransformComponent* TransformOf(ColliderComponent* collider)
 {
-    return collider ? static_cast<TransformComponent*>(collider->GetDependency(TransformComponent::ClassName)) : nullptr;
+    return collider ? static_cast<TransformComponent*>(collider->GetDependency(TransformComponent::ClassName))
+                    : nullptr;
 }
 
 // The box extent the box-circle test uses: the size scaled by 1.91 in double, then halved.

@@ -1,9 +1,9 @@
 #include "ui/DisplayBarComponent.h"
 
 #include "behaviors/PoolComponent.h"
+#include "core/TransformComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "core/TransformComponent.h"
 
 DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, ClassName)
 {

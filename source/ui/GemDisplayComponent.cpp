@@ -6,9 +6,9 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "graphics/SimpleAnimationComponent.h"
 #include "ui/UIPopComponent.h"
 
 GemDisplayComponent::GemDisplayComponent(GameObject* parent) : Component(parent, ClassName)

@@ -2,10 +2,10 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
-#include "ui/FrameLookup.h"
+#include "core/TransformComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
-#include "core/TransformComponent.h"
+#include "ui/FrameLookup.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "behaviors/PoolComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "graphics/SpriteComponent.h"
 #include "ui/UIPopComponent.h"
 
 HeartComponent::HeartComponent(GameObject* parent) : Component(parent, ClassName)

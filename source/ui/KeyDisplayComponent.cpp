@@ -2,10 +2,10 @@
 
 #include "behaviors/InventoryComponent.h"
 #include "core/GameObjectFactory.h"
-#include "graphics/SimpleAnimationComponent.h"
-#include "ui/UIPopComponent.h"
-#include "graphics/SpriteComponent.h"
 #include "core/TransformComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
+#include "graphics/SpriteComponent.h"
+#include "ui/UIPopComponent.h"
 
 KeyDisplayComponent::KeyDisplayComponent(GameObject* parent) : Component(parent, ClassName)
 {

@@ -3,8 +3,8 @@
 #include <GLFW/glfw3.h>
 
 #include "core/Input.h"
-#include "levels/LevelManager.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/LevelManager.h"
 #include "particles/InterpolateKeyframes.h"
 
 LogoScreenComponent::LogoScreenComponent(GameObject* parent) : Component(parent, ClassName)

@@ -5,9 +5,9 @@
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "core/GameObjectFactory.h"
-#include "ui/FrameLookup.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "ui/FrameLookup.h"
 #include "ui/MenuAction.h"
 
 namespace
