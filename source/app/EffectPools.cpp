@@ -9,6 +9,9 @@
 #include "core/GameObjectFactory.h"
 #include "behaviors/PooledEffects.h"
 #include "levels/LevelServices.h"
+#include "behaviors/BulletBehaviorComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
+#include "behaviors/TimedDestructionComponent.h"
 
 std::vector<GameObject*> ImpactFxPool;
 std::vector<GameObject*> ExplosionPool;
@@ -51,18 +54,18 @@ void InvokeReflected(Component* component, const char* method)
 
 void Restart(GameObject* object)
 {
-    if (Component* timed = object->GetComponent("TimedDestructionComponent"))
+    if (Component* timed = object->GetComponent(TimedDestructionComponent::ClassName))
     {
         rttr::variant maxTime = GetReflected(timed, "MaxTime");
         if (maxTime.is_valid())
             SetReflected(timed, "CurrTime", maxTime);
     }
-    if (Component* animation = object->GetComponent("SimpleAnimationComponent"))
+    if (Component* animation = object->GetComponent(SimpleAnimationComponent::ClassName))
     {
         SetReflected(animation, "Current Frame", 1);
         InvokeReflected(animation, "ClearFinished");
     }
-    if (Component* bullet = object->GetComponent("BulletBehaviorComponent"))
+    if (Component* bullet = object->GetComponent(BulletBehaviorComponent::ClassName))
         InvokeReflected(bullet, "ClearRemovalFlag");
 }
 }

@@ -16,12 +16,12 @@ std::vector<std::string>& SpareNames()
 }
 
 ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(GameObject* parent)
-    : Component(parent, "ActiveAssetTrackerComponent")
+    : Component(parent, ClassName)
 {
 }
 
 ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "ActiveAssetTrackerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<ActiveAssetTrackerComponent*>(prototype))
@@ -33,7 +33,7 @@ ActiveAssetTrackerComponent::ActiveAssetTrackerComponent(Component* prototype, G
 
 void ActiveAssetTrackerComponent::AddDependencies()
 {
-    AddDependency("CircleColliderComponent");
+    AddDependency(CircleColliderComponent::ClassName);
 }
 
 void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& contacts, std::vector<Record>& out,
@@ -146,7 +146,7 @@ ActiveAssetTrackerComponent* ActiveAssetTrackerComponent::FindTracker()
     GameObject* object = GameObjectFactory::FindObject("Tracker", last);
     if (!object)
         return nullptr;
-    return dynamic_cast<ActiveAssetTrackerComponent*>(object->GetComponent("ActiveAssetTrackerComponent"));
+    return object->Get<ActiveAssetTrackerComponent>();
 }
 
 int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
@@ -171,7 +171,7 @@ int ActiveAssetTrackerComponent::CountTrackedAssets(const std::string& name)
 void RegisterActiveAssetTrackerComponent()
 {
     using namespace rttr;
-    ComponentClass<ActiveAssetTrackerComponent>("ActiveAssetTrackerComponent")
+    ComponentClass<ActiveAssetTrackerComponent>(ActiveAssetTrackerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -14,6 +14,7 @@ class CircleColliderComponent;
 class ActiveAssetTrackerComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "ActiveAssetTrackerComponent";
     using Record = std::pair<std::string, int>;
 
     explicit ActiveAssetTrackerComponent(GameObject* parent);

@@ -11,12 +11,12 @@
 #include "levels/LevelServices.h"
 
 BraiserBehaviorComponent::BraiserBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BraiserBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BraiserBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -33,7 +33,7 @@ BraiserBehaviorComponent::BraiserBehaviorComponent(Component* prototype, GameObj
 
 void BraiserBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void BraiserBehaviorComponent::Update(float)
@@ -59,7 +59,7 @@ void BraiserBehaviorComponent::Update(float)
     if (shown || !lit)
         return;
     shown = true;
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (offsets.size() < fireObjects.size())
         ReportErrorOnce("Brazier " + owner() + ": \"Offsets\" is shorter than \"Fire Objects\"; the rest stand at (0, 0)");
     for (size_t i = 0; i < fires.size(); ++i)
@@ -68,7 +68,7 @@ void BraiserBehaviorComponent::Update(float)
         if (!fire)
             continue;
         fire->SetActive(true);
-        auto* transform = dynamic_cast<TransformComponent*>(fire->GetComponent("TransformComponent"));
+        auto* transform = fire->Get<TransformComponent>();
         if (!transform || !own)
             continue;
         const glm::vec2 offset = i < offsets.size() ? offsets[i] : glm::vec2(0.0f, 0.0f);
@@ -124,7 +124,7 @@ void RegisterBraiserBehaviorComponent()
 {
     using namespace rttr;
     using B = BraiserBehaviorComponent;
-    ComponentClass<B>("BraiserBehaviorComponent")
+    ComponentClass<B>(B::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fire Bullet", &B::GetFireBullet, &B::SetFireBullet)

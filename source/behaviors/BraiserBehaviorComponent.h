@@ -11,6 +11,7 @@
 class BraiserBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "BraiserBehaviorComponent";
     explicit BraiserBehaviorComponent(GameObject* parent);
     BraiserBehaviorComponent(Component* prototype, GameObject* parent);
     ~BraiserBehaviorComponent() override = default;

@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include "audio/SoundComponent.h"
+#include "behaviors/BulletBehaviorComponent.h"
+#include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
@@ -24,12 +26,12 @@ std::string NameOf(const GameObject* object)
 }
 
 BreakableBehaviorComponent::BreakableBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BreakableBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BreakableBehaviorComponent::BreakableBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BreakableBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -44,15 +46,15 @@ BreakableBehaviorComponent::BreakableBehaviorComponent(Component* prototype, Gam
 
 void BreakableBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("CollisionListComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(CollisionListComponent::ClassName);
 }
 
 void BreakableBehaviorComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         throw std::runtime_error("Breakable Object Sound in Init is NULL");
     sound->AddSound("PotBreakSFX");
@@ -60,7 +62,7 @@ void BreakableBehaviorComponent::Init()
     broken = false;
     if (parent)
     {
-        if (auto* emitter = dynamic_cast<EmitterComponent*>(parent->GetComponent("EmitterComponent")))
+        if (auto* emitter = parent->Get<EmitterComponent>())
         {
             emitter->SetEmitOnPlay(false);
             emitter->SetEmitContinuously(false);
@@ -72,7 +74,7 @@ void BreakableBehaviorComponent::Update(float)
 {
     if (!collisionList)
     {
-        collisionList = dynamic_cast<CollisionListComponent*>(GetDependency("CollisionListComponent"));
+        collisionList = dynamic_cast<CollisionListComponent*>(GetDependency(CollisionListComponent::ClassName));
         if (collisionList)
         {
             collisionList->SetCanCollide(false);
@@ -81,7 +83,7 @@ void BreakableBehaviorComponent::Update(float)
     }
     if (!sprite)
     {
-        sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+        sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
         if (sprite)
         {
             glm::vec4 tint = sprite->GetTint();
@@ -131,8 +133,8 @@ void BreakableBehaviorComponent::Drop()
         ReportErrorOnce("Pot " + NameOf(parent) + ": the drop \"" + name + "\" cannot be made");
         return;
     }
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    auto* theirs = dynamic_cast<TransformComponent*>(drop->GetComponent("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    auto* theirs = drop->Get<TransformComponent>();
     if (own && theirs)
     {
         theirs->SetTranslation(own->GetTranslation());
@@ -145,7 +147,8 @@ void BreakableBehaviorComponent::OnCollision(GameObject* other)
 {
     if (broken || !other)
         return;
-    if (!other->GetComponent("BulletBehaviorComponent") && !other->GetComponent("ProjectileBehaviorComponent"))
+    if (!other->GetComponent(BulletBehaviorComponent::ClassName) &&
+        !other->GetComponent(ProjectileBehaviorComponent::ClassName))
         return;
     const float r = RandomFloat(0.0f, 1.0f);
     if (dropChance > r)
@@ -155,15 +158,15 @@ void BreakableBehaviorComponent::OnCollision(GameObject* other)
         sound->PlaySound("PotBreakSFX");
     if (parent)
     {
-        if (auto* emitter = dynamic_cast<EmitterComponent*>(parent->GetComponent("EmitterComponent")))
+        if (auto* emitter = parent->Get<EmitterComponent>())
             emitter->EmitAll();
     }
     if (!collisionList)
-        collisionList = dynamic_cast<CollisionListComponent*>(GetDependency("CollisionListComponent"));
+        collisionList = dynamic_cast<CollisionListComponent*>(GetDependency(CollisionListComponent::ClassName));
     if (collisionList)
         collisionList->SetCanCollide(true);
     if (!sprite)
-        sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+        sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     if (sprite)
     {
         glm::vec4 tint = sprite->GetTint();
@@ -196,7 +199,7 @@ void RegisterBreakableBehaviorComponent()
 {
     using namespace rttr;
     using B = BreakableBehaviorComponent;
-    ComponentClass<B>("BreakableBehaviorComponent")
+    ComponentClass<B>(B::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Drop Chance", &B::GetDropChance, &B::SetDropChance)

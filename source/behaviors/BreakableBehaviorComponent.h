@@ -15,6 +15,7 @@ class SpriteComponent;
 class BreakableBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "BreakableBehaviorComponent";
     using Entry = std::pair<std::string, unsigned int>;
 
     explicit BreakableBehaviorComponent(GameObject* parent);

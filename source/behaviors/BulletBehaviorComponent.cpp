@@ -4,18 +4,16 @@
 #include "behaviors/ParticleEmission.h"
 #include "behaviors/PooledEffects.h"
 #include "core/GameObject.h"
-#include "levels/Level.h"
-#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/LightSourceComponent.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
 
 namespace
 {
-const std::string TransformClass = "TransformComponent";
-const std::string LightClass = "LightSourceComponent";
-const std::string EmitterClass = "EmitterComponent";
 
 // Bullets fly through these: the player, other shots and pickups, exits and pits.
 bool Ignored(const std::string& name)
@@ -32,12 +30,12 @@ bool Ignored(const std::string& name)
 }
 
 BulletBehaviorComponent::BulletBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "BulletBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 BulletBehaviorComponent::BulletBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "BulletBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<BulletBehaviorComponent*>(prototype))
@@ -55,18 +53,18 @@ BulletBehaviorComponent::BulletBehaviorComponent(Component* prototype, GameObjec
 
 void BulletBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void BulletBehaviorComponent::Init()
 {
-    collider = dynamic_cast<CircleColliderComponent*>(GetDependency("CircleColliderComponent"));
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    collider = dynamic_cast<CircleColliderComponent*>(GetDependency(CircleColliderComponent::ClassName));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     explosionArmed = false;
     if (!sound)
         return;
@@ -97,9 +95,9 @@ GameObject* BulletBehaviorComponent::PlaceEffect(const char* effect)
     GameObject* object = TakePooledEffect(effect);
     if (!object)
         return nullptr;
-    if (auto* at = object->Get<TransformComponent>(TransformClass))
+    if (auto* at = object->Get<TransformComponent>())
         at->SetTranslation(transform->GetTranslation());
-    if (auto* light = object->Get<LightSourceComponent>(LightClass))
+    if (auto* light = object->Get<LightSourceComponent>())
         light->Update(0.0f);
     return object;
 }
@@ -114,14 +112,14 @@ void BulletBehaviorComponent::Explode()
         // The collision pass only looks at the current level's objects.
         if (Level* level = GetCurrentLevel())
             level->AddObject(blast);
-        if (auto* at = blast->Get<TransformComponent>(TransformClass))
+        if (auto* at = blast->Get<TransformComponent>())
             at->SetTranslation(transform->GetTranslation());
     }
 }
 
 void BulletBehaviorComponent::Vanish()
 {
-    if (Component* emitter = parent->GetComponent(EmitterClass))
+    if (Component* emitter = parent->GetComponent(EmitterComponent::ClassName))
         DeactivateEmitterParticles(emitter);
     parent->SetActive(false);
 }
@@ -171,7 +169,7 @@ void BulletBehaviorComponent::OnCollision(GameObject* other)
 void RegisterBulletBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<BulletBehaviorComponent>("BulletBehaviorComponent")
+    ComponentClass<BulletBehaviorComponent>(BulletBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Is Fire", &BulletBehaviorComponent::GetIsFire, &BulletBehaviorComponent::SetIsFire)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -16,6 +17,7 @@ class TransformComponent;
 class BulletBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "BulletBehaviorComponent";
     explicit BulletBehaviorComponent(GameObject* parent);
     BulletBehaviorComponent(Component* prototype, GameObject* parent);
     ~BulletBehaviorComponent() override = default;

@@ -33,8 +33,8 @@ CameraBehaviorComponent::CameraBehaviorComponent(Component* prototype, GameObjec
 
 void CameraBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
 }
 
 void CameraBehaviorComponent::Init()
@@ -42,15 +42,15 @@ void CameraBehaviorComponent::Init()
     ShakeActive = false;
     ShakeIntensity = 0.0f;
     ShakeTimeRemaining = 0.0f;
-    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    physics = static_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    physics = static_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
 }
 
 void CameraBehaviorComponent::Update(float dt)
 {
     if (GameObject* player = GameObjectFactory::FindLastObject("Player"))
     {
-        if (!player->GetComponent("TransformComponent"))
+        if (!player->GetComponent(TransformComponent::ClassName))
             PlayerTransformMissing = true;
     }
     if (!FreeCamera && !PlayerTransformMissing)

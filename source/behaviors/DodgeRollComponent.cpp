@@ -9,6 +9,7 @@
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "physics/CollisionUpdate.h"
+#include "physics/PhysicsComponent.h"
 
 bool DodgeRollComponent::rollSettingsTaken = false;
 float DodgeRollComponent::rollTimeMax = 0.0f;
@@ -45,12 +46,12 @@ bool IsDodgingQuery(Component* roll)
 }
 }
 
-DodgeRollComponent::DodgeRollComponent(GameObject* parent) : Component(parent, "DodgeRollComponent")
+DodgeRollComponent::DodgeRollComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 DodgeRollComponent::DodgeRollComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DodgeRollComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<DodgeRollComponent*>(prototype))
@@ -66,23 +67,23 @@ DodgeRollComponent::DodgeRollComponent(Component* prototype, GameObject* parent)
 
 void DodgeRollComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("PlayerBehaviorComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(PlayerBehaviorComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void DodgeRollComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         throw std::runtime_error("Player Dodge Sound in Init is NULL");
     sound->AddSound("DodgeSFX");
     sound->LoadSounds();
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    player = dynamic_cast<PlayerBehaviorComponent*>(GetDependency("PlayerBehaviorComponent"));
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    player = dynamic_cast<PlayerBehaviorComponent*>(GetDependency(PlayerBehaviorComponent::ClassName));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void DodgeRollComponent::ResetSharedTiming()
@@ -199,7 +200,7 @@ void DodgeRollComponent::Update(float dt)
 void RegisterDodgeRollComponent()
 {
     using namespace rttr;
-    ComponentClass<DodgeRollComponent>("DodgeRollComponent")
+    ComponentClass<DodgeRollComponent>(DodgeRollComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("enable", &DodgeRollComponent::GetEnable, &DodgeRollComponent::SetEnable)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -16,6 +17,7 @@ class TransformComponent;
 class DodgeRollComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "DodgeRollComponent";
     explicit DodgeRollComponent(GameObject* parent);
     DodgeRollComponent(Component* prototype, GameObject* parent);
     ~DodgeRollComponent() override = default;

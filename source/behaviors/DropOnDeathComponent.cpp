@@ -1,11 +1,11 @@
 #include "behaviors/DropOnDeathComponent.h"
 
-DropOnDeathComponent::DropOnDeathComponent(GameObject* parent) : BehaviorComponent(parent, "DropOnDeathComponent")
+DropOnDeathComponent::DropOnDeathComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 DropOnDeathComponent::DropOnDeathComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "DropOnDeathComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -15,7 +15,7 @@ DropOnDeathComponent::DropOnDeathComponent(Component* prototype, GameObject* par
 void RegisterDropOnDeathComponent()
 {
     using namespace rttr;
-    ComponentClass<DropOnDeathComponent>("DropOnDeathComponent")
+    ComponentClass<DropOnDeathComponent>(DropOnDeathComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object To Drop", &DropOnDeathComponent::GetObjectToDrop, &DropOnDeathComponent::SetObjectToDrop);

@@ -7,6 +7,7 @@
 class DropOnDeathComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "DropOnDeathComponent";
     explicit DropOnDeathComponent(GameObject* parent);
     DropOnDeathComponent(Component* prototype, GameObject* parent);
     ~DropOnDeathComponent() override = default;

@@ -22,6 +22,7 @@
 #include "graphics/SpriteComponent.h"
 #include "levels/LevelServices.h"
 #include "particles/EmitterComponent.h"
+#include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
 
 float EnemyBehaviorComponent::flashPhase = 0.0f;
@@ -88,13 +89,13 @@ EnemyBehaviorComponent::~EnemyBehaviorComponent()
 
 void EnemyBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("PoolComponent");
-    AddDependency("PoolComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(PoolComponent::ClassName);
+    AddDependency(PoolComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 EmitterComponent* EnemyBehaviorComponent::Emitter(const char* instanceName) const
@@ -109,12 +110,12 @@ void EnemyBehaviorComponent::ReportMissing(const char* part) const
 
 void EnemyBehaviorComponent::Init()
 {
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     timer = dynamic_cast<PoolComponent*>(GetDependencyByName("Timer"));
     health = dynamic_cast<PoolComponent*>(parent->GetComponentByName("Health"));
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     bullets = Emitter("Bullets");
     leftLightRays = Emitter("LeftLightRays");
     lightRays = Emitter("LightRays");
@@ -206,7 +207,7 @@ void EnemyBehaviorComponent::Update(float dt)
     if (!targetTransform)
     {
         if (GameObject* target = GameObjectFactory::FindObject(TargetObject))
-            targetTransform = target->Get<TransformComponent>("TransformComponent");
+            targetTransform = target->Get<TransformComponent>();
     }
     if (dying && !DeathAnimation)
     {
@@ -319,7 +320,7 @@ void EnemyBehaviorComponent::StagedDeath(float dt)
         SoundManager::Stop("Music");
         stoppedMusic = true;
     }
-    if (auto* light = parent->Get<LightSourceComponent>("LightSourceComponent"))
+    if (auto* light = parent->Get<LightSourceComponent>())
         light->bloom = true;
     else
         ReportMissing("LightSourceComponent");
@@ -374,7 +375,7 @@ void EnemyBehaviorComponent::Hide()
     GraphicsEngine::RemoveSprite(parent);
     LightManager::RemoveLight(parent);
     // Deleted at the end of the frame: a collision pass that holds it stays safe.
-    parent->RemoveComponent("CircleColliderComponent");
+    parent->RemoveComponent(CircleColliderComponent::ClassName);
 }
 
 void EnemyBehaviorComponent::RestoreMusic()
@@ -447,9 +448,9 @@ void EnemyBehaviorComponent::Shoot(glm::vec2 own, glm::vec2 target)
     GameObject* shot = bullets->EmitOne(glm::vec2(1.0f, 1.0f));
     if (!shot)
         return;
-    if (auto* at = shot->Get<TransformComponent>("TransformComponent"))
+    if (auto* at = shot->Get<TransformComponent>())
         at->SetTranslation(own + dir);
-    if (auto* projectile = shot->Get<ProjectileBehaviorComponent>("ProjectileBehaviorComponent"))
+    if (auto* projectile = shot->Get<ProjectileBehaviorComponent>())
         projectile->FireAt(TargetObject);
 }
 
@@ -473,12 +474,12 @@ void EnemyBehaviorComponent::ShootBurst(glm::vec2 own, glm::vec2 target)
         GameObject* shot = bullets->EmitOne(glm::vec2(1.0f, 1.0f));
         if (!shot)
             continue;
-        if (auto* at = shot->Get<TransformComponent>("TransformComponent"))
+        if (auto* at = shot->Get<TransformComponent>())
         {
             at->SetTranslation(own);
             at->SetRotation(angle - Pi / 2.0f);
         }
-        if (auto* projectile = shot->Get<ProjectileBehaviorComponent>("ProjectileBehaviorComponent"))
+        if (auto* projectile = shot->Get<ProjectileBehaviorComponent>())
             projectile->SetDirection(d);
     }
 }
@@ -515,7 +516,7 @@ void EnemyBehaviorComponent::OnCollision(GameObject* other)
         return;
     if (other->GetArchetypeName().find("Player_Bullet") == std::string::npos)
         return;
-    auto* bullet = other->Get<BulletBehaviorComponent>("BulletBehaviorComponent");
+    auto* bullet = other->Get<BulletBehaviorComponent>();
     if (!bullet)
     {
         ReportErrorOnce("Enemy collided with bullet but bullet killed itself first (\"" + other->GetArchetypeName() +

@@ -16,6 +16,7 @@
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
 
 bool EnemyDashBehaviorComponent::wobbleSet = false;
@@ -71,11 +72,11 @@ EnemyDashBehaviorComponent::~EnemyDashBehaviorComponent() = default;
 
 void EnemyDashBehaviorComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void EnemyDashBehaviorComponent::SetChanceToPlayer(float value)
@@ -105,10 +106,10 @@ void EnemyDashBehaviorComponent::SetUp()
     chargeTimer = RandomFloat(1.5f, 2.5f);
     dropInterval = DashDuration / static_cast<float>(BulletsToDrop);
     nextDrop = DashDuration;
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     playerTransform = nullptr;
     if (sound)
     {
@@ -130,7 +131,7 @@ void EnemyDashBehaviorComponent::Update(float dt)
     if (!playerTransform)
     {
         if (GameObject* player = GameObjectFactory::FindObject("Player"))
-            playerTransform = player->Get<TransformComponent>("TransformComponent");
+            playerTransform = player->Get<TransformComponent>();
     }
     const glm::vec2 own = transform->GetTranslation();
     if (own.y > 500.0f || own.y < -500.0f || own.x > 850.0f || own.x < -850.0f)
@@ -282,10 +283,10 @@ void EnemyDashBehaviorComponent::FireProjectile()
                         ProjectileType + "\": the drop is skipped");
         return;
     }
-    auto* at = shot->Get<TransformComponent>("TransformComponent");
+    auto* at = shot->Get<TransformComponent>();
     if (at)
         at->SetTranslation(transform->GetTranslation());
-    if (auto* projectile = shot->Get<ProjectileBehaviorComponent>("ProjectileBehaviorComponent"))
+    if (auto* projectile = shot->Get<ProjectileBehaviorComponent>())
         projectile->FireAt("Player");
     if (at)
         at->SetRotation(0.0f);
@@ -320,7 +321,7 @@ void EnemyDashBehaviorComponent::OnCollision(GameObject* other)
     const std::string& name = other->GetArchetypeName();
     if (name.find("Player_Bullet") != std::string::npos)
     {
-        auto* bullet = other->Get<BulletBehaviorComponent>("BulletBehaviorComponent");
+        auto* bullet = other->Get<BulletBehaviorComponent>();
         if (!bullet)
         {
             ReportErrorOnce("Dashing enemy hit by \"" + name + "\" without a BulletBehaviorComponent: ignored");
@@ -345,7 +346,7 @@ void EnemyDashBehaviorComponent::OnCollision(GameObject* other)
         return;
     if (name == "Enemy_Dash" && other != parent)
     {
-        if (auto* at = other->Get<TransformComponent>("TransformComponent"))
+        if (auto* at = other->Get<TransformComponent>())
         {
             const glm::vec2 away = transform->GetTranslation() - at->GetTranslation();
             const float d = glm::length(away);

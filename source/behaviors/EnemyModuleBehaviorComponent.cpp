@@ -54,9 +54,9 @@ void EnemyModuleBehaviorComponent::Init()
 {
     moduleState = 1;
     moduleTimer = RandomFloat(0.1f, 2.0f);
-    transform = parent->Get<TransformComponent>("TransformComponent");
-    physics = parent->Get<PhysicsComponent>("PhysicsComponent");
-    follow = parent->Get<FollowComponent>("FollowComponent");
+    transform = parent->Get<TransformComponent>();
+    physics = parent->Get<PhysicsComponent>();
+    follow = parent->Get<FollowComponent>();
     if (transform)
         keptScale = transform->GetScale();
 }

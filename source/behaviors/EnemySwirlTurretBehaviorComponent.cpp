@@ -1,4 +1,5 @@
 #include "behaviors/EnemySwirlTurretBehaviorComponent.h"
+#include "physics/CircleColliderComponent.h"
 
 EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -13,7 +14,7 @@ EnemySwirlTurretBehaviorComponent::EnemySwirlTurretBehaviorComponent(Component* 
 
 void EnemySwirlTurretBehaviorComponent::AddDependencies()
 {
-    AddDependency("CircleColliderComponent");
+    AddDependency(CircleColliderComponent::ClassName);
 }
 
 void RegisterEnemySwirlTurretBehaviorComponent()

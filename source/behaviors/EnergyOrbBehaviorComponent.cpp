@@ -25,14 +25,14 @@ EnergyOrbBehaviorComponent::EnergyOrbBehaviorComponent(Component* prototype, Gam
 
 void EnergyOrbBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
 }
 
 void EnergyOrbBehaviorComponent::Init()
 {
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     hoverPhase = 0.0f;
 }
 

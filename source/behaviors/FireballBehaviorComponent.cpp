@@ -1,7 +1,9 @@
 #include "behaviors/FireballBehaviorComponent.h"
 
+#include "audio/SoundComponent.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/PhysicsComponent.h"
 #include "serialization/ArchetypeFile.h"
@@ -34,18 +36,18 @@ FireballBehaviorComponent::~FireballBehaviorComponent()
 void FireballBehaviorComponent::AddDependencies()
 {
     // No PlayerBehaviorComponent: the collision pass would take the fireball for the player.
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SoundComponent");
-    AddDependency("CollisionListComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
+    AddDependency(CollisionListComponent::ClassName);
 }
 
 void FireballBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    collisionList = dynamic_cast<CollisionListComponent*>(GetDependency("CollisionListComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    collisionList = dynamic_cast<CollisionListComponent*>(GetDependency(CollisionListComponent::ClassName));
     for (int i = 0; i < 5; ++i)
     {
         GameObject* fire = LoadArchetypeFile("PlacedFire", true, false);

@@ -24,7 +24,7 @@ FollowComponent::FollowComponent(Component* prototype, GameObject* parent)
 
 void FollowComponent::Init()
 {
-    transform = parent->Get<TransformComponent>("TransformComponent");
+    transform = parent->Get<TransformComponent>();
     targetFound = false;
     targetObject = nullptr;
     targetTransform = nullptr;
@@ -49,7 +49,7 @@ void FollowComponent::Update(float)
     {
         // Not there yet: looked up again next frame.
         targetObject = GameObjectFactory::FindObject(followObjectName);
-        targetTransform = targetObject ? targetObject->Get<TransformComponent>("TransformComponent") : nullptr;
+        targetTransform = targetObject ? targetObject->Get<TransformComponent>() : nullptr;
         if (!targetTransform)
         {
             targetObject = nullptr;

@@ -7,13 +7,15 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "particles/EmitterComponent.h"
+#include "physics/CircleColliderComponent.h"
+#include "physics/PhysicsComponent.h"
 
-GemSpawnerComponent::GemSpawnerComponent(GameObject* parent) : Component(parent, "GemSpawnerComponent")
+GemSpawnerComponent::GemSpawnerComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 GemSpawnerComponent::GemSpawnerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "GemSpawnerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<GemSpawnerComponent*>(prototype);
@@ -30,14 +32,14 @@ GemSpawnerComponent::GemSpawnerComponent(Component* prototype, GameObject* paren
 
 void GemSpawnerComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("EmitterComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(EmitterComponent::ClassName);
 }
 
 void GemSpawnerComponent::Init()
 {
-    ownTransform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    ownTransform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     scanned = false;
 }
 
@@ -65,7 +67,7 @@ void GemSpawnerComponent::Update(float dt)
     if (!playerHealth)
     {
         if (GameObject* player = GameObjectFactory::FindObject("Player"))
-            playerHealth = dynamic_cast<PoolComponent*>(player->GetComponent("PoolComponent"));
+            playerHealth = player->Get<PoolComponent>();
     }
 
     Level* level = GetCurrentLevel();
@@ -85,7 +87,7 @@ void GemSpawnerComponent::Update(float dt)
                     continue;
                 const std::string& archetype = object->GetArchetypeName();
                 if (archetype.find("Enemy") != std::string::npos && archetype.find("Bullet") == std::string::npos &&
-                    archetype != "Enemy_Dummy" && object->GetComponent("CircleColliderComponent"))
+                    archetype != "Enemy_Dummy" && object->GetComponent(CircleColliderComponent::ClassName))
                 {
                     enemiesPresent = true;
                     break;
@@ -125,7 +127,7 @@ void GemSpawnerComponent::Update(float dt)
             dummy = nullptr;
             return;
         }
-        rewardTransform = dynamic_cast<TransformComponent*>(reward->GetComponent("TransformComponent"));
+        rewardTransform = reward->Get<TransformComponent>();
         if (rewardTransform)
         {
             if (ownTransform)
@@ -133,7 +135,7 @@ void GemSpawnerComponent::Update(float dt)
             fullScale = rewardTransform->GetScale();
             rewardTransform->SetScale(glm::vec2(0.1f, 0.1f));
         }
-        if (auto* emitter = dynamic_cast<EmitterComponent*>(GetDependency("EmitterComponent")))
+        if (auto* emitter = dynamic_cast<EmitterComponent*>(GetDependency(EmitterComponent::ClassName)))
             emitter->EmitOne(glm::vec2(0.0f, 0.0f));
     }
     if (reward && rewardTransform && fullScale.x > rewardTransform->GetScale().x)
@@ -148,7 +150,7 @@ void RegisterGemSpawnerComponent()
 {
     using namespace rttr;
     using G = GemSpawnerComponent;
-    ComponentClass<G>("GemSpawnerComponent")
+    ComponentClass<G>(G::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object to Spawn", &G::GetObjectToSpawn, &G::SetObjectToSpawn)

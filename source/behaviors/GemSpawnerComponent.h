@@ -16,6 +16,7 @@ class TransformComponent;
 class GemSpawnerComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "GemSpawnerComponent";
     explicit GemSpawnerComponent(GameObject* parent);
     GemSpawnerComponent(Component* prototype, GameObject* parent);
     ~GemSpawnerComponent() override = default;

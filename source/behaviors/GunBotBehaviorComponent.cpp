@@ -9,6 +9,7 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
+#include "graphics/SpriteComponent.h"
 #include "particles/ObjectEmitterComponent.h"
 
 GunBotBehaviorComponent::GunBotBehaviorComponent(GameObject* parent)
@@ -48,10 +49,10 @@ void GunBotBehaviorComponent::SetLaserObject(std::string value)
 
 void GunBotBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("ObjectEmitterComponent");
-    AddDependency("SoundComponent");
-    AddDependency("SpriteComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(ObjectEmitterComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
 }
 
 void GunBotBehaviorComponent::ReportMissing(const char* part) const
@@ -61,7 +62,7 @@ void GunBotBehaviorComponent::ReportMissing(const char* part) const
 
 void GunBotBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     gun = dynamic_cast<ObjectEmitterComponent*>(parent->GetComponentByName("Gun"));
     chargeUp = dynamic_cast<ObjectEmitterComponent*>(parent->GetComponentByName("ChargeUp"));
     if (chargeUp)
@@ -71,7 +72,7 @@ void GunBotBehaviorComponent::Init()
     // The player is looked up by the updates: here, on the loader thread, the world may still
     // hold the previous room's player.
     playerTransform = nullptr;
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (sound)
     {
         for (const char* name : {"shootShort", "shootMedium", "shootLong", "laser1", "laser2"})
@@ -87,14 +88,14 @@ void GunBotBehaviorComponent::Update(float dt)
     if (!playerTransform)
     {
         if (GameObject* player = GameObjectFactory::FindObject("Player"))
-            playerTransform = player->Get<TransformComponent>("TransformComponent");
+            playerTransform = player->Get<TransformComponent>();
         if (!playerTransform)
             return;
     }
     glm::vec2 target = GetMousePosition();
     if (GameObject* camera = GameObjectFactory::FindObject("CameraMain"))
     {
-        if (auto* at = camera->Get<TransformComponent>("TransformComponent"))
+        if (auto* at = camera->Get<TransformComponent>())
             target += at->GetTranslation();
     }
     const glm::vec2 p = playerTransform->GetTranslation();

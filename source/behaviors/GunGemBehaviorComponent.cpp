@@ -9,6 +9,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "graphics/AnimationComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
 
@@ -17,8 +18,6 @@ namespace
 constexpr int Key1 = 49;
 constexpr int Key2 = 50;
 constexpr int Key3 = 51;
-const std::string TransformClass = "TransformComponent";
-const std::string BulletClass = "BulletBehaviorComponent";
 }
 
 GunGemBehaviorComponent::GunGemBehaviorComponent(GameObject* parent)
@@ -49,19 +48,19 @@ GunGemBehaviorComponent::GunGemBehaviorComponent(Component* prototype, GameObjec
 
 void GunGemBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("AnimationComponent");
-    AddDependency("SoundComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SimpleAnimationComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(AnimationComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SimpleAnimationComponent::ClassName);
 }
 
 void GunGemBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName));
     if (animation)
         animation->SetCurrentFrame(1);
     playerTransform = nullptr;
@@ -102,7 +101,7 @@ void GunGemBehaviorComponent::Aim()
     // Without a camera the world is seen from its origin.
     if (GameObject* camera = GameObjectFactory::FindObject("CameraMain"))
     {
-        if (auto* at = camera->Get<TransformComponent>(TransformClass))
+        if (auto* at = camera->Get<TransformComponent>())
             mouse += at->GetTranslation();
     }
     const glm::vec2 player = playerTransform->GetTranslation();
@@ -121,7 +120,7 @@ void GunGemBehaviorComponent::Update(float dt)
     if (!playerTransform)
     {
         GameObject* player = GameObjectFactory::FindObject("Player");
-        playerTransform = player ? player->Get<TransformComponent>(TransformClass) : nullptr;
+        playerTransform = player ? player->Get<TransformComponent>() : nullptr;
         if (!playerTransform)
             return;
     }
@@ -167,12 +166,12 @@ void GunGemBehaviorComponent::FireBullet(Component* emitter, float angle)
     GameObject* bullet = EmitParticle(emitter, glm::vec2(1.0f, 1.0f));
     if (!bullet)
         return;
-    if (auto* at = bullet->Get<TransformComponent>(TransformClass))
+    if (auto* at = bullet->Get<TransformComponent>())
     {
         at->SetTranslation((transform ? transform->GetTranslation() : glm::vec2(0.0f)) + direction);
         at->SetRotation(static_cast<float>(static_cast<double>(angle) + M_PI / 2.0));
     }
-    if (auto* behavior = bullet->Get<BulletBehaviorComponent>(BulletClass))
+    if (auto* behavior = bullet->Get<BulletBehaviorComponent>())
         behavior->Fire(direction);
 }
 

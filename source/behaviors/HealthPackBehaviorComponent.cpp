@@ -3,14 +3,17 @@
 #include "audio/SoundComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "core/TransformComponent.h"
+#include "physics/CircleColliderComponent.h"
+#include "physics/PhysicsComponent.h"
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 HealthPackBehaviorComponent::HealthPackBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "HealthPackBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<HealthPackBehaviorComponent*>(prototype))
@@ -19,15 +22,15 @@ HealthPackBehaviorComponent::HealthPackBehaviorComponent(Component* prototype, G
 
 void HealthPackBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void HealthPackBehaviorComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("HealingSFX");
@@ -38,10 +41,10 @@ void HealthPackBehaviorComponent::OnCollision(GameObject* other)
 {
     if (!other || other->GetName() != "Player" || (parent && parent->IsMarkedForDestroy()))
         return;
-    auto* pool = dynamic_cast<PoolComponent*>(other->GetComponent("PoolComponent"));
+    auto* pool = other->Get<PoolComponent>();
     if (!pool || pool->GetCurrent() == pool->GetMax())
         return;
-    if (auto* player = dynamic_cast<PlayerBehaviorComponent*>(other->GetComponent("PlayerBehaviorComponent")))
+    if (auto* player = other->Get<PlayerBehaviorComponent>())
         player->healBurstRequested = true;
     pool->Increase(healthValue);
     if (sound)
@@ -53,7 +56,7 @@ void HealthPackBehaviorComponent::OnCollision(GameObject* other)
 void RegisterHealthPackBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<HealthPackBehaviorComponent>("HealthPackBehaviorComponent")
+    ComponentClass<HealthPackBehaviorComponent>(HealthPackBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Health Value", &HealthPackBehaviorComponent::healthValue);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 class SoundComponent;
@@ -8,6 +9,7 @@ class SoundComponent;
 class HealthPackBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "HealthPackBehaviorComponent";
     explicit HealthPackBehaviorComponent(GameObject* parent);
     HealthPackBehaviorComponent(Component* prototype, GameObject* parent);
     ~HealthPackBehaviorComponent() override = default;

@@ -2,13 +2,14 @@
 
 #include "audio/SoundComponent.h"
 #include "behaviors/InventoryComponent.h"
+#include "core/TransformComponent.h"
 
-KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "KeyBehaviorComponent")
+KeyBehaviorComponent::KeyBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "KeyBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -19,13 +20,13 @@ KeyBehaviorComponent::KeyBehaviorComponent(Component* prototype, GameObject* par
 
 void KeyBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void KeyBehaviorComponent::Init()
 {
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("KeyPickupSFX");
@@ -37,7 +38,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 {
     if (!other || (parent && parent->IsMarkedForDestroy()))
         return;
-    auto* inventory = dynamic_cast<InventoryComponent*>(other->GetComponent("InventoryComponent"));
+    auto* inventory = other->Get<InventoryComponent>();
     if (!inventory)
         return;
     inventory->AddOne(type);
@@ -50,7 +51,7 @@ void KeyBehaviorComponent::OnCollision(GameObject* other)
 void RegisterKeyBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<KeyBehaviorComponent>("KeyBehaviorComponent")
+    ComponentClass<KeyBehaviorComponent>(KeyBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Type", &KeyBehaviorComponent::GetType, &KeyBehaviorComponent::SetType);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 class SoundComponent;
@@ -8,6 +9,7 @@ class SoundComponent;
 class KeyBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "KeyBehaviorComponent";
     explicit KeyBehaviorComponent(GameObject* parent);
     KeyBehaviorComponent(Component* prototype, GameObject* parent);
     ~KeyBehaviorComponent() override = default;

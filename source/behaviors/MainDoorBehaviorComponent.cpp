@@ -13,12 +13,12 @@
 #include "physics/PhysicsComponent.h"
 
 MainDoorBehaviorComponent::MainDoorBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "MainDoorBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 MainDoorBehaviorComponent::MainDoorBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "MainDoorBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<MainDoorBehaviorComponent*>(prototype);
@@ -48,9 +48,9 @@ MainDoorBehaviorComponent::MainDoorBehaviorComponent(Component* prototype, GameO
 
 void MainDoorBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void MainDoorBehaviorComponent::Init()
@@ -59,7 +59,7 @@ void MainDoorBehaviorComponent::Init()
     open = true;
     recapture = true;
     unlocked = true;
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         throw std::runtime_error("Door Sound in Init is NULL");
     sound->AddSound("DoorOpenSFX");
@@ -76,7 +76,7 @@ void MainDoorBehaviorComponent::OnCollision(GameObject* other)
 {
     if (!other || unlocked)
         return;
-    auto* inventory = dynamic_cast<InventoryComponent*>(other->GetComponent("InventoryComponent"));
+    auto* inventory = other->Get<InventoryComponent>();
     if (!inventory)
         return;
     if (keyType < InventoryComponent::StandardKey || keyType > InventoryComponent::NormalFragment)
@@ -104,7 +104,7 @@ void MainDoorBehaviorComponent::PlayOpenSound()
 
 void MainDoorBehaviorComponent::Arrive(bool nowOpen)
 {
-    auto* physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
+    auto* physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (physics)
         physics->SetVelocity(glm::vec2(0.0f, 0.0f));
     open = nowOpen;
@@ -127,8 +127,8 @@ void MainDoorBehaviorComponent::Arrive(bool nowOpen)
 
 void MainDoorBehaviorComponent::Update(float dt)
 {
-    auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    auto* physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
+    auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    auto* physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (!transform || !physics)
         return;
     if (recapture)
@@ -256,7 +256,7 @@ void RegisterMainDoorBehaviorComponent()
 {
     using namespace rttr;
     using D = MainDoorBehaviorComponent;
-    ComponentClass<D>("MainDoorBehaviorComponent")
+    ComponentClass<D>(D::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Open Speed", &D::openSpeed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -13,6 +14,7 @@ class EmitterComponent;
 class MainDoorBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "MainDoorBehaviorComponent";
     explicit MainDoorBehaviorComponent(GameObject* parent);
     MainDoorBehaviorComponent(Component* prototype, GameObject* parent);
     ~MainDoorBehaviorComponent() override = default;

@@ -1,12 +1,13 @@
 #include "behaviors/PickUpComponent.h"
+#include "core/TransformComponent.h"
 
-PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, "PickUpComponent")
+PickUpComponent::PickUpComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 void PickUpComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void RegisterPickUpComponent()

@@ -8,6 +8,7 @@
 class PickUpComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "PickUpComponent";
     explicit PickUpComponent(GameObject* parent);
     ~PickUpComponent() override = default;
 

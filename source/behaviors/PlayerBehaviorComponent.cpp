@@ -7,21 +7,24 @@
 
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/DodgeRollComponent.h"
+#include "behaviors/EnergyOrbBehaviorComponent.h"
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/ParticleEmission.h"
 #include "behaviors/PoolComponent.h"
+#include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/ActionManager.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
-#include "levels/LevelManager.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
-#include "behaviors/CameraBehaviorComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/LevelManager.h"
+#include "physics/CircleColliderComponent.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
 
@@ -45,9 +48,9 @@ bool Contains(const std::string& text, const char* word)
     return text.find(word) != std::string::npos;
 }
 
-// A float property of another object's component, read by reflection so that the player does
-// not depend on the enemies' and pickups' classes. False when either is missing.
-bool ReadFloat(GameObject* object, const char* className, const char* property, float& value)
+// A float property of another object's component, read by reflection so that the player needs
+// only the enemies' and pickups' class names, not their members. False when either is missing.
+bool ReadFloat(GameObject* object, const std::string& className, const char* property, float& value)
 {
     Component* component = object ? object->GetComponent(className) : nullptr;
     if (!component)
@@ -101,40 +104,40 @@ PlayerBehaviorComponent::PlayerBehaviorComponent(Component* prototype, GameObjec
 
 void PlayerBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("PoolComponent");
-    AddDependency("CircleColliderComponent");
-    AddDependency("AnimationManagerComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(PoolComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
+    AddDependency(AnimationManagerComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void PlayerBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         throw std::runtime_error("Player Transform in Init is NULL");
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (!physics)
         throw std::runtime_error("Player Physics in Init is NULL");
-    animator = dynamic_cast<AnimationManagerComponent*>(GetDependency("AnimationManagerComponent"));
+    animator = dynamic_cast<AnimationManagerComponent*>(GetDependency(AnimationManagerComponent::ClassName));
     if (!animator)
         throw std::runtime_error("Player Animator in Init is NULL");
-    healthPool = dynamic_cast<PoolComponent*>(GetDependency("PoolComponent"));
+    healthPool = dynamic_cast<PoolComponent*>(GetDependency(PoolComponent::ClassName));
     if (!healthPool)
         throw std::runtime_error("Player Health in Init is NULL");
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     if (!sprite)
         throw std::runtime_error("Player sprite in Init is NULL");
-    sounds = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sounds = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sounds)
         throw std::runtime_error("Player sounds in Init is NULL");
 
     healEmitter = FindEmitter(parent, "HealParticles");
     dashEmitter = FindEmitter(parent, "DashParticles");
     energyPool = dynamic_cast<PoolComponent*>(parent->GetComponentByName("Energy"));
-    roll = parent->Get<DodgeRollComponent>("DodgeRollComponent");
+    roll = parent->Get<DodgeRollComponent>();
 
     for (const char* sound : {"DeathSFX", "TakeDamageSFX", "FootstepsSFX", "DodgeSFX", "FallSFX"})
         sounds->AddSound(sound);
@@ -391,7 +394,7 @@ void PlayerBehaviorComponent::TakeDamage(float amount)
 
 void PlayerBehaviorComponent::Knockback(GameObject* source)
 {
-    auto* from = source->Get<TransformComponent>("TransformComponent");
+    auto* from = source->Get<TransformComponent>();
     if (!from)
         return;
     glm::vec2 away = transform->GetTranslation() - from->GetTranslation();
@@ -410,7 +413,7 @@ void PlayerBehaviorComponent::OnCollision(GameObject* other)
     float value = 0.0f;
     if (Contains(name, "Bullet_Enemy"))
     {
-        if (ReadFloat(other, "ProjectileBehaviorComponent", "Damage", value))
+        if (ReadFloat(other, ProjectileBehaviorComponent::ClassName, "Damage", value))
         {
             TakeDamage(value);
             Knockback(other);
@@ -419,7 +422,7 @@ void PlayerBehaviorComponent::OnCollision(GameObject* other)
     }
     if (Contains(archetype, "Bullet_Wall_Normal"))
     {
-        if (ReadFloat(other, "ProjectileBehaviorComponent", "Damage", value))
+        if (ReadFloat(other, ProjectileBehaviorComponent::ClassName, "Damage", value))
         {
             TakeDamage(value);
             TakeDamage(1.0f);
@@ -428,7 +431,7 @@ void PlayerBehaviorComponent::OnCollision(GameObject* other)
     }
     if (Contains(archetype, "EnergyOrb"))
     {
-        if (energyPool && ReadFloat(other, "EnergyOrbBehaviorComponent", "Energy", value))
+        if (energyPool && ReadFloat(other, EnergyOrbBehaviorComponent::ClassName, "Energy", value))
             energyPool->Increase(value);
         return;
     }
@@ -442,7 +445,7 @@ void PlayerBehaviorComponent::Fall(GameObject* pit)
 {
     isFalling = true;
     SetRollEnabled(false);
-    if (auto* at = pit->Get<TransformComponent>("TransformComponent"))
+    if (auto* at = pit->Get<TransformComponent>())
         transform->SetTranslation(at->GetTranslation());
     physics->SetVelocity(glm::vec2(0.0f));
     animator->SetAnimation("Falling", true);
@@ -498,13 +501,13 @@ void PlayerBehaviorComponent::ShowCheatMenu()
     if (ImGui::Button("Unlock All Weapons"))
     {
         GameObject* gunObject = GameObjectFactory::FindObject("GunGem");
-        if (auto* gun = gunObject ? gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent") : nullptr)
+        if (auto* gun = gunObject ? gunObject->Get<GunGemBehaviorComponent>() : nullptr)
         {
             gun->SetEarthLocked(false);
             gun->SetFireLocked(false);
         }
     }
-    auto* inventory = parent->Get<InventoryComponent>("InventoryComponent");
+    auto* inventory = parent->Get<InventoryComponent>();
     struct Grant
     {
         const char* label;

@@ -10,11 +10,11 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 
-PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, "PosClampComponent")
+PosClampComponent::PosClampComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, "PosClampComponent")
+PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -32,7 +32,7 @@ PosClampComponent::PosClampComponent(Component* prototype, GameObject* parent) :
 
 void PosClampComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void PosClampComponent::SetLeftBound(float value)
@@ -133,7 +133,7 @@ void Rescan(Level* level, const std::vector<GameObject*>& list)
             --left;
             Cached.objects[i] = object;
             Cached.index[i] = at;
-            Cached.doors[i] = object->GetComponent("MainDoorBehaviorComponent");
+            Cached.doors[i] = object->GetComponent(MainDoorBehaviorComponent::ClassName);
         }
     }
 }
@@ -159,7 +159,7 @@ void PosClampComponent::FindRoomDoors()
 
 void PosClampComponent::Update(float)
 {
-    auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     if (canUseDoors)
@@ -195,7 +195,7 @@ void RegisterPosClampComponent()
 {
     using namespace rttr;
     using P = PosClampComponent;
-    ComponentClass<P>("PosClampComponent")
+    ComponentClass<P>(P::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Left Bound", &P::GetLeftBound, &P::SetLeftBound)

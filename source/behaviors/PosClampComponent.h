@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@ class MainDoorBehaviorComponent;
 class PosClampComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "PosClampComponent";
     explicit PosClampComponent(GameObject* parent);
     PosClampComponent(Component* prototype, GameObject* parent);
     ~PosClampComponent() override = default;

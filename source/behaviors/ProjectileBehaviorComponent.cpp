@@ -38,16 +38,16 @@ ProjectileBehaviorComponent::ProjectileBehaviorComponent(Component* prototype, G
 
 void ProjectileBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void ProjectileBehaviorComponent::Init()
 {
-    physics = dynamic_cast<PhysicsComponent*>(GetDependency("PhysicsComponent"));
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
     {
         ReportErrorOnce("Enemy Bullet Sounds in Init is NULL (\"" + parent->GetArchetypeName() + "\")");
@@ -73,7 +73,7 @@ void ProjectileBehaviorComponent::SetSpeed(float value)
 bool ProjectileBehaviorComponent::FireAt(const std::string& targetName)
 {
     GameObject* target = GameObjectFactory::FindObject(targetName);
-    auto* at = target ? target->Get<TransformComponent>("TransformComponent") : nullptr;
+    auto* at = target ? target->Get<TransformComponent>() : nullptr;
     const glm::vec2 own = transform ? transform->GetTranslation() : glm::vec2(0.0f);
     const glm::vec2 d = at ? at->GetTranslation() - own : glm::vec2(0.0f);
     const float length = glm::length(d);
@@ -124,7 +124,7 @@ void ProjectileBehaviorComponent::OnCollision(GameObject* other)
         GameObject* player = GameObjectFactory::FindObject("Player");
         if (!player)
             return;
-        auto* roll = player->Get<DodgeRollComponent>("DodgeRollComponent");
+        auto* roll = player->Get<DodgeRollComponent>();
         if (roll && roll->IsDodging())
             return;
     }

@@ -3,12 +3,12 @@
 #include "audio/SoundComponent.h"
 #include "core/TransformComponent.h"
 
-RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "RockBehaviorComponent")
+RockBehaviorComponent::RockBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "RockBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // The copy carries the prototype's instance name.
     if (prototype)
@@ -17,14 +17,14 @@ RockBehaviorComponent::RockBehaviorComponent(Component* prototype, GameObject* p
 
 void RockBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SoundComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void RockBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("RockBreakSFX");
@@ -49,7 +49,7 @@ void RockBehaviorComponent::OnCollision(GameObject* other)
 void RegisterRockBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<RockBehaviorComponent>("RockBehaviorComponent")
+    ComponentClass<RockBehaviorComponent>(RockBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 class SoundComponent;
@@ -8,6 +9,7 @@ class TransformComponent;
 class RockBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "RockBehaviorComponent";
     explicit RockBehaviorComponent(GameObject* parent);
     RockBehaviorComponent(Component* prototype, GameObject* parent);
     ~RockBehaviorComponent() override = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 // One score, carried by archetype files. Only the parent constructor is registered, so clones
@@ -6,6 +7,7 @@
 class ScoreComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "ScoreComponent";
     explicit ScoreComponent(GameObject* parent);
     ~ScoreComponent() override = default;
 

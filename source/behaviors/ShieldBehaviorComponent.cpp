@@ -1,18 +1,19 @@
 #include "behaviors/ShieldBehaviorComponent.h"
+#include "core/TransformComponent.h"
 
 ShieldBehaviorComponent::ShieldBehaviorComponent(GameObject* parent)
-    : BehaviorComponent(parent, "ShieldBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
 }
 
 void ShieldBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void RegisterShieldBehaviorComponent()
 {
     using namespace rttr;
-    registration::class_<ShieldBehaviorComponent>("ShieldBehaviorComponent")
+    registration::class_<ShieldBehaviorComponent>(ShieldBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -3,9 +3,10 @@
 #include <imgui.h>
 
 #include "core/GameStateManager.h"
-#include "levels/LevelManager.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
+#include "levels/LevelManager.h"
+#include "physics/CircleColliderComponent.h"
 
 TileLevelSwitchBehavior::TileLevelSwitchBehavior(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -22,8 +23,8 @@ TileLevelSwitchBehavior::TileLevelSwitchBehavior(Component* prototype, GameObjec
 
 void TileLevelSwitchBehavior::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("CircleColliderComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(CircleColliderComponent::ClassName);
 }
 
 int TileLevelSwitchBehavior::ExitSide(float x, float y)
@@ -58,7 +59,7 @@ void TileLevelSwitchBehavior::OnCollision(GameObject* other)
         ReportErrorOnce("The exit " + (parent ? parent->GetName() : std::string("?")) + " has an empty \"Level Name\"");
         return;
     }
-    auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     const glm::vec2& position = transform->GetTranslation();

@@ -1,12 +1,12 @@
 #include "behaviors/TimedDestructionComponent.h"
 
 TimedDestructionComponent::TimedDestructionComponent(GameObject* parent)
-    : Component(parent, "TimedDestructionComponent")
+    : Component(parent, ClassName)
 {
 }
 
 TimedDestructionComponent::TimedDestructionComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "TimedDestructionComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<TimedDestructionComponent*>(prototype))
@@ -41,7 +41,7 @@ void TimedDestructionComponent::Update(float dt)
 void RegisterTimedDestructionComponent()
 {
     using namespace rttr;
-    ComponentClass<TimedDestructionComponent>("TimedDestructionComponent")
+    ComponentClass<TimedDestructionComponent>(TimedDestructionComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("MaxTime", &TimedDestructionComponent::GetMaxTime, &TimedDestructionComponent::SetMaxTime)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 
 // A lifetime: when "CurrTime" has run down to 0 the pooled impact effects ("ImpactFX",
@@ -7,6 +8,7 @@
 class TimedDestructionComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "TimedDestructionComponent";
     explicit TimedDestructionComponent(GameObject* parent);
     TimedDestructionComponent(Component* prototype, GameObject* parent);
     ~TimedDestructionComponent() override = default;

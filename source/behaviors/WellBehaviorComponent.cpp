@@ -14,8 +14,8 @@
 #include "graphics/SimpleAnimationComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "physics/PhysicsComponent.h"
 #include "levels/LevelServices.h"
+#include "physics/PhysicsComponent.h"
 
 namespace
 {
@@ -26,14 +26,14 @@ const char* const OrbArchetypes[4][3] = {
     {"Normal_Orb_Dummy", "Normal_Orb_Dummy1", "Normal_Orb_Dummy2"},
 };
 
-template <class T> T* Find(GameObject* object, const char* className)
+template <class T> T* Find(GameObject* object)
 {
-    return object ? dynamic_cast<T*>(object->GetComponent(className)) : nullptr;
+    return object ? object->Get<T>() : nullptr;
 }
 
 TransformComponent* TransformOf(GameObject* object)
 {
-    return Find<TransformComponent>(object, "TransformComponent");
+    return Find<TransformComponent>(object);
 }
 
 void Hide(GameObject* object)
@@ -43,12 +43,12 @@ void Hide(GameObject* object)
 }
 }
 
-WellBehaviorComponent::WellBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, "WellBehaviorComponent")
+WellBehaviorComponent::WellBehaviorComponent(GameObject* parent) : BehaviorComponent(parent, ClassName)
 {
 }
 
 WellBehaviorComponent::WellBehaviorComponent(Component* prototype, GameObject* parent)
-    : BehaviorComponent(parent, "WellBehaviorComponent")
+    : BehaviorComponent(parent, ClassName)
 {
     // Every reference and state of a prototype is its default; only the names carry over.
     Component::operator=(*prototype);
@@ -56,7 +56,7 @@ WellBehaviorComponent::WellBehaviorComponent(Component* prototype, GameObject* p
 
 void WellBehaviorComponent::AddDependencies()
 {
-    AddDependency("SoundComponent");
+    AddDependency(SoundComponent::ClassName);
 }
 
 void WellBehaviorComponent::Init()
@@ -64,7 +64,7 @@ void WellBehaviorComponent::Init()
     foundPlayer = false;
     prepared = false;
     phaseTimer = 2.0f;
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (sound)
     {
         sound->AddSound("MagicSFX");
@@ -94,11 +94,11 @@ bool WellBehaviorComponent::FindPlayer()
     if (!player || !gunObject || !GetCurrentLevel())
         return false;
     // Everything the sequence touches must be there before the well takes any of it.
-    auto* roll = Find<DodgeRollComponent>(player, "DodgeRollComponent");
-    auto* gunBehaviourFound = Find<GunGemBehaviorComponent>(gunObject, "GunGemBehaviorComponent");
+    auto* roll = Find<DodgeRollComponent>(player);
+    auto* gunBehaviourFound = Find<GunGemBehaviorComponent>(gunObject);
     auto* gunTransformFound = TransformOf(gunObject);
-    auto* inventoryFound = Find<InventoryComponent>(player, "InventoryComponent");
-    auto* behaviourFound = Find<PlayerBehaviorComponent>(player, "PlayerBehaviorComponent");
+    auto* inventoryFound = Find<InventoryComponent>(player);
+    auto* behaviourFound = Find<PlayerBehaviorComponent>(player);
     auto* playerTransformFound = TransformOf(player);
     auto* wellTransformFound = TransformOf(parent);
     if (!roll || !gunBehaviourFound || !gunTransformFound || !inventoryFound || !behaviourFound ||
@@ -184,7 +184,7 @@ void WellBehaviorComponent::OnCollision(GameObject* other)
     if (playerBehaviour)
     {
         playerBehaviour->checkpointLevel = GetCurrentLevelName();
-        if (auto* pool = Find<PoolComponent>(other, "PoolComponent"))
+        if (auto* pool = Find<PoolComponent>(other))
             pool->SetCurrent(pool->GetMax());
     }
     if (prepared && !running)
@@ -228,14 +228,14 @@ void WellBehaviorComponent::UpdateSequence(float dt)
         for (int i = 0; i < 3; ++i)
         {
             orbTransforms[i] = TransformOf(orbs[i]);
-            orbPhysics[i] = Find<PhysicsComponent>(orbs[i], "PhysicsComponent");
+            orbPhysics[i] = Find<PhysicsComponent>(orbs[i]);
             orbs[i]->SetActive(true);
             if (orbTransforms[i])
                 orbTransforms[i]->SetTranslation(from);
             orbSteps[i] = (well + ends[i] - from) / phaseTimer;
         }
         gunDummyTransform = TransformOf(gunDummy);
-        gunDummyAnimation = Find<SimpleAnimationComponent>(gunDummy, "SimpleAnimationComponent");
+        gunDummyAnimation = Find<SimpleAnimationComponent>(gunDummy);
         gunDummy->SetActive(true);
         gun->SetActive(false);
         const glm::vec2 gunAt = gunTransform->GetTranslation();
@@ -379,7 +379,7 @@ void WellBehaviorComponent::UpdateSequence(float dt)
 void RegisterWellBehaviorComponent()
 {
     using namespace rttr;
-    ComponentClass<WellBehaviorComponent>("WellBehaviorComponent")
+    ComponentClass<WellBehaviorComponent>(WellBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

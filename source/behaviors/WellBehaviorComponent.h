@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -20,6 +21,7 @@ class TransformComponent;
 class WellBehaviorComponent : public BehaviorComponent
 {
 public:
+    static inline const std::string ClassName = "WellBehaviorComponent";
     explicit WellBehaviorComponent(GameObject* parent);
     WellBehaviorComponent(Component* prototype, GameObject* parent);
     ~WellBehaviorComponent() override = default;

@@ -7,13 +7,14 @@
 #include "core/GameObjectFactory.h"
 #include "core/ObjectWatch.h"
 #include "core/TraceLog.h"
+#include "core/TransformComponent.h"
 
 namespace
 {
 // The component classes that still update while their object is paused.
 bool UpdatesWhilePaused(const std::string& className)
 {
-    return className == "TransformComponent" || className == "SpriteComponent" ||
+    return className == TransformComponent::ClassName || className == "SpriteComponent" ||
            className == "MenuComponent" || className == "LightSourceComponent" ||
            className == "EmitterComponent";
 }

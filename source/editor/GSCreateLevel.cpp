@@ -333,7 +333,7 @@ void GSCreateLevel::Enter()
         LightManager::RemoveLightById(light->GetLightId());
     if (auto* sprite = componentBoy->Get<SpriteComponent>())
         GraphicsEngine::RemoveSpriteById(sprite->GetSpriteId());
-    if (auto* emitter = componentBoy->Get<EmitterComponent>("EmitterComponent"))
+    if (auto* emitter = componentBoy->Get<EmitterComponent>())
     {
         for (const rttr::type& type : rttr::type::get<ParticleEffect>().get_derived_classes())
         {
@@ -575,7 +575,7 @@ void GSCreateLevel::AddObjectSelectors(Level* edited)
     // a handle each would only bury the objects under a heap of boxes.
     const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
     for (GameObject* object : objects)
-        if (object && object->GetTile() == -1 && object->GetComponent("SpriteComponent") &&
+        if (object && object->GetTile() == -1 && object->GetComponent(SpriteComponent::ClassName) &&
             std::find(particles.begin(), particles.end(), object) == particles.end())
             AddObjectSelector(object);
 }

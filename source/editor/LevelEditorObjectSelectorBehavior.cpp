@@ -23,16 +23,16 @@ LevelEditorObjectSelectorBehavior::LevelEditorObjectSelectorBehavior(Component* 
 
 void LevelEditorObjectSelectorBehavior::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("MenuComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(MenuComponent::ClassName);
 }
 
 void LevelEditorObjectSelectorBehavior::SetTarget(GameObject* object)
 {
     target = object;
-    if (auto* menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent")))
+    if (auto* menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName)))
         menu->SetHalfSize(glm::vec2(100.0f, 100.0f));
-    else if (auto* sibling = parent ? dynamic_cast<MenuComponent*>(parent->GetComponent("MenuComponent")) : nullptr)
+    else if (auto* sibling = parent ? parent->Get<MenuComponent>() : nullptr)
         sibling->SetHalfSize(glm::vec2(100.0f, 100.0f));
 }
 
@@ -40,9 +40,9 @@ void LevelEditorObjectSelectorBehavior::Update(float)
 {
     if (!target)
         return;
-    auto* menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
+    auto* menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName));
     auto* targetTransform = target->Get<TransformComponent>();
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!targetTransform || target->IsLocked() || target->IsMarkedForDestroy())
         return;
     if (menu && menu->IsLeftClicked() && IsMouseTriggered(0))

@@ -36,8 +36,8 @@ MapEditorTileBehavior::MapEditorTileBehavior(Component* prototype, GameObject* p
 
 void MapEditorTileBehavior::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("MenuComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(MenuComponent::ClassName);
 }
 
 void MapEditorTileBehavior::Init()
@@ -47,7 +47,7 @@ void MapEditorTileBehavior::Init()
 
 void MapEditorTileBehavior::Update(float)
 {
-    auto* menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
+    auto* menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName));
     if (!menu || !menu->IsLeftClicked() || !parent)
         return;
     // The object may have gone by other means since it was placed (the editor relinks the grid
@@ -57,7 +57,7 @@ void MapEditorTileBehavior::Update(float)
 
     if (!placedObject && EditorBrush != "Delete Tile")
     {
-        auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+        auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
         position = own ? own->GetTranslation() : glm::vec2(0.0f);
         Level* level = GetCurrentLevel();
         GameObject* painted = level ? level->CreateObject(EditorBrush) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "ui/MenuComponent.h"
 
 SelectorBehaviorComponent::SelectorBehaviorComponent(GameObject* parent) : Component(parent, ClassName)
@@ -23,9 +24,9 @@ SelectorBehaviorComponent::SelectorBehaviorComponent(Component* prototype, GameO
 
 void SelectorBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("MenuComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(MenuComponent::ClassName);
 }
 
 void SelectorBehaviorComponent::Init()
@@ -44,7 +45,7 @@ void SelectorBehaviorComponent::SetSelected(GameObject* object)
 
 void SelectorBehaviorComponent::Update(float)
 {
-    auto* menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
+    auto* menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName));
     mouse = GetMousePosition();
     if (selected && selected->IsMarkedForDestroy())
         SetSelected(nullptr);
@@ -63,7 +64,7 @@ void SelectorBehaviorComponent::Update(float)
             const glm::vec2 at = target->GetTranslation() + moved;
             target->SetTranslationXY(at.x, at.y);
         }
-        auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+        auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
         if (own && target)
             own->SetTranslationXY(target->GetTranslation().x, target->GetTranslation().y);
     }

@@ -38,15 +38,15 @@ AnimationComponent::AnimationComponent(Component* prototypeComponent, GameObject
     speedModifier = prototype->speedModifier;
     if (parent)
     {
-        if (auto* manager = dynamic_cast<AnimationManagerComponent*>(parent->GetComponent("AnimationManagerComponent")))
+        if (auto* manager = parent->Get<AnimationManagerComponent>())
             manager->AddAnimation(this);
     }
 }
 
 void AnimationComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
-    AddDependency("AnimationManagerComponent");
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(AnimationManagerComponent::ClassName);
 }
 
 void AnimationComponent::LoadSheet()
@@ -61,12 +61,13 @@ void AnimationComponent::LoadSheet()
 void AnimationComponent::Init()
 {
     SpinLockGuard guard(AnimationLock);
-    sprite = parent ? dynamic_cast<SpriteComponent*>(parent->GetComponent("SpriteComponent")) : nullptr;
+    sprite = parent ? parent->Get<SpriteComponent>() : nullptr;
     if (sprite)
     {
         if (!sheetPath.empty())
             LoadSheet();
-        if (auto* manager = dynamic_cast<AnimationManagerComponent*>(GetDependency("AnimationManagerComponent")))
+        if (auto* manager =
+                dynamic_cast<AnimationManagerComponent*>(GetDependency(AnimationManagerComponent::ClassName)))
             manager->AddAnimation(this);
     }
     currentFrame = 0;

@@ -485,7 +485,7 @@ void GraphicsEngine::AddSprite(GameObject* object)
 {
     if (!object)
         return;
-    auto* sprite = dynamic_cast<SpriteComponent*>(object->GetComponent("SpriteComponent"));
+    auto* sprite = object->Get<SpriteComponent>();
     if (!sprite)
         return;
     SpinLockGuard guard(SpriteListLock);
@@ -518,7 +518,7 @@ void GraphicsEngine::RemoveSprite(GameObject* object)
 {
     if (!object)
         return;
-    if (auto* sprite = dynamic_cast<SpriteComponent*>(object->GetComponent("SpriteComponent")))
+    if (auto* sprite = object->Get<SpriteComponent>())
         RemoveSpriteById(sprite->GetSpriteId());
 }
 

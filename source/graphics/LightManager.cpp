@@ -37,18 +37,11 @@ LightManager::LightManager()
 
 LightManager::~LightManager() = default;
 
-namespace
-{
-// Made once: a std::string of this length built per lookup would allocate each time (particles
-// switch their lights on and off every frame).
-const std::string LightClassName = "LightSourceComponent";
-}
-
 void LightManager::AddLight(GameObject* object)
 {
     if (!object)
         return;
-    auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName));
+    auto* light = object->Get<LightSourceComponent>();
     if (!light)
         return;
     SpinLockGuard guard(LightListLock);
@@ -87,7 +80,7 @@ void LightManager::RemoveLight(GameObject* object)
 {
     if (!object)
         return;
-    if (auto* light = dynamic_cast<LightSourceComponent*>(object->GetComponent(LightClassName)))
+    if (auto* light = object->Get<LightSourceComponent>())
         RemoveLightById(light->lightId);
 }
 

@@ -53,12 +53,12 @@ void LightSourceComponent::OnObjectBecamePrototype()
 
 void LightSourceComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void LightSourceComponent::Init()
 {
-    transform = static_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void LightSourceComponent::Update(float dt)

@@ -28,12 +28,12 @@ SimpleAnimationComponent::SimpleAnimationComponent(Component* prototypeComponent
 
 void SimpleAnimationComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
+    AddDependency(SpriteComponent::ClassName);
 }
 
 void SimpleAnimationComponent::Init()
 {
-    sprite = parent ? dynamic_cast<SpriteComponent*>(parent->GetComponent("SpriteComponent")) : nullptr;
+    sprite = parent ? parent->Get<SpriteComponent>() : nullptr;
     if (!sprite)
         return;
     SpinLockGuard guard(SimpleAnimationLock);

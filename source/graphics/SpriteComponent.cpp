@@ -6,23 +6,18 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/MainThread.h"
+#include "graphics/AnimationComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
 
 namespace
 {
 const char* const NoTexturePath = "ArtAssets/UI_LevelEditor/UI_noTexture.png";
 
-// Made once: a std::string of these lengths built per lookup would allocate for every sprite
-// in every frame.
-const std::string TransformClassName = "TransformComponent";
-const std::string LightClassName = "LightSourceComponent";
-const std::string AnimationClassName = "AnimationComponent";
-const std::string SimpleAnimationClassName = "SimpleAnimationComponent";
-
 // The "Bloom" flag of the object's light.
 
 bool LightBloom(GameObject* parent)
 {
-    auto* light = parent ? dynamic_cast<LightSourceComponent*>(parent->GetComponent(LightClassName)) : nullptr;
+    auto* light = parent ? parent->Get<LightSourceComponent>() : nullptr;
     return light && light->bloom;
 }
 }
@@ -108,7 +103,7 @@ void SpriteComponent::OnObjectBecamePrototype()
 
 void SpriteComponent::AddDependencies()
 {
-    AddDependency(TransformClassName);
+    AddDependency(TransformComponent::ClassName);
 }
 
 void SpriteComponent::BuildMesh()
@@ -129,10 +124,10 @@ void SpriteComponent::Init()
     BuildMesh();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent(AnimationClassName))
+        if (Component* animation = parent->GetComponent(AnimationComponent::ClassName))
             animation->Init();
     }
-    transform = static_cast<TransformComponent*>(GetDependency(TransformClassName));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void SpriteComponent::Reinit()
@@ -143,9 +138,9 @@ void SpriteComponent::Reinit()
         shader.Resolve();
     if (parent)
     {
-        if (Component* animation = parent->GetComponent(AnimationClassName))
+        if (Component* animation = parent->GetComponent(AnimationComponent::ClassName))
             animation->Init();
-        if (Component* simple = parent->GetComponent(SimpleAnimationClassName))
+        if (Component* simple = parent->GetComponent(SimpleAnimationComponent::ClassName))
             simple->Init();
         transform = parent->Get<TransformComponent>();
     }
@@ -153,7 +148,7 @@ void SpriteComponent::Reinit()
 
 void SpriteComponent::Update(float dt)
 {
-    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformClassName)))
+    if (auto* t = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName)))
         layer = t->GetZ();
 }
 

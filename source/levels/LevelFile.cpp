@@ -29,6 +29,7 @@
 #include "serialization/JsonFile.h"
 #include "serialization/JsonFileSet.h"
 #include "serialization/PropertyValue.h"
+#include "graphics/LightSourceComponent.h"
 
 namespace
 {
@@ -573,7 +574,7 @@ private:
 
     void ReadLight(GameObject* object, const Value& value)
     {
-        Component* light = object->GetComponent("LightSourceComponent");
+        Component* light = object->GetComponent(LightSourceComponent::ClassName);
         if (!light || !value.IsObject())
             return;
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
@@ -685,7 +686,7 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
         out.AddMember("Level Name", MakeJsonString(next, a), a);
         element.AddMember("TileLevelSwitchBehaviorComponent", out, a);
     }
-    if (Component* light = object->GetComponent("LightSourceComponent"))
+    if (Component* light = object->GetComponent(LightSourceComponent::ClassName))
         element.AddMember("LightSourceComponent", WriteKeys(LightKeys, light, a), a);
     objects.PushBack(element, a);
 }
@@ -694,12 +695,12 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
 // to that object only and never reaches the archetype.
 bool KeptPerInstance(const std::string& className, const std::string& property)
 {
-    if (className == "TransformComponent")
+    if (className == TransformComponent::ClassName)
         return property == "rotation" || property == "scale" || property == "translation" || property == "Z" ||
                property == "Dynamic Z";
     if (className == "TileLevelSwitchBehavior")
         return property == "Level Name";
-    if (className == "LightSourceComponent")
+    if (className == LightSourceComponent::ClassName)
         return FindKey(LightKeys, property) != nullptr;
     return false;
 }

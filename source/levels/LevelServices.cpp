@@ -7,6 +7,8 @@
 #include "core/Locks.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "particles/EmitterComponent.h"
+#include "particles/ObjectEmitterComponent.h"
 
 std::vector<GameObject*> (*LevelServices::EmitterParticles)(Component*) = nullptr;
 void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;
@@ -21,7 +23,7 @@ bool LevelServices::IsEmitter(const Component* component)
     if (!component)
         return false;
     const std::string& className = component->GetComponentName();
-    return className == "EmitterComponent" || className == "ObjectEmitterComponent";
+    return className == EmitterComponent::ClassName || className == ObjectEmitterComponent::ClassName;
 }
 
 std::vector<GameObject*> LevelServices::ParticlesOf(Component* emitter)

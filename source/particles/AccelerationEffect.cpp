@@ -2,9 +2,8 @@
 
 #include "core/GameObject.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
-#include "physics/PhysicsComponent.h"
 #include "particles/EmitterComponent.h"
+#include "physics/PhysicsComponent.h"
 
 AccelerationEffect::AccelerationEffect(EmitterComponent* owner) : ParticleEffect(owner, "AccelerationEffect", true)
 {
@@ -14,7 +13,7 @@ void AccelerationEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* physics = dynamic_cast<PhysicsComponent*>(particle->GetComponent(ParticleClassNames::Physics));
+    auto* physics = particle->Get<PhysicsComponent>();
     if (!physics)
         return;
     glm::vec2 a = acceleration;

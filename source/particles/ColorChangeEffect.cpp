@@ -5,10 +5,9 @@
 
 #include "core/GameObject.h"
 #include "graphics/SpriteComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/ParticleClassNames.h"
-#include "particles/EmitterComponent.h"
 
 ColorChangeEffect::ColorChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ColorChangeEffect", true)
 {
@@ -18,7 +17,7 @@ void ColorChangeEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* sprite = dynamic_cast<SpriteComponent*>(particle->GetComponent(ParticleClassNames::Sprite));
+    auto* sprite = particle->Get<SpriteComponent>();
     if (sprite && !colors.empty())
         sprite->SetTint(colors.front());
 }

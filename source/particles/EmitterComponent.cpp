@@ -14,7 +14,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/ParticleEffect.h"
 #include "particles/ParticlePools.h"
 
@@ -74,11 +73,11 @@ glm::vec2 Normalised(const glm::vec2& v)
 const char* const TypeNames[] = {"Continuous", "Burst", "Control"};
 }
 
-EmitterComponent::EmitterComponent(GameObject* parent) : Component(parent, "EmitterComponent")
+EmitterComponent::EmitterComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-EmitterComponent::EmitterComponent(Component* prototype, GameObject* parent) : Component(parent, "EmitterComponent")
+EmitterComponent::EmitterComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<EmitterComponent*>(prototype);
@@ -125,14 +124,14 @@ void EmitterComponent::OnObjectBecamePrototype()
 
 void EmitterComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void EmitterComponent::Init()
 {
     accumulator = 0.0f;
     cursorReady = false;
-    transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void EmitterComponent::Update(float dt)
@@ -370,7 +369,7 @@ void EmitterComponent::ShowEditor()
         GameObjectFactory::EnterSingleObjectMode(parent);
         if (GameObject* camera = GameObjectFactory::FindObjectByArchetype("CameraMain"))
         {
-            if (auto* t = camera->Get<TransformComponent>("TransformComponent"))
+            if (auto* t = camera->Get<TransformComponent>())
                 t->SetTranslation(origin + glm::vec2(250.0f, 0.0f));
         }
     }
@@ -389,7 +388,7 @@ void RegisterEmitterComponent()
     registration::enumeration<EmitterType>("Emitter Type")(value("Continuous", EmitterType::Continuous),
                                                            value("Burst", EmitterType::Burst),
                                                            value("Control", EmitterType::Control));
-    ComponentClass<EmitterComponent>("EmitterComponent")
+    ComponentClass<EmitterComponent>(EmitterComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter Type", &EmitterComponent::GetEmitterType, &EmitterComponent::SetEmitterType)

@@ -25,6 +25,7 @@ class TransformComponent;
 class EmitterComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "EmitterComponent";
     explicit EmitterComponent(GameObject* parent);
     EmitterComponent(Component* prototype, GameObject* parent);
     ~EmitterComponent() override;

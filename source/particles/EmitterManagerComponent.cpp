@@ -3,14 +3,13 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "particles/ObjectEmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 
-EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, "EmitterManagerComponent")
+EmitterManagerComponent::EmitterManagerComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 EmitterManagerComponent::EmitterManagerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "EmitterManagerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<EmitterManagerComponent*>(prototype))
@@ -25,8 +24,8 @@ EmitterManagerComponent::~EmitterManagerComponent() = default;
 
 void EmitterManagerComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("ObjectEmitterComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(ObjectEmitterComponent::ClassName);
 }
 
 std::string EmitterManagerComponent::GetEmitterName() const
@@ -43,7 +42,7 @@ void EmitterManagerComponent::Update(float dt)
 {
     if (!emitter)
         return;
-    auto* transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    auto* transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     const float base = transform->GetRotation() * 57.29578f - 90.0f;
@@ -54,7 +53,7 @@ void EmitterManagerComponent::Update(float dt)
 void RegisterEmitterManagerComponent()
 {
     using namespace rttr;
-    ComponentClass<EmitterManagerComponent>("EmitterManagerComponent")
+    ComponentClass<EmitterManagerComponent>(EmitterManagerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &EmitterManagerComponent::GetEmitterName, &EmitterManagerComponent::SetEmitterName)

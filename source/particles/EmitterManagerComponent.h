@@ -10,6 +10,7 @@ class ObjectEmitterComponent;
 class EmitterManagerComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "EmitterManagerComponent";
     explicit EmitterManagerComponent(GameObject* parent);
     // The copy for a clone: the angles, and the emitter linked again by name on the new object.
     EmitterManagerComponent(Component* prototype, GameObject* parent);

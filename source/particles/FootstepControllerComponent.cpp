@@ -5,7 +5,6 @@
 
 #include "core/GameObject.h"
 #include "particles/ObjectEmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "physics/PhysicsComponent.h"
 
 namespace
@@ -20,12 +19,12 @@ bool IsExactlyZero(float value)
 }
 
 FootstepControllerComponent::FootstepControllerComponent(GameObject* parent)
-    : Component(parent, "FootstepControllerComponent")
+    : Component(parent, ClassName)
 {
 }
 
 FootstepControllerComponent::FootstepControllerComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "FootstepControllerComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     if (auto* source = dynamic_cast<FootstepControllerComponent*>(prototype))
@@ -39,7 +38,7 @@ FootstepControllerComponent::~FootstepControllerComponent() = default;
 
 void FootstepControllerComponent::AddDependencies()
 {
-    AddDependency("PhysicsComponent");
+    AddDependency(PhysicsComponent::ClassName);
 }
 
 std::string FootstepControllerComponent::GetEmitterName() const
@@ -56,7 +55,7 @@ void FootstepControllerComponent::Update(float dt)
 {
     if (!emitter)
         return;
-    auto* physics = static_cast<PhysicsComponent*>(GetDependency(ParticleClassNames::Physics));
+    auto* physics = static_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (physics)
     {
         const glm::vec2& v = physics->GetVelocity();
@@ -74,7 +73,7 @@ void FootstepControllerComponent::Update(float dt)
 void RegisterFootstepControllerComponent()
 {
     using namespace rttr;
-    ComponentClass<FootstepControllerComponent>("FootstepControllerComponent")
+    ComponentClass<FootstepControllerComponent>(FootstepControllerComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emitter", &FootstepControllerComponent::GetEmitterName,

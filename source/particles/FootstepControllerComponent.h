@@ -11,6 +11,7 @@ class ObjectEmitterComponent;
 class FootstepControllerComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "FootstepControllerComponent";
     explicit FootstepControllerComponent(GameObject* parent);
     // The copy for a clone: the moving flag, and the emitter linked again by name.
     FootstepControllerComponent(Component* prototype, GameObject* parent);

@@ -3,10 +3,9 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/Particle.h"
-#include "particles/ParticleClassNames.h"
-#include "physics/PhysicsComponent.h"
 #include "particles/EmitterComponent.h"
+#include "particles/Particle.h"
+#include "physics/PhysicsComponent.h"
 
 GravityEffect::GravityEffect(EmitterComponent* owner) : ParticleEffect(owner, "GravityEffect", true)
 {
@@ -16,7 +15,7 @@ void GravityEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (!transform)
         return;
     floorLevel = transform->GetTranslation().y - distanceToFloor + RandomFloat(-randomDistance, randomDistance);

@@ -5,10 +5,9 @@
 
 #include "core/GameObject.h"
 #include "graphics/LightSourceComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/ParticleClassNames.h"
-#include "particles/EmitterComponent.h"
 
 LightChangeEffect::LightChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "LightChangeEffect", true)
 {
@@ -18,7 +17,7 @@ void LightChangeEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* light = dynamic_cast<LightSourceComponent*>(particle->GetComponent(ParticleClassNames::LightSource));
+    auto* light = particle->Get<LightSourceComponent>();
     if (!light)
         return;
     if (!radii.empty())

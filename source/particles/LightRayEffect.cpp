@@ -5,7 +5,6 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "particles/EmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 
 LightRayEffect::LightRayEffect(EmitterComponent* owner) : ParticleEffect(owner, "LightRayEffect", true)
 {
@@ -15,9 +14,9 @@ void LightRayEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     GameObject* owner = emitter ? emitter->GetParent() : nullptr;
-    auto* origin = owner ? dynamic_cast<TransformComponent*>(owner->GetComponent(ParticleClassNames::Transform)) : nullptr;
+    auto* origin = owner ? owner->Get<TransformComponent>() : nullptr;
     if (!transform || !origin)
         return;
     const glm::vec2 p = transform->GetTranslation();

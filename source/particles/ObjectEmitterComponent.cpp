@@ -8,7 +8,6 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/ParticlePools.h"
 #include "physics/PhysicsComponent.h"
 
@@ -26,12 +25,12 @@ glm::vec2 Normalised(const glm::vec2& v)
 }
 }
 
-ObjectEmitterComponent::ObjectEmitterComponent(GameObject* parent) : Component(parent, "ObjectEmitterComponent")
+ObjectEmitterComponent::ObjectEmitterComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 ObjectEmitterComponent::ObjectEmitterComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "ObjectEmitterComponent")
+    : Component(parent, ClassName)
 {
     Component::operator=(*prototype);
     auto* source = dynamic_cast<ObjectEmitterComponent*>(prototype);
@@ -75,7 +74,7 @@ ObjectEmitterComponent::~ObjectEmitterComponent()
 
 void ObjectEmitterComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void ObjectEmitterComponent::Init()
@@ -84,7 +83,7 @@ void ObjectEmitterComponent::Init()
     accumulator = 0.0f;
     emitting = emitOnPlay;
     lifeTimer = emitOnPlay ? emitterLifetime : 0.0f;
-    transform = static_cast<TransformComponent*>(GetDependency(ParticleClassNames::Transform));
+    transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 void ObjectEmitterComponent::Update(float dt)
@@ -292,7 +291,7 @@ void RegisterObjectEmitterComponent()
     using C = ObjectEmitterComponent;
     // The max angle is listed before the min: a file read in this order never refuses a
     // positive min against a max still at 0.
-    ComponentClass<C>("ObjectEmitterComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Emit on Play", &C::emitOnPlay)

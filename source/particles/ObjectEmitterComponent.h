@@ -17,6 +17,7 @@ class TransformComponent;
 class ObjectEmitterComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "ObjectEmitterComponent";
     explicit ObjectEmitterComponent(GameObject* parent);
     ObjectEmitterComponent(Component* prototype, GameObject* parent);
     ~ObjectEmitterComponent() override;

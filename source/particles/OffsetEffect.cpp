@@ -2,7 +2,6 @@
 
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 OffsetEffect::OffsetEffect(EmitterComponent* owner) : ParticleEffect(owner, "OffsetEffect", true)
@@ -13,7 +12,7 @@ void OffsetEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (!transform)
         return;
     transform->SetTranslation(transform->GetTranslation() + offset);

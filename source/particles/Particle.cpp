@@ -11,7 +11,6 @@
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "particles/EmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "physics/PhysicsComponent.h"
 
 const std::string DefaultParticleArchetype = "TestParticle";
@@ -34,8 +33,8 @@ GameObject* MakeObject(const std::string& archetype, bool deferred)
 
 bool Usable(const GameObject* object)
 {
-    return object && object->GetComponent(ParticleClassNames::Physics) &&
-           object->GetComponent(ParticleClassNames::Transform);
+    return object && object->GetComponent(PhysicsComponent::ClassName) &&
+           object->GetComponent(TransformComponent::ClassName);
 }
 
 // Out of the world list when it is there, freed at the end of the frame (a loading thread may
@@ -58,7 +57,7 @@ Particle::Particle(float lifetimeSeconds, float particleSpeed, const std::string
 void Particle::Build(const std::string& archetype, bool deferred)
 {
     object = MakeObject(archetype, deferred);
-    if (object && !object->GetComponent(ParticleClassNames::Physics))
+    if (object && !object->GetComponent(PhysicsComponent::ClassName))
     {
         TraceLog::SetVerbosity(5);
         ParticlesTrace.Text(3, "Specified object does not have a physics component. Using default particle instead.");
@@ -76,19 +75,19 @@ void Particle::Build(const std::string& archetype, bool deferred)
         return;
     }
 
-    light = dynamic_cast<LightSourceComponent*>(object->GetComponent(ParticleClassNames::LightSource));
+    light = object->Get<LightSourceComponent>();
     if (light)
     {
         hasLight = true;
         light->on = false;
     }
-    sprite = dynamic_cast<SpriteComponent*>(object->GetComponent(ParticleClassNames::Sprite));
+    sprite = object->Get<SpriteComponent>();
     if (sprite)
         GraphicsEngine::RemoveSpriteComponent(sprite);
     spriteId = 0;
     object->ClearActiveFlag();
-    transform = dynamic_cast<TransformComponent*>(object->GetComponent(ParticleClassNames::Transform));
-    physics = dynamic_cast<PhysicsComponent*>(object->GetComponent(ParticleClassNames::Physics));
+    transform = object->Get<TransformComponent>();
+    physics = object->Get<PhysicsComponent>();
     if (transform)
         initialScale = transform->GetScale();
 }
@@ -127,7 +126,7 @@ void Particle::Update(float dt)
         LightManager::RemoveLightSource(light);
     }
     // A particle that carries an emitter of its own takes that emitter's particles down with it.
-    if (auto* own = dynamic_cast<EmitterComponent*>(object->GetComponent(ParticleClassNames::Emitter)))
+    if (auto* own = object->Get<EmitterComponent>())
         own->DeactivateAllParticles();
     // By the component rather than the recorded id: a level that listed the sprite again
     // meanwhile gave it a new id.

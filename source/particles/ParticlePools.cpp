@@ -9,7 +9,6 @@
 #include "core/Utilities.h"
 #include "particles/EmitterComponent.h"
 #include "particles/ObjectEmitterComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "serialization/ArchetypeFile.h"
 
 namespace ParticlePools
@@ -18,7 +17,7 @@ void (*PoolReplaced)(const GameObject*, const std::vector<GameObject*>&, const s
 
 bool IsEmitterClass(const std::string& className)
 {
-    return className == ParticleClassNames::Emitter || className == ParticleClassNames::ObjectEmitter;
+    return className == EmitterComponent::ClassName || className == ObjectEmitterComponent::ClassName;
 }
 
 namespace

@@ -3,7 +3,6 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 RandAngleEffect::RandAngleEffect(EmitterComponent* owner) : ParticleEffect(owner, "RandAngleEffect", true)
@@ -14,7 +13,7 @@ void RandAngleEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (!transform)
         return;
     transform->SetRotation(middleAngle + RandomFloat(-angleRange, angleRange));

@@ -5,7 +5,6 @@
 #include "core/GameObject.h"
 #include "core/Utilities.h"
 #include "graphics/SpriteComponent.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 RandUVEffect::RandUVEffect(EmitterComponent* owner) : ParticleEffect(owner, "RandUVEffect", true)
@@ -16,7 +15,7 @@ void RandUVEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* sprite = dynamic_cast<SpriteComponent*>(particle->GetComponent(ParticleClassNames::Sprite));
+    auto* sprite = particle->Get<SpriteComponent>();
     if (!sprite)
         return;
     if (rows < 1)

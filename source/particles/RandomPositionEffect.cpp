@@ -3,7 +3,6 @@
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
 #include "particles/EmitterComponent.h"
 
 RandomPositionEffect::RandomPositionEffect(EmitterComponent* owner) : ParticleEffect(owner, "RandomPositionEffect", true)
@@ -14,7 +13,7 @@ void RandomPositionEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (!transform)
         return;
     glm::vec2 p = transform->GetTranslation();

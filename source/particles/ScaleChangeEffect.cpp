@@ -5,10 +5,9 @@
 
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
+#include "particles/EmitterComponent.h"
 #include "particles/InterpolateKeyframes.h"
 #include "particles/Particle.h"
-#include "particles/ParticleClassNames.h"
-#include "particles/EmitterComponent.h"
 
 ScaleChangeEffect::ScaleChangeEffect(EmitterComponent* owner) : ParticleEffect(owner, "ScaleChangeEffect", true)
 {
@@ -18,7 +17,7 @@ void ScaleChangeEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* transform = dynamic_cast<TransformComponent*>(particle->GetComponent(ParticleClassNames::Transform));
+    auto* transform = particle->Get<TransformComponent>();
     if (transform && !scales.empty())
         transform->SetScale(scales.front());
 }

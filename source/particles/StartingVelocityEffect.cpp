@@ -2,9 +2,8 @@
 
 #include "core/GameObject.h"
 #include "core/Utilities.h"
-#include "particles/ParticleClassNames.h"
-#include "physics/PhysicsComponent.h"
 #include "particles/EmitterComponent.h"
+#include "physics/PhysicsComponent.h"
 
 StartingVelocityEffect::StartingVelocityEffect(EmitterComponent* owner) : ParticleEffect(owner, "StartingVelocityEffect", true)
 {
@@ -14,7 +13,7 @@ void StartingVelocityEffect::OnEmit(GameObject* particle)
 {
     if (!particle)
         return;
-    auto* physics = dynamic_cast<PhysicsComponent*>(particle->GetComponent(ParticleClassNames::Physics));
+    auto* physics = particle->Get<PhysicsComponent>();
     if (!physics)
         return;
     glm::vec2 v = velocity;

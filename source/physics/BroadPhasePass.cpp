@@ -8,7 +8,6 @@
 #include "core/TransformComponent.h"
 #include "physics/BoxColliderComponent.h"
 #include "physics/CircleColliderComponent.h"
-#include "physics/ClassNames.h"
 #include "physics/CollisionPair.h"
 #include "physics/LineColliderComponent.h"
 
@@ -173,7 +172,7 @@ void BroadPhasePass::MakeBounds(Body& body)
     case ColliderType::Box:
     {
         auto* box = static_cast<BoxColliderComponent*>(collider);
-        auto* t = static_cast<TransformComponent*>(box->GetDependency(ClassNames::Transform));
+        auto* t = static_cast<TransformComponent*>(box->GetDependency(TransformComponent::ClassName));
         if (!t)
             return;
         // Centred with the widened extent against circles, with half the size against walls,
@@ -193,7 +192,7 @@ void BroadPhasePass::MakeBounds(Body& body)
         for (const lineSegment& s : line->GetWorldSegments())
             add(s.x1, s.y1, s.x2, s.y2);
         TransformComponent* t =
-            line->transform ? line->transform : static_cast<TransformComponent*>(line->GetDependency(ClassNames::Transform));
+            line->transform ? line->transform : static_cast<TransformComponent*>(line->GetDependency(TransformComponent::ClassName));
         const glm::vec2 p = t ? t->GetTranslation() : line->position;
         const std::vector<lineSegment>& built = line->GetWorldSegments();
         for (size_t k = 0; k < line->segments.size(); ++k)

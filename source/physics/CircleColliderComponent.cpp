@@ -6,7 +6,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/DebugCircle.h"
 #include "graphics/DebugDraw.h"
-#include "physics/ClassNames.h"
 
 CircleColliderComponent::CircleColliderComponent(GameObject* parent)
     : ColliderComponent(parent, ClassName)
@@ -46,14 +45,14 @@ void CircleColliderComponent::Update(float dt)
 
 void CircleColliderComponent::Init()
 {
-    transform = parent ? parent->Get<TransformComponent>(ClassNames::Transform) : nullptr;
+    transform = parent ? parent->Get<TransformComponent>(TransformComponent::ClassName) : nullptr;
 }
 
 TransformComponent* CircleColliderComponent::GetTransform() const
 {
     if (transform)
         return transform;
-    return static_cast<TransformComponent*>(GetDependency(ClassNames::Transform));
+    return static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
 }
 
 bool CircleColliderComponent::OverlapsCircle(CircleColliderComponent* other)

@@ -5,7 +5,6 @@
 
 #include "core/GameObject.h"
 #include "core/TransformComponent.h"
-#include "physics/ClassNames.h"
 #include "physics/BoxColliderComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/CollisionObjects.h"
@@ -68,8 +67,8 @@ void ColliderComponent::ClearSwitchedOffContacts(const std::vector<GameObject*>&
 
 void ColliderComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("PhysicsComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(PhysicsComponent::ClassName);
 }
 
 void ColliderComponent::CopyColliderFields(const ColliderComponent& source)
@@ -141,8 +140,8 @@ bool ColliderComponent::OverlapsBoxLine(ColliderComponent* lineCollider)
     auto* line = dynamic_cast<LineColliderComponent*>(lineCollider);
     if (!box || !line)
         return false;
-    auto* transform = static_cast<TransformComponent*>(box->GetDependency(ClassNames::Transform));
-    auto* physics = static_cast<PhysicsComponent*>(box->GetDependency(ClassNames::Physics));
+    auto* transform = static_cast<TransformComponent*>(box->GetDependency(TransformComponent::ClassName));
+    auto* physics = static_cast<PhysicsComponent*>(box->GetDependency(PhysicsComponent::ClassName));
     if (!transform)
         return false;
 
@@ -174,8 +173,8 @@ bool ColliderComponent::OverlapsCircleLine(ColliderComponent* lineCollider)
     auto* line = dynamic_cast<LineColliderComponent*>(lineCollider);
     if (!circle || !line)
         return false;
-    auto* transform = static_cast<TransformComponent*>(circle->GetDependency(ClassNames::Transform));
-    auto* physics = static_cast<PhysicsComponent*>(circle->GetDependency(ClassNames::Physics));
+    auto* transform = static_cast<TransformComponent*>(circle->GetDependency(TransformComponent::ClassName));
+    auto* physics = static_cast<PhysicsComponent*>(circle->GetDependency(PhysicsComponent::ClassName));
 
     const std::vector<lineSegment>& segments = line->GetWorldSegments();
     bool result = false;
@@ -196,10 +195,10 @@ void ColliderComponent::ResolveCollision(ColliderComponent* other)
 {
     if (!other)
         return;
-    auto* physicsA = static_cast<PhysicsComponent*>(GetDependency(ClassNames::Physics));
-    auto* transformA = static_cast<TransformComponent*>(GetDependency(ClassNames::Transform));
-    auto* physicsB = static_cast<PhysicsComponent*>(other->GetDependency(ClassNames::Physics));
-    auto* transformB = static_cast<TransformComponent*>(other->GetDependency(ClassNames::Transform));
+    auto* physicsA = static_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
+    auto* transformA = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    auto* physicsB = static_cast<PhysicsComponent*>(other->GetDependency(PhysicsComponent::ClassName));
+    auto* transformB = static_cast<TransformComponent*>(other->GetDependency(TransformComponent::ClassName));
 
     if (isTrigger || other->isTrigger)
         return;

@@ -1,12 +1,18 @@
 #include "physics/CollisionObjects.h"
 
 #include "core/GameObject.h"
-#include "physics/ClassNames.h"
+#include "physics/BoxColliderComponent.h"
+#include "physics/CircleColliderComponent.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
+#include "physics/LineColliderComponent.h"
 
 namespace
 {
+// The player is a class of the game above physics, known here by the name it registers; made
+// once, as a std::string of this length built per lookup would allocate.
+const std::string PlayerBehaviorClassName = "PlayerBehaviorComponent";
+
 // Class names of one length often differ in their first letter; that test comes first.
 bool Same(const std::string& name, const std::string& className)
 {
@@ -29,15 +35,15 @@ CollisionParts FindCollisionParts(GameObject* object)
         if (!c)
             continue;
         const std::string& name = c->GetComponentName();
-        if (!circle && Same(name, ClassNames::CircleCollider))
+        if (!circle && Same(name, CircleColliderComponent::ClassName))
             circle = c;
-        else if (!line && Same(name, ClassNames::LineCollider))
+        else if (!line && Same(name, LineColliderComponent::ClassName))
             line = c;
-        else if (!box && Same(name, ClassNames::BoxCollider))
+        else if (!box && Same(name, BoxColliderComponent::ClassName))
             box = c;
-        else if (!list && Same(name, ClassNames::CollisionList))
+        else if (!list && Same(name, CollisionListComponent::ClassName))
             list = c;
-        else if (!parts.player && Same(name, ClassNames::PlayerBehavior))
+        else if (!parts.player && Same(name, PlayerBehaviorClassName))
             parts.player = true;
     }
     for (Component* c : {circle, line, box})

@@ -4,13 +4,16 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "physics/ClassNames.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/CollisionUpdate.h"
 
 namespace
 {
+// The dodge roll is a class of the game above physics, known here by the name it registers; made
+// once, as a std::string of this length built per lookup would allocate for every pair.
+const std::string DodgeRollClassName = "DodgeRollComponent";
+
 // The object's first component whose class name contains "Behavior", if that one can hear of
 // contacts. Some editor components carry the word without being behaviours; then nobody hears.
 BehaviorComponent* FirstBehavior(GameObject* object)
@@ -25,14 +28,14 @@ BehaviorComponent* FirstBehavior(GameObject* object)
 
 bool IsDodging(GameObject* object)
 {
-    Component* roll = object->GetComponent(ClassNames::DodgeRoll);
+    Component* roll = object->GetComponent(DodgeRollClassName);
     return roll && CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll);
 }
 
 // The dodge roll exists and is not dodging.
 bool HasIdleDodgeRoll(GameObject* object)
 {
-    Component* roll = object->GetComponent(ClassNames::DodgeRoll);
+    Component* roll = object->GetComponent(DodgeRollClassName);
     return roll && !(CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll));
 }
 }

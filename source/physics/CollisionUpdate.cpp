@@ -6,10 +6,9 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
-#include "physics/ClassNames.h"
+#include "physics/BroadPhasePass.h"
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
-#include "physics/BroadPhasePass.h"
 #include "physics/CollisionObjects.h"
 #include "physics/CollisionPair.h"
 

@@ -6,7 +6,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/DebugLines.h"
-#include "physics/ClassNames.h"
 #include "physics/CircleColliderComponent.h"
 
 namespace
@@ -56,13 +55,14 @@ LineColliderComponent::~LineColliderComponent()
 
 void LineColliderComponent::Init()
 {
-    transform = parent ? parent->Get<TransformComponent>(ClassNames::Transform) : nullptr;
+    transform = parent ? parent->Get<TransformComponent>(TransformComponent::ClassName) : nullptr;
 }
 
 void LineColliderComponent::Update(float dt)
 {
     worldSegments.clear();
-    TransformComponent* t = transform ? transform : static_cast<TransformComponent*>(GetDependency(ClassNames::Transform));
+    TransformComponent* t =
+        transform ? transform : static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (t)
         position = t->GetTranslation();
     for (const lineSegment* s : segments)

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/TransformComponent.h"
-#include "physics/ClassNames.h"
 #include "physics/BoxColliderComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
@@ -27,7 +26,8 @@ float Dot(const glm::vec2& a, const glm::vec2& b)
 
 TransformComponent* TransformOf(ColliderComponent* collider)
 {
-    return collider ? static_cast<TransformComponent*>(collider->GetDependency(ClassNames::Transform)) : nullptr;
+    return collider ? static_cast<TransformComponent*>(collider->GetDependency(TransformComponent::ClassName))
+                    : nullptr;
 }
 
 // The box extent the box-circle test uses: the size scaled by 1.91 in double, then halved.

@@ -3,7 +3,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/DebugLines.h"
-#include "physics/ClassNames.h"
 
 PhysicsComponent::PhysicsComponent(GameObject* parent) : Component(parent, ClassName)
 {
@@ -26,7 +25,7 @@ PhysicsComponent::~PhysicsComponent() = default;
 
 void PhysicsComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void PhysicsComponent::Update(float dt)
@@ -35,7 +34,7 @@ void PhysicsComponent::Update(float dt)
     // nothing tunnels through a wall; exactly MaxStep still counts.
     if (dt > MaxStep)
         dt = 0.0f;
-    auto* transform = static_cast<TransformComponent*>(GetDependency(ClassNames::Transform));
+    auto* transform = static_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
         return;
     previousPosition = transform->GetTranslation();

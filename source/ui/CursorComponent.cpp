@@ -12,7 +12,7 @@ namespace
 {
 void SetReticle(GameObject* object, const char* path)
 {
-    if (auto* sprite = object->Get<SpriteComponent>("SpriteComponent"))
+    if (auto* sprite = object->Get<SpriteComponent>())
     {
         sprite->SetSpritePath(path);
         sprite->Init();
@@ -20,11 +20,11 @@ void SetReticle(GameObject* object, const char* path)
 }
 }
 
-CursorComponent::CursorComponent(GameObject* parent) : Component(parent, "CursorComponent")
+CursorComponent::CursorComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Component(parent, "CursorComponent")
+CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<CursorComponent*>(prototype))
     {
@@ -35,7 +35,7 @@ CursorComponent::CursorComponent(Component* prototype, GameObject* parent) : Com
 
 void CursorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void CursorComponent::Update(float dt)
@@ -56,8 +56,8 @@ void CursorComponent::Update(float dt)
     GameObject* camera = FrameLookup::Find("CameraMain", true);
     if (!camera)
         return;
-    auto* cameraTransform = camera->Get<TransformComponent>("TransformComponent");
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* cameraTransform = camera->Get<TransformComponent>();
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (cameraTransform && own)
         own->SetTranslation(cameraTransform->GetTranslation() + FrameLookup::MousePosition());
 }
@@ -65,7 +65,7 @@ void CursorComponent::Update(float dt)
 void RegisterCursorComponent()
 {
     using namespace rttr;
-    ComponentClass<CursorComponent>("CursorComponent")
+    ComponentClass<CursorComponent>(CursorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

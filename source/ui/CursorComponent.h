@@ -10,6 +10,7 @@
 class CursorComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "CursorComponent";
     explicit CursorComponent(GameObject* parent);
     CursorComponent(Component* prototype, GameObject* parent);
     ~CursorComponent() override = default;

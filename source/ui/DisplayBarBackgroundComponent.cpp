@@ -4,12 +4,12 @@
 #include "core/TransformComponent.h"
 
 DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(GameObject* parent)
-    : Component(parent, "DisplayBarBackgroundComponent")
+    : Component(parent, ClassName)
 {
 }
 
 DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DisplayBarBackgroundComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<DisplayBarBackgroundComponent*>(prototype))
     {
@@ -21,7 +21,7 @@ DisplayBarBackgroundComponent::DisplayBarBackgroundComponent(Component* prototyp
 
 void DisplayBarBackgroundComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void DisplayBarBackgroundComponent::SetLockedObject(const std::string& value)
@@ -37,9 +37,9 @@ void DisplayBarBackgroundComponent::Update(float dt)
     if (!locked && !lockedName.empty())
     {
         if (GameObject* followed = GameObjectFactory::FindObjectByArchetype(lockedName))
-            locked = followed->Get<TransformComponent>("TransformComponent");
+            locked = followed->Get<TransformComponent>();
     }
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (locked && own)
         own->SetTranslation(locked->GetTranslation() + offset);
 }
@@ -48,7 +48,7 @@ void RegisterDisplayBarBackgroundComponent()
 {
     using namespace rttr;
     using C = DisplayBarBackgroundComponent;
-    ComponentClass<C>("DisplayBarBackgroundComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Locked Object", &C::GetLockedObject, &C::SetLockedObject)

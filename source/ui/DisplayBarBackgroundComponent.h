@@ -14,6 +14,7 @@ class TransformComponent;
 class DisplayBarBackgroundComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "DisplayBarBackgroundComponent";
     explicit DisplayBarBackgroundComponent(GameObject* parent);
     DisplayBarBackgroundComponent(Component* prototype, GameObject* parent);
     ~DisplayBarBackgroundComponent() override = default;

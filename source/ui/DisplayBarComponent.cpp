@@ -1,16 +1,16 @@
 #include "ui/DisplayBarComponent.h"
 
 #include "behaviors/PoolComponent.h"
+#include "core/TransformComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "core/TransformComponent.h"
 
-DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, "DisplayBarComponent")
+DisplayBarComponent::DisplayBarComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 DisplayBarComponent::DisplayBarComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "DisplayBarComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<DisplayBarComponent*>(prototype))
     {
@@ -26,7 +26,7 @@ DisplayBarComponent::DisplayBarComponent(Component* prototype, GameObject* paren
 
 void DisplayBarComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void DisplayBarComponent::Update(float dt)
@@ -52,8 +52,8 @@ void DisplayBarComponent::Update(float dt)
     if (!background)
         return;
 
-    auto* own = parent->Get<TransformComponent>("TransformComponent");
-    auto* back = background->Get<TransformComponent>("TransformComponent");
+    auto* own = parent->Get<TransformComponent>();
+    auto* back = background->Get<TransformComponent>();
     if (!own || !back)
         return;
     const glm::vec2 backScale = back->GetScale();
@@ -74,7 +74,7 @@ void RegisterDisplayBarComponent()
 {
     using namespace rttr;
     using C = DisplayBarComponent;
-    ComponentClass<C>("DisplayBarComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Size", &C::GetSize, &C::SetSize)

@@ -15,6 +15,7 @@ class PoolComponent;
 class DisplayBarComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "DisplayBarComponent";
     explicit DisplayBarComponent(GameObject* parent);
     DisplayBarComponent(Component* prototype, GameObject* parent);
     ~DisplayBarComponent() override = default;

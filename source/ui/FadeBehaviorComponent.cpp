@@ -25,14 +25,14 @@ FadeBehaviorComponent::FadeBehaviorComponent(Component* prototype, GameObject* p
 
 void FadeBehaviorComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SpriteComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
 }
 
 void FadeBehaviorComponent::Init()
 {
-    transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     raising = false;
     lowering = false;
     step = 0.05f;

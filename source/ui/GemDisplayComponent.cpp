@@ -6,17 +6,17 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
+#include "graphics/SimpleAnimationComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "graphics/SimpleAnimationComponent.h"
 #include "ui/UIPopComponent.h"
 
-GemDisplayComponent::GemDisplayComponent(GameObject* parent) : Component(parent, "GemDisplayComponent")
+GemDisplayComponent::GemDisplayComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 GemDisplayComponent::GemDisplayComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "GemDisplayComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<GemDisplayComponent*>(prototype))
     {
@@ -31,8 +31,8 @@ GemDisplayComponent::GemDisplayComponent(Component* prototype, GameObject* paren
 
 void GemDisplayComponent::AddDependencies()
 {
-    AddDependency("SimpleAnimationComponent");
-    AddDependency("UIPopComponent");
+    AddDependency(SimpleAnimationComponent::ClassName);
+    AddDependency(UIPopComponent::ClassName);
 }
 
 void GemDisplayComponent::Init()
@@ -42,7 +42,7 @@ void GemDisplayComponent::Init()
 
 void GemDisplayComponent::Update(float dt)
 {
-    auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
+    auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName));
     if (level.Changed())
         inventory = nullptr;
     Level* current = GetCurrentLevel();
@@ -50,14 +50,14 @@ void GemDisplayComponent::Update(float dt)
     {
         GameObject* player = current ? current->FindObject(playerName) : nullptr;
         if (player)
-            inventory = player->Get<InventoryComponent>("InventoryComponent");
+            inventory = player->Get<InventoryComponent>();
         if (!inventory)
             return;
     }
 
     int type = InventoryComponent::EarthFragment;
     GameObject* gunObject = current ? current->FindObject("GunGem") : nullptr;
-    if (auto* gun = gunObject ? gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent") : nullptr)
+    if (auto* gun = gunObject ? gunObject->Get<GunGemBehaviorComponent>() : nullptr)
     {
         if (!gun->IsFireLocked())
             type = InventoryComponent::NormalFragment;
@@ -79,7 +79,7 @@ void GemDisplayComponent::Update(float dt)
     const int frame = indices[entry];
     if (frame != shownFrame)
     {
-        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency("UIPopComponent")))
+        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency(UIPopComponent::ClassName)))
             pop->TriggerPop();
         shownFrame = frame;
     }
@@ -122,7 +122,7 @@ void RegisterGemDisplayComponent()
 {
     using namespace rttr;
     using C = GemDisplayComponent;
-    ComponentClass<C>("GemDisplayComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

@@ -13,6 +13,7 @@ class InventoryComponent;
 class GemDisplayComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "GemDisplayComponent";
     explicit GemDisplayComponent(GameObject* parent);
     GemDisplayComponent(Component* prototype, GameObject* parent);
     ~GemDisplayComponent() override = default;

@@ -2,9 +2,10 @@
 
 #include "behaviors/GunGemBehaviorComponent.h"
 #include "core/GameObjectFactory.h"
-#include "ui/FrameLookup.h"
+#include "core/TransformComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
 #include "graphics/SpriteComponent.h"
+#include "ui/FrameLookup.h"
 
 namespace
 {
@@ -13,11 +14,11 @@ const char* const EarthReticle = "ArtAssets\\UI_MenusFonts\\UI_reticle_06.png";
 const char* const FireReticle = "ArtAssets\\UI_MenusFonts\\UI_reticle_07.png";
 }
 
-GunGemUIComponent::GunGemUIComponent(GameObject* parent) : Component(parent, "GunGemUIComponent")
+GunGemUIComponent::GunGemUIComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) : Component(parent, "GunGemUIComponent")
+GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<GunGemUIComponent*>(prototype))
     {
@@ -32,14 +33,14 @@ GunGemUIComponent::GunGemUIComponent(Component* prototype, GameObject* parent) :
 
 void GunGemUIComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void GunGemUIComponent::Init()
 {
     gun = nullptr;
-    sprite = parent->Get<SpriteComponent>("SpriteComponent");
-    animation = parent->Get<SimpleAnimationComponent>("SimpleAnimationComponent");
+    sprite = parent->Get<SpriteComponent>();
+    animation = parent->Get<SimpleAnimationComponent>();
 }
 
 void GunGemUIComponent::Update(float dt)
@@ -50,10 +51,10 @@ void GunGemUIComponent::Update(float dt)
     if (!gun)
     {
         if (GameObject* gunObject = FrameLookup::Find("GunGem"))
-            gun = gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
+            gun = gunObject->Get<GunGemBehaviorComponent>();
     }
     GameObject* cursor = FrameLookup::Find("Cursor");
-    cursorSprite = cursor ? cursor->Get<SpriteComponent>("SpriteComponent") : nullptr;
+    cursorSprite = cursor ? cursor->Get<SpriteComponent>() : nullptr;
     if (gun)
     {
         currentGem = gun->GetCurrentGem();
@@ -115,7 +116,7 @@ void GunGemUIComponent::ApplyGem()
 void RegisterGunGemUIComponent()
 {
     using namespace rttr;
-    ComponentClass<GunGemUIComponent>("GunGemUIComponent")
+    ComponentClass<GunGemUIComponent>(GunGemUIComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "core/Component.h"
 #include "ui/LevelWatch.h"
 
@@ -11,6 +12,7 @@ class SpriteComponent;
 class GunGemUIComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "GunGemUIComponent";
     explicit GunGemUIComponent(GameObject* parent);
     GunGemUIComponent(Component* prototype, GameObject* parent);
     ~GunGemUIComponent() override = default;

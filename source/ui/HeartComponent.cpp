@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "behaviors/PoolComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "graphics/SpriteComponent.h"
 #include "ui/UIPopComponent.h"
 
-HeartComponent::HeartComponent(GameObject* parent) : Component(parent, "HeartComponent")
+HeartComponent::HeartComponent(GameObject* parent) : Component(parent, ClassName)
 {
     for (glm::vec2& corner : uv)
         corner = glm::vec2(0.0f);
@@ -30,8 +30,8 @@ HeartComponent::HeartComponent(Component* prototype, GameObject* parent) : Heart
 
 void HeartComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
-    AddDependency("UIPopComponent");
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(UIPopComponent::ClassName);
 }
 
 int HeartComponent::FillState(float current, float minimum, float maximum, int heartCount, int index)
@@ -60,11 +60,11 @@ void HeartComponent::Update(float dt)
             return;
     }
     const int state = FillState(pool->GetCurrent(), pool->GetMin(), pool->GetMax(), heartCount, index);
-    if (auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent")))
+    if (auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName)))
         sprite->SetUV(uv[state * 2], uv[state * 2 + 1]);
     if (state != shownState)
     {
-        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency("UIPopComponent")))
+        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency(UIPopComponent::ClassName)))
             pop->TriggerPop();
         shownState = state;
     }
@@ -74,7 +74,7 @@ void RegisterHeartComponent()
 {
     using namespace rttr;
     using C = HeartComponent;
-    ComponentClass<C>("HeartComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Object", &C::GetObject, &C::SetObject)

@@ -14,6 +14,7 @@ class PoolComponent;
 class HeartComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "HeartComponent";
     explicit HeartComponent(GameObject* parent);
     HeartComponent(Component* prototype, GameObject* parent);
     ~HeartComponent() override = default;

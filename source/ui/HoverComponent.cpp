@@ -11,11 +11,11 @@ constexpr int HoverFrames = 28;
 constexpr int RestFrame = 29;
 }
 
-HoverComponent::HoverComponent(GameObject* parent) : Component(parent, "HoverComponent")
+HoverComponent::HoverComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Component(parent, "HoverComponent")
+HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<HoverComponent*>(prototype))
     {
@@ -28,10 +28,10 @@ HoverComponent::HoverComponent(Component* prototype, GameObject* parent) : Compo
 
 void HoverComponent::AddDependencies()
 {
-    AddDependency("MenuComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SimpleAnimationComponent");
-    AddDependency("SoundComponent");
+    AddDependency(MenuComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SimpleAnimationComponent::ClassName);
+    AddDependency(SoundComponent::ClassName);
 }
 
 void HoverComponent::SetHoverImage(const std::string& path)
@@ -42,10 +42,10 @@ void HoverComponent::SetHoverImage(const std::string& path)
 
 void HoverComponent::Init()
 {
-    sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
-    menu = dynamic_cast<MenuComponent*>(GetDependency("MenuComponent"));
-    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
-    sound = dynamic_cast<SoundComponent*>(GetDependency("SoundComponent"));
+    sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
+    menu = dynamic_cast<MenuComponent*>(GetDependency(MenuComponent::ClassName));
+    animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName));
+    sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
         return;
     sound->AddSound("LeftClickSoundTag");
@@ -83,7 +83,7 @@ void HoverComponent::Update(float dt)
 void RegisterHoverComponent()
 {
     using namespace rttr;
-    ComponentClass<HoverComponent>("HoverComponent")
+    ComponentClass<HoverComponent>(HoverComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Hover image Sprite Path", &HoverComponent::GetHoverImage, &HoverComponent::SetHoverImage)

@@ -14,6 +14,7 @@ class SpriteComponent;
 class HoverComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "HoverComponent";
     explicit HoverComponent(GameObject* parent);
     HoverComponent(Component* prototype, GameObject* parent);
     ~HoverComponent() override = default;

@@ -2,15 +2,17 @@
 
 #include "behaviors/InventoryComponent.h"
 #include "core/GameObjectFactory.h"
+#include "core/TransformComponent.h"
 #include "graphics/SimpleAnimationComponent.h"
+#include "graphics/SpriteComponent.h"
 #include "ui/UIPopComponent.h"
 
-KeyDisplayComponent::KeyDisplayComponent(GameObject* parent) : Component(parent, "KeyDisplayComponent")
+KeyDisplayComponent::KeyDisplayComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 KeyDisplayComponent::KeyDisplayComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "KeyDisplayComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<KeyDisplayComponent*>(prototype))
     {
@@ -26,10 +28,10 @@ KeyDisplayComponent::KeyDisplayComponent(Component* prototype, GameObject* paren
 
 void KeyDisplayComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
-    AddDependency("SpriteComponent");
-    AddDependency("SimpleAnimationComponent");
-    AddDependency("UIPopComponent");
+    AddDependency(TransformComponent::ClassName);
+    AddDependency(SpriteComponent::ClassName);
+    AddDependency(SimpleAnimationComponent::ClassName);
+    AddDependency(UIPopComponent::ClassName);
 }
 
 void KeyDisplayComponent::SetPlayerName(const std::string& value)
@@ -46,7 +48,7 @@ void KeyDisplayComponent::SetType(int value)
 
 void KeyDisplayComponent::Init()
 {
-    if (auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent")))
+    if (auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName)))
         frameCount = animation->GetFrameCount();
 }
 
@@ -58,17 +60,17 @@ void KeyDisplayComponent::Update(float dt)
     {
         // The player's inventory, whatever "Player Name" says.
         if (GameObject* player = GameObjectFactory::FindObjectByArchetype("Player"))
-            inventory = player->Get<InventoryComponent>("InventoryComponent");
+            inventory = player->Get<InventoryComponent>();
         return;
     }
-    auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency("SimpleAnimationComponent"));
+    auto* animation = dynamic_cast<SimpleAnimationComponent*>(GetDependency(SimpleAnimationComponent::ClassName));
     if (!animation)
         return;
     frameCount = animation->GetFrameCount();
     const int index = inventory->GetCount(type) == 0 ? index0 : index1;
     if (index != shownIndex)
     {
-        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency("UIPopComponent")))
+        if (auto* pop = dynamic_cast<UIPopComponent*>(GetDependency(UIPopComponent::ClassName)))
             pop->TriggerPop();
         shownIndex = index;
     }
@@ -79,7 +81,7 @@ void RegisterKeyDisplayComponent()
 {
     using namespace rttr;
     using C = KeyDisplayComponent;
-    ComponentClass<C>("KeyDisplayComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Player Name", &C::GetPlayerName, &C::SetPlayerName)

@@ -15,6 +15,7 @@ class InventoryComponent;
 class KeyDisplayComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "KeyDisplayComponent";
     explicit KeyDisplayComponent(GameObject* parent);
     KeyDisplayComponent(Component* prototype, GameObject* parent);
     ~KeyDisplayComponent() override = default;

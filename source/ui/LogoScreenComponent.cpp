@@ -3,16 +3,16 @@
 #include <GLFW/glfw3.h>
 
 #include "core/Input.h"
-#include "levels/LevelManager.h"
 #include "graphics/SpriteComponent.h"
+#include "levels/LevelManager.h"
 #include "particles/InterpolateKeyframes.h"
 
-LogoScreenComponent::LogoScreenComponent(GameObject* parent) : Component(parent, "LogoScreenComponent")
+LogoScreenComponent::LogoScreenComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 LogoScreenComponent::LogoScreenComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "LogoScreenComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<LogoScreenComponent*>(prototype))
     {
@@ -28,7 +28,7 @@ LogoScreenComponent::LogoScreenComponent(Component* prototype, GameObject* paren
 
 void LogoScreenComponent::AddDependencies()
 {
-    AddDependency("SpriteComponent");
+    AddDependency(SpriteComponent::ClassName);
 }
 
 void LogoScreenComponent::Update(float dt)
@@ -41,7 +41,7 @@ void LogoScreenComponent::Update(float dt)
             RequestLevelSwitch(menuLevel, 2);
     }
 
-    auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency("SpriteComponent"));
+    auto* sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     const float t = timer;
     float alpha = 0.0f;
     if (t < fadeIn)
@@ -69,7 +69,7 @@ void RegisterLogoScreenComponent()
 {
     using namespace rttr;
     using C = LogoScreenComponent;
-    ComponentClass<C>("LogoScreenComponent")
+    ComponentClass<C>(C::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Fade In Duration", &C::GetFadeInDuration, &C::SetFadeInDuration)

@@ -8,6 +8,7 @@
 class LogoScreenComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "LogoScreenComponent";
     explicit LogoScreenComponent(GameObject* parent);
     LogoScreenComponent(Component* prototype, GameObject* parent);
     ~LogoScreenComponent() override = default;

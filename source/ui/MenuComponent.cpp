@@ -5,9 +5,9 @@
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "core/GameObjectFactory.h"
-#include "ui/FrameLookup.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
+#include "ui/FrameLookup.h"
 #include "ui/MenuAction.h"
 
 namespace
@@ -23,11 +23,11 @@ void CheckSize(glm::vec2 value)
 }
 }
 
-MenuComponent::MenuComponent(GameObject* parent) : Component(parent, "MenuComponent")
+MenuComponent::MenuComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-MenuComponent::MenuComponent(Component* prototype, GameObject* parent) : Component(parent, "MenuComponent")
+MenuComponent::MenuComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     auto* source = dynamic_cast<MenuComponent*>(prototype);
     if (!source)
@@ -55,7 +55,7 @@ MenuComponent::~MenuComponent()
 
 void MenuComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void MenuComponent::SetHalfSize(glm::vec2 value)
@@ -84,7 +84,7 @@ void MenuComponent::Init()
         left = new MenuAction();
     if (!right)
         right = new MenuAction();
-    auto* sound = dynamic_cast<SoundComponent*>(parent ? parent->GetComponent("SoundComponent") : nullptr);
+    auto* sound = dynamic_cast<SoundComponent*>(parent ? parent->GetComponent(SoundComponent::ClassName) : nullptr);
     if (!sound)
         return;
     sound->AddSound("LeftClickSoundTag");
@@ -102,7 +102,7 @@ void MenuComponent::Click(int button, MenuAction* action, bool& latch, const cha
     ActionFrame[button] = frame;
     if (!latch)
     {
-        if (auto* component = dynamic_cast<SoundComponent*>(parent->GetComponent("SoundComponent")))
+        if (auto* component = parent->Get<SoundComponent>())
             component->PlaySound(sound);
         else
             SoundManager::Play(sound);
@@ -116,8 +116,8 @@ void MenuComponent::Update(float dt)
     GameObject* camera = FrameLookup::Find("CameraMain");
     if (!camera)
         return;
-    auto* cameraTransform = camera->Get<TransformComponent>("TransformComponent");
-    auto* own = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+    auto* cameraTransform = camera->Get<TransformComponent>();
+    auto* own = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!cameraTransform || !own)
         return;
     const glm::vec2 m = FrameLookup::MousePosition() + cameraTransform->GetTranslation();
@@ -149,7 +149,7 @@ void MenuComponent::Update(float dt)
 void RegisterMenuComponent()
 {
     using namespace rttr;
-    ComponentClass<MenuComponent>("MenuComponent")
+    ComponentClass<MenuComponent>(MenuComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<const MenuComponent&>()(policy::ctor::as_raw_ptr)

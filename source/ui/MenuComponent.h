@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -13,6 +14,7 @@ struct MenuAction;
 class MenuComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "MenuComponent";
     explicit MenuComponent(GameObject* parent);
     MenuComponent(Component* prototype, GameObject* parent);
     MenuComponent(const MenuComponent& other);

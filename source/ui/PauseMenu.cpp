@@ -80,7 +80,7 @@ void PauseMenu::ShowAsk(int variant)
     else if (GameObject* yes = GameObjectFactory::FindObjectByArchetype("Pause_yes"))
     {
         yes->SetActive(true);
-        if (auto* transform = yes->Get<TransformComponent>("TransformComponent"))
+        if (auto* transform = yes->Get<TransformComponent>())
             transform->SetZ(-2300);
     }
     SetActive("Pause_no", true);

@@ -2,11 +2,11 @@
 
 #include "core/TransformComponent.h"
 
-UIPopComponent::UIPopComponent(GameObject* parent) : Component(parent, "UIPopComponent")
+UIPopComponent::UIPopComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
-UIPopComponent::UIPopComponent(Component* prototype, GameObject* parent) : Component(parent, "UIPopComponent")
+UIPopComponent::UIPopComponent(Component* prototype, GameObject* parent) : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<UIPopComponent*>(prototype))
     {
@@ -21,7 +21,7 @@ UIPopComponent::UIPopComponent(Component* prototype, GameObject* parent) : Compo
 
 void UIPopComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void UIPopComponent::Init()
@@ -39,7 +39,7 @@ void UIPopComponent::Update(float dt)
 {
     if (!transform)
     {
-        transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent"));
+        transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
         if (!transform)
             return;
         transform->SetScale(baseScale);
@@ -71,7 +71,7 @@ void UIPopComponent::Update(float dt)
 void RegisterUIPopComponent()
 {
     using namespace rttr;
-    ComponentClass<UIPopComponent>("UIPopComponent")
+    ComponentClass<UIPopComponent>(UIPopComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Base Scale", &UIPopComponent::GetBaseScale, &UIPopComponent::SetBaseScale)

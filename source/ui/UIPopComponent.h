@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -10,6 +11,7 @@ class TransformComponent;
 class UIPopComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "UIPopComponent";
     explicit UIPopComponent(GameObject* parent);
     UIPopComponent(Component* prototype, GameObject* parent);
     ~UIPopComponent() override = default;

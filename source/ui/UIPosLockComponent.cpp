@@ -2,12 +2,12 @@
 
 #include "core/TransformComponent.h"
 
-UIPosLockComponent::UIPosLockComponent(GameObject* parent) : Component(parent, "UIPosLockComponent")
+UIPosLockComponent::UIPosLockComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }
 
 UIPosLockComponent::UIPosLockComponent(Component* prototype, GameObject* parent)
-    : Component(parent, "UIPosLockComponent")
+    : Component(parent, ClassName)
 {
     if (auto* source = dynamic_cast<UIPosLockComponent*>(prototype))
     {
@@ -20,26 +20,26 @@ UIPosLockComponent::UIPosLockComponent(Component* prototype, GameObject* parent)
 
 void UIPosLockComponent::AddDependencies()
 {
-    AddDependency("TransformComponent");
+    AddDependency(TransformComponent::ClassName);
 }
 
 void UIPosLockComponent::Init()
 {
-    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName)))
         transform->SetScale(scale);
 }
 
 void UIPosLockComponent::Update(float dt)
 {
     // The fixed design space, not the window's size; no camera term.
-    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency("TransformComponent")))
+    if (auto* transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName)))
         transform->SetTranslation({lockPoint.x * 1920.0f * 0.5f + offset.x, lockPoint.y * 1080.0f * 0.5f + offset.y});
 }
 
 void RegisterUIPosLockComponent()
 {
     using namespace rttr;
-    ComponentClass<UIPosLockComponent>("UIPosLockComponent")
+    ComponentClass<UIPosLockComponent>(UIPosLockComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr)
         .property("Lock Point", &UIPosLockComponent::GetLockPoint, &UIPosLockComponent::SetLockPoint)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
@@ -9,6 +10,7 @@
 class UIPosLockComponent : public Component
 {
 public:
+    static inline const std::string ClassName = "UIPosLockComponent";
     explicit UIPosLockComponent(GameObject* parent);
     UIPosLockComponent(Component* prototype, GameObject* parent);
     ~UIPosLockComponent() override = default;
