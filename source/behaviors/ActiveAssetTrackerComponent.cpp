@@ -128,7 +128,7 @@ void ActiveAssetTrackerComponent::Update(float)
         return true;
     }();
     (void)spareNamesMade;
-    collider = dynamic_cast<CircleColliderComponent*>(GetDependency("CircleColliderComponent"));
+    collider = dynamic_cast<CircleColliderComponent*>(GetDependency(CircleColliderComponent::ClassName));
     if (!collider)
         return;
     // A pass that was off, held by a level switch or cut short saw only part of the room (or
