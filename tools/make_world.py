@@ -182,7 +182,8 @@ VARIANTS = [
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 2, "Number needed": 3}}),
     ("DoorDown", "DoorDown_NormalKey",
      {"MainDoorBehaviorComponent": {"Key Required": True, "Key Type": 3, "Number needed": 3}}),
-    ("Pot", "Pot_EnergyOrb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
+    # Not "Pot_EnergyOrb": the tracker would count the pot itself as an enemy.
+    ("Pot", "Pot_Orb", {"BreakableBehaviorComponent": {"Names and Chances": [["EnergyOrb", 1]]}}),
     ("GemSpawner", "GemSpawner_Fire", {"GemSpawnerComponent": {"Object to Spawn": "Key_FireFragment"}}),
     ("GemSpawner", "GemSpawner_Normal", {"GemSpawnerComponent": {"Object to Spawn": "Key_NormalFragment"}}),
     ("Enemy_Dash", "Enemy_Dash_Tough", {"EnemyDashBehaviorComponent": {"Health": 8.0, "Dash Acceleration": 1200.0}}),
@@ -224,10 +225,10 @@ room("OrganicZone_C1", {"W": "OrganicZone_B1", "E": "OrganicZone_D1"},
      note="the east door needs the standard key of A1")
 room("OrganicZone_D1", {"W": "OrganicZone_C1", "E": "OrganicZone_E1"},
      [("Enemy_Spitter_Burst", 0, 200), ("Swirl_Turret", -400, 250), ("HealthPack", 450, -250),
-      ("EnergyOrb", -450, -250)],
-     note="the energy orb counts as an enemy for the doors until it is picked up")
+      ("EnergyOrb", -690, -370)],
+     note="the energy orb hovers in a corner, outside the tracker's circle")
 room("OrganicZone_E1", {"W": "OrganicZone_D1", "S": "OrganicZone_E2"},
-     [("Enemy_Spitter_Fast", -200, 200), ("Key_EarthFragment", 450, 250), ("Pot_EnergyOrb", -450, -200)],
+     [("Enemy_Spitter_Fast", -200, 200), ("Key_EarthFragment", 450, 250), ("Pot_Orb", -690, -370)],
      pits=[(11, 2), (12, 2)])
 room("OrganicZone_E2", {"N": "OrganicZone_E1", "E": "OrganicZone_F2_WELL"},
      [("Enemy_Dash", -300, 150), ("Enemy_Spitter", 300, 200), ("Pot", -450, -250)],
@@ -246,7 +247,7 @@ room("RuinZone_G1", {"S": "RuinZone_G2", "E": "RuinZone_H1"},
      note="the key opens the west door of H2")
 room("RuinZone_H1", {"W": "RuinZone_G1", "S": "RuinZone_H2"},
      [("Enemy_Spitter_Burst", 250, 200), ("Swirl_Turret", -300, 250), ("GemSpawner_Fire", 0, 100),
-      ("Pot_EnergyOrb", 450, -250)],
+      ("Pot_Orb", 690, 370)],
      pits=[(2, 6), (3, 6)], note="the spawner gives a Fire fragment once the room is clear")
 room("RuinZone_H2", {"N": "RuinZone_H1", "W": "RuinZone_G2"},
      [("Enemy_Spitter_Fast", 250, 150), ("Key_FireFragment", 450, 200), ("Pot", -450, 250), ("Rock", 300, -150)],
@@ -391,6 +392,67 @@ def level(name, r):
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# The doors' tracker: a room's doors open only once nothing holding the counted word is left in
+# the tracker's circle. Enemies die and enemy shots run out; anything else holding the word (an
+# energy orb, which stays when touched) must never come into the circle, neither placed nor
+# dropped by a pot, given by a spawner or dropped by an enemy (anywhere the enemy goes).
+
+COUNTED = "Enemy"  # the word the doors ask the tracker for
+# The keys naming the objects another one brings into its room.
+BRINGS = ("Object to Spawn", "Projectile Type", "ProjectileToFire", "Bullet Object", "Fire Bullet", "Earth Bullet")
+
+
+def components(name):
+    return {c["componentName"]: c for c in archetype(name)["Components"]}
+
+
+def counted(name):
+    """True when the tracker's count of the counted word includes objects of this archetype."""
+    return COUNTED[:-2] in name[:-1]
+
+
+def leaves(name):
+    """True when an object of this archetype goes away by itself or by the player's shots."""
+    cs = components(name)
+    enemy = any(k in cs for k in ("EnemyBehaviorComponent", "EnemyDashBehaviorComponent",
+                                  "EnemyModuleBehaviorComponent", "EnemySwirlTurretBehaviorComponent"))
+    return enemy or "ProjectileBehaviorComponent" in cs  # a shot's flight time runs out
+
+
+def brought(name, seen=()):
+    """The archetypes an object of this archetype can bring into the room, itself first."""
+    out = [name]
+    for c in archetype(name)["Components"]:
+        names = [c[k] for k in BRINGS if isinstance(c.get(k), str) and c[k]]
+        names += [drop[0] for drop in c.get("Names and Chances", [])]
+        for n in names:
+            if n not in seen and n != name:
+                out += brought(n, seen + (name,))
+    return out
+
+
+def reach(name):
+    """How far from its place an object of this archetype can be counted: its collider and its hover."""
+    cs = components(name)
+    radius = float(cs["CircleColliderComponent"]["radius"]) if "CircleColliderComponent" in cs else None
+    if radius is None:
+        return None  # no collider, never counted
+    hover = float(cs["EnergyOrbBehaviorComponent"]["HoverAmount"]) / 2 if "EnergyOrbBehaviorComponent" in cs else 0.0
+    return radius + hover
+
+
+def check_tracker(name, r):
+    circle = float(components("Tracker")["CircleColliderComponent"]["radius"])
+    for arch, x, y in r["things"]:
+        for b in brought(arch):
+            extent = reach(b)
+            carried = b != arch and leaves(arch)  # by a walking enemy
+            if counted(b) and not leaves(b) and extent is not None and (carried or math.hypot(x, y) <= circle + extent):
+                raise SystemExit("%s: %s at (%d, %d) brings %s, which the tracker counts and which never leaves"
+                                 % (name, arch, x, y, b))
+
+
 def camera_transform():
     return {"rotation": 0.0, "scale": [1.0, 1.0], "translation": [0.0, 0.0], "z": 0, "DynamicZ": True}
 
@@ -507,6 +569,7 @@ def main():
             back = ROOMS.get(target)
             if back is not None and back["exits"].get(OPPOSITE[side]) != name:
                 raise SystemExit("%s: the %s exit leads to %s, which has no way back" % (name, side, target))
+        check_tracker(name, r)
         write(os.path.join(LEVELS, name + ".json"), level(name, r))
         written += 1
     with open(os.path.join(DATA, "Source", "Tileset.txt"), "w", newline="\n") as f:

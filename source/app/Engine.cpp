@@ -184,8 +184,7 @@ Engine::Engine()
     }
 
     camera = Camera();
-    SteadyFrameClock clock;
-    times.frameEnd = clock.Now();
+    times.frameEnd = frameClock->Now();
 
     InputInit();
     SeedRandom();
@@ -229,6 +228,12 @@ Engine::~Engine()
     ReleaseAtlasCache();
     ReleaseTextureCache();
     systems.clear();
+}
+
+void Engine::SetFrameClock(FrameClock* clock)
+{
+    frameClock = clock ? clock : &steadyClock;
+    times.frameEnd = frameClock->Now();
 }
 
 void Engine::Run()
@@ -275,8 +280,7 @@ void Engine::Frame()
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
-    SteadyFrameClock clock;
-    double frameNanoseconds = RunFrameCap(times, clock);
+    double frameNanoseconds = RunFrameCap(times, *frameClock);
     float dt = FrameSeconds(frameNanoseconds);
 
     UpdateFramesPerSecond(frameNanoseconds);
@@ -311,15 +315,7 @@ void Engine::Frame()
     if (IsEditorKeyTriggered() && !GameStateManager::InEditor())
         GameStateManager::PushState(new GSCreateLevel());
 
-    if (PlayerDied)
-        RunDeathStep(fade, deathFadeStarted, respawnPending);
-    if (!LevelSwitchPending && respawnPending)
-        RunRespawnStep(respawnPending);
-    if (LevelSwitchPending && fade->IsIdle())
-    {
-        SwitchToPendingLevel();
-        fade->StartFadeIn(0.05f);
-    }
+    RunLevelSteps(fade, deathFadeStarted, respawnPending);
 
     GameObjectFactory::ProcessDeferredSprites();
     camera.Update();

@@ -28,11 +28,16 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void Run();
+    // One pass of the main loop: what Run does while the window stays open.
+    void Frame();
+    // The clock the frame cap reads from now on (null: the steady clock again). A clock driven
+    // by hand gives every frame the length the caller chooses: a frame whose work already took
+    // the cap's period is neither slept nor spun. Not owned.
+    void SetFrameClock(FrameClock* clock);
 
     GLFWwindow* GetWindow() const { return window; }
 
 private:
-    void Frame();
     void HandleEngineKeys(double frameNanoseconds);
 
     std::vector<System*> systems;
@@ -40,6 +45,8 @@ private:
     FadeBehaviorComponent* fade = nullptr;
     Camera camera;
     FrameTimes times;
+    SteadyFrameClock steadyClock;
+    FrameClock* frameClock = &steadyClock;
     GLFWwindow* window = nullptr;
     bool respawnPending = false;
     bool deathFadeStarted = false;

@@ -186,6 +186,10 @@ void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& res
 void RunRespawnStep(bool& respawnPending)
 {
     respawnPending = false;
+    // A death in the checkpoint level itself brings the dead player back with that level: its
+    // update in this frame has already told of its death once more. That is the death being
+    // undone here, not a new one; left set, it would run the whole sequence a second time.
+    PlayerDied = false;
     GameObject* player = GameObjectFactory::FindObjectByArchetype("Player");
     if (!player)
         return;
@@ -197,4 +201,17 @@ void RunRespawnStep(bool& respawnPending)
     // The checkpoint level's own player may be the one that died (a death in that level).
     if (auto* behavior = player->Get<PlayerBehaviorComponent>())
         behavior->Revive();
+}
+
+void RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending)
+{
+    if (PlayerDied)
+        RunDeathStep(fade, deathFadeStarted, respawnPending);
+    if (!LevelSwitchPending && respawnPending)
+        RunRespawnStep(respawnPending);
+    if (LevelSwitchPending && fade && fade->IsIdle())
+    {
+        SwitchToPendingLevel();
+        fade->StartFadeIn(0.05f);
+    }
 }

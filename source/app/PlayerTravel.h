@@ -28,3 +28,7 @@ void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehav
 // the checkpoint level); the two flags are the engine's.
 void RunDeathStep(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);
 void RunRespawnStep(bool& respawnPending);
+// The main loop's level steps after the systems' updates, in the frame's order: the death step
+// while PlayerDied, the respawn step once the switch to the checkpoint level is done, then a
+// pending switch as soon as the fade is idle, followed by the fade-in (nothing without a fade).
+void RunLevelSteps(FadeBehaviorComponent* fade, bool& deathFadeStarted, bool& respawnPending);

@@ -8,21 +8,17 @@
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "physics/PhysicsComponent.h"
+#include "support/PlayerParts.h"
 
 namespace
 {
-class DodgeRollTest : public BehaviorTest
+class DodgeRollTest : public BehaviorTest, protected PlayerParts
 {
 protected:
     void SetUp() override
     {
         BehaviorTest::SetUp();
-        player = Make("Player");
-        ASSERT_NE(player, nullptr);
-        behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent");
-        roll = player->Get<DodgeRollComponent>("DodgeRollComponent");
-        transform = player->Get<TransformComponent>("TransformComponent");
-        physics = player->Get<PhysicsComponent>("PhysicsComponent");
+        ASSERT_NE(MakeGamePlayer(), nullptr);
         ASSERT_TRUE(behavior && roll && transform && physics);
     }
     // Lets the first update take the shared timing and the cooldown run out.
@@ -55,12 +51,6 @@ protected:
             Release(key);
         return frames + 1;
     }
-
-    GameObject* player = nullptr;
-    PlayerBehaviorComponent* behavior = nullptr;
-    DodgeRollComponent* roll = nullptr;
-    TransformComponent* transform = nullptr;
-    PhysicsComponent* physics = nullptr;
 };
 }
 

@@ -18,29 +18,22 @@
 #include "core/GameObjectFactory.h"
 #include "app/PlayerTravel.h"
 #include "levels/LevelManager.h"
-#include "app/PlayerTravel.h"
 #include "core/TransformComponent.h"
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
+#include "support/PlayerParts.h"
 
 namespace
 {
-class PlayerTest : public BehaviorTest
+class PlayerTest : public BehaviorTest, protected PlayerParts
 {
 protected:
     void SetUp() override
     {
         BehaviorTest::SetUp();
-        player = Make("Player");
-        ASSERT_NE(player, nullptr);
-        behavior = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent");
-        roll = player->Get<DodgeRollComponent>("DodgeRollComponent");
-        health = dynamic_cast<PoolComponent*>(player->GetComponentByName("Health"));
-        physics = player->Get<PhysicsComponent>("PhysicsComponent");
-        transform = player->Get<TransformComponent>("TransformComponent");
-        animator = player->Get<AnimationManagerComponent>("AnimationManagerComponent");
+        ASSERT_NE(MakeGamePlayer(), nullptr);
         ASSERT_TRUE(behavior && roll && health && physics && transform && animator);
     }
     std::string Animation() const { return animator->GetCurrentAnimation(); }
@@ -57,14 +50,6 @@ protected:
         }
         return -1;
     }
-
-    GameObject* player = nullptr;
-    PlayerBehaviorComponent* behavior = nullptr;
-    DodgeRollComponent* roll = nullptr;
-    PoolComponent* health = nullptr;
-    PhysicsComponent* physics = nullptr;
-    TransformComponent* transform = nullptr;
-    AnimationManagerComponent* animator = nullptr;
 };
 }
 
@@ -246,7 +231,8 @@ TEST_F(PlayerTest, DeathWaitsForItsAnimationThenEveryFrameNotifiesAndTheRespawnR
     EXPECT_EQ(Position(), glm::vec2(0.0f, -300.0f));
     EXPECT_EQ(health->GetCurrent(), health->GetMax());
     EXPECT_TRUE(CollisionUpdate::IsEnabled());
-    PlayerDied = false;
+    // The death it told of again in this frame is the one the respawn undoes.
+    EXPECT_FALSE(PlayerDied);
     Frame();
     EXPECT_TRUE(behavior->isAlive);
     EXPECT_FALSE(PlayerDied);
@@ -285,7 +271,6 @@ TEST_F(PlayerTest, CheatWindowOpensOnAlternatePressesAndItsButtonsAct)
     GameObject* gunObject = Make("GunGem");
     ASSERT_NE(gunObject, nullptr);
     auto* gun = gunObject->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
-    auto* inventory = player->Get<InventoryComponent>("InventoryComponent");
 
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();

@@ -16,27 +16,27 @@
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "support/PlayerParts.h"
 
 namespace
 {
-class SpawnerTest : public WorldTest
+class SpawnerTest : public WorldTest, protected PlayerParts
 {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        player = Make("Player");
-        TransformOf(player)->SetTranslation({-300.0f, 0.0f});
+        ASSERT_NE(MakeGamePlayer(), nullptr);
+        transform->SetTranslation({-300.0f, 0.0f});
         spawnerObject = Place("GemSpawner", {200.0f, 100.0f});
         spawner = spawnerObject->Get<GemSpawnerComponent>("GemSpawnerComponent");
         spawner->SetSpawnDelay(0.0f);
     }
-    GameObject* player = nullptr;
     GameObject* spawnerObject = nullptr;
     GemSpawnerComponent* spawner = nullptr;
 };
 
-class WellTest : public WorldTest
+class WellTest : public WorldTest, protected PlayerParts
 {
 protected:
     void SetUp() override
@@ -44,12 +44,9 @@ protected:
         WorldTest::SetUp();
         LevelSwitchPending = false;
         Make("Fade");
-        player = Make("Player");
+        ASSERT_NE(MakeGamePlayer(), nullptr);
         Make("GunGem");
         gun = GameObjectFactory::FindObject("GunGem")->Get<GunGemBehaviorComponent>("GunGemBehaviorComponent");
-        inventory = player->Get<InventoryComponent>("InventoryComponent");
-        behaviour = player->Get<PlayerBehaviorComponent>("PlayerBehaviorComponent");
-        roll = player->Get<DodgeRollComponent>("DodgeRollComponent");
         well = Place("Well", {0.0f, 200.0f})->Get<WellBehaviorComponent>("WellBehaviorComponent");
     }
     void TearDown() override
@@ -69,11 +66,7 @@ protected:
         }
         return frames;
     }
-    GameObject* player = nullptr;
     GunGemBehaviorComponent* gun = nullptr;
-    InventoryComponent* inventory = nullptr;
-    PlayerBehaviorComponent* behaviour = nullptr;
-    DodgeRollComponent* roll = nullptr;
     WellBehaviorComponent* well = nullptr;
 };
 }
@@ -148,7 +141,7 @@ TEST_F(SpawnerTest, WhatCountsAsAnEnemy)
 
 TEST_F(SpawnerTest, NothingGrowsWhileThePlayerIsDead)
 {
-    player->Get<PoolComponent>("PoolComponent")->SetCurrent(0.0f);
+    health->SetCurrent(0.0f);
     spawner->SetSpawnDelay(0.5f);
     Steps(200);
     EXPECT_FALSE(spawner->IsSpawned());
@@ -176,14 +169,14 @@ TEST_F(WellTest, EarthComesFirstAndTakesEveryEarthFragment)
     EXPECT_EQ(well->GetKind(), InventoryComponent::EarthFragment);
     EXPECT_TRUE(roll->GetEnable());
 
-    player->Get<PoolComponent>("PoolComponent")->SetCurrent(1.0f);
+    health->SetCurrent(1.0f);
     well->OnCollision(player);
     EXPECT_EQ(inventory->GetCount(InventoryComponent::EarthFragment), 0);
     EXPECT_EQ(inventory->GetCount(InventoryComponent::FireFragment), 3);
-    EXPECT_EQ(behaviour->checkpointLevel, "TestRoom");
-    EXPECT_FLOAT_EQ(player->Get<PoolComponent>("PoolComponent")->GetCurrent(),
-                    player->Get<PoolComponent>("PoolComponent")->GetMax());
-    EXPECT_TRUE(behaviour->isFrozen);
+    EXPECT_EQ(behavior->checkpointLevel, "TestRoom");
+    EXPECT_FLOAT_EQ(health->GetCurrent(),
+                    health->GetMax());
+    EXPECT_TRUE(behavior->isFrozen);
     EXPECT_FALSE(roll->GetEnable());
     ASSERT_TRUE(well->IsRunning());
 
@@ -195,7 +188,7 @@ TEST_F(WellTest, EarthComesFirstAndTakesEveryEarthFragment)
     EXPECT_LT(frames, 3600);
     EXPECT_FALSE(gun->IsEarthLocked());
     EXPECT_EQ(gun->GetCurrentGem(), 1);
-    EXPECT_FALSE(behaviour->isFrozen);
+    EXPECT_FALSE(behavior->isFrozen);
     EXPECT_TRUE(roll->GetEnable());
     EXPECT_EQ(well->GetOrb(0), nullptr);
     EXPECT_EQ(well->GetGunDummy(), nullptr);
@@ -223,12 +216,12 @@ TEST_F(WellTest, FourNormalFragmentsPrepareNothingButTheWellStillHeals)
     inventory->SetCount(4, InventoryComponent::NormalFragment);
     Steps(5, 1.0f / 60.0f);
     EXPECT_FALSE(well->IsPrepared());
-    player->Get<PoolComponent>("PoolComponent")->SetCurrent(1.0f);
+    health->SetCurrent(1.0f);
     well->OnCollision(player);
     EXPECT_FALSE(well->IsRunning());
-    EXPECT_EQ(behaviour->checkpointLevel, "TestRoom");
-    EXPECT_FLOAT_EQ(player->Get<PoolComponent>("PoolComponent")->GetCurrent(),
-                    player->Get<PoolComponent>("PoolComponent")->GetMax());
+    EXPECT_EQ(behavior->checkpointLevel, "TestRoom");
+    EXPECT_FLOAT_EQ(health->GetCurrent(),
+                    health->GetMax());
     // The roll stays on until a sequence starts.
     EXPECT_TRUE(roll->GetEnable());
     EXPECT_EQ(inventory->GetCount(InventoryComponent::NormalFragment), 4);
@@ -252,7 +245,7 @@ TEST_F(WellTest, ThreeNormalFragmentsOpenThePortalToTheWinScreen)
     EXPECT_LT(well->GetWinCountdown(), 0.0f);
     // The switch waited for the portal to be wholly visible.
     EXPECT_GE(portal->Get<SpriteComponent>("SpriteComponent")->GetTint().a, 0.99f);
-    EXPECT_TRUE(behaviour->isFrozen);
+    EXPECT_TRUE(behavior->isFrozen);
 }
 
 TEST_F(WellTest, WaitsForThePlayer)

@@ -6,6 +6,7 @@
 // copy of the world broken in one small way, which it must report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -369,6 +370,81 @@ Problems EntryPoints(const Parsed& p)
     return out;
 }
 
+// The doors of a room open once the tracker counts no "Enemy" in its circle: the count takes every
+// object whose archetype name without its last letter holds "Ene". Enemies die and enemy shots run
+// out; anything else counted (an energy orb stays when touched) must never come into the circle,
+// placed, dropped by a pot, given by a spawner or dropped by an enemy (anywhere the enemy goes).
+const char* const BringKeys[] = {"Object to Spawn", "Projectile Type", "ProjectileToFire", "Bullet Object",
+                                 "Fire Bullet", "Earth Bullet"};
+bool Counted(const std::string& archetype)
+{
+    return Contains(archetype.substr(0, archetype.empty() ? 0 : archetype.size() - 1), "Ene");
+}
+bool Leaves(const Parsed& p, const std::string& archetype)
+{
+    for (const char* enemy : {"EnemyBehaviorComponent", "EnemyDashBehaviorComponent", "EnemyModuleBehaviorComponent",
+                              "EnemySwirlTurretBehaviorComponent"})
+        if (p.Component(archetype, enemy))
+            return true;
+    return p.Component(archetype, "ProjectileBehaviorComponent") != nullptr; // its flight time runs out
+}
+// The archetypes an object brings into its room, itself first.
+void Brought(const Parsed& p, const std::string& archetype, std::vector<std::string>& out)
+{
+    if (std::find(out.begin(), out.end(), archetype) != out.end())
+        return;
+    out.push_back(archetype);
+    auto it = p.archetypes.find(archetype);
+    if (it == p.archetypes.end() || !it->second.IsObject() || !it->second.HasMember("Components"))
+        return;
+    for (const Value& c : it->second["Components"].GetArray())
+    {
+        for (const char* key : BringKeys)
+            if (c.HasMember(key) && c[key].IsString() && c[key].GetStringLength() > 0)
+                Brought(p, c[key].GetString(), out);
+        if (c.HasMember("Names and Chances"))
+            for (const Value& drop : c["Names and Chances"].GetArray())
+                Brought(p, drop[0].GetString(), out);
+    }
+}
+
+Problems Tracker(const Parsed& p)
+{
+    Problems out;
+    for (const auto& [level, objects] : p.objects)
+    {
+        const Object* tracker = nullptr;
+        bool doors = false;
+        for (const Object& o : objects)
+        {
+            if (o.name == "Tracker" && !tracker)
+                tracker = &o;
+            doors = doors || p.Component(o.archetype, "MainDoorBehaviorComponent") != nullptr;
+        }
+        if (!doors || !tracker)
+            continue;
+        const float circle = p.Radius(tracker->archetype);
+        for (const Object& o : objects)
+        {
+            std::vector<std::string> things;
+            Brought(p, o.archetype, things);
+            for (const std::string& thing : things)
+            {
+                if (!Counted(thing) || Leaves(p, thing) || !p.Component(thing, "CircleColliderComponent"))
+                    continue;
+                float reach = p.Radius(thing);
+                if (const Value* orb = p.Component(thing, "EnergyOrbBehaviorComponent"))
+                    reach += 0.5f * (*orb)["HoverAmount"].GetFloat();
+                const bool carried = thing != o.archetype && Leaves(p, o.archetype); // by a walking enemy
+                if (carried || std::hypot(o.x - tracker->x, o.y - tracker->y) <= circle + reach)
+                    out.push_back(level + ": " + o.name + " brings \"" + thing +
+                                  "\" into the tracker's circle, which holds the doors shut for good");
+            }
+        }
+    }
+    return out;
+}
+
 Problems Fragments(const Parsed& p)
 {
     Problems out;
@@ -582,7 +658,7 @@ struct Check
 const Check Checks[] = {
     {"names", Names},         {"archetype references", ArchetypeReferences}, {"file paths", FilePaths},
     {"level references", LevelReferences}, {"room contents", RoomContents}, {"exits", Exits},
-    {"entry points", EntryPoints}, {"fragments", Fragments}, {"wells", Wells},
+    {"entry points", EntryPoints}, {"tracker", Tracker}, {"fragments", Fragments}, {"wells", Wells},
     {"reachable", Reachable}, {"playable", Playable},
 };
 
@@ -673,8 +749,29 @@ TEST(WorldRules, EachCheckReportsItsBrokenFixture)
         {"entry points", "a pit in the first room",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pit\""); },
          "a pit in the first room"},
+        {"tracker", "an energy orb placed inside the tracker's circle",
+         [](World& w) {
+             std::string& d1 = w.levels["OrganicZone_D1"];
+             Edit(d1, AtOf(d1, "EnergyOrb_1"), Translation(-450, -250));
+         },
+         "OrganicZone_D1: EnergyOrb_1 brings \"EnergyOrb\""},
+        {"tracker", "a pot whose own name holds the counted word",
+         [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Pot\"", "\"object\": \"Pot_EnemyLike\""); w.archetypes["Pot_EnemyLike"] = w.archetypes["Pot"]; },
+         "Pot_1 brings \"Pot_EnemyLike\""},
+        {"tracker", "a pot dropping an energy orb inside the circle",
+         [](World& w) {
+             std::string& e1 = w.levels["OrganicZone_E1"];
+             Edit(e1, AtOf(e1, "Pot_Orb_1"), Translation(-450, -200));
+         },
+         "OrganicZone_E1: Pot_Orb_1 brings \"EnergyOrb\""},
+        {"tracker", "a spawner giving an energy orb",
+         [](World& w) { Edit(w.archetypes["GemSpawner"], "\"Key_EarthFragment\"", "\"EnergyOrb\""); },
+         "OrganicZone_B1: GemSpawner_1 brings \"EnergyOrb\""},
+        {"tracker", "a dashing enemy dropping energy orbs instead of its shots",
+         [](World& w) { Edit(w.archetypes["Enemy_Dash"], "\"Bullet_Enemy_Dash\"", "\"EnergyOrb\""); },
+         "OrganicZone_C1: Enemy_Dash_1 brings \"EnergyOrb\""},
         {"fragments", "a pot dropping a fragment",
-         [](World& w) { Edit(w.archetypes["Pot_EnergyOrb"], "\"EnergyOrb\"", "\"Key_FireFragment\""); },
+         [](World& w) { Edit(w.archetypes["Pot_Orb"], "\"EnergyOrb\"", "\"Key_FireFragment\""); },
          "a pot drops a fragment"},
         {"fragments", "a fourth Earth fragment",
          [](World& w) { Edit(w.levels["OrganicZone_A1"], "\"object\": \"Key_Standard\"", "\"object\": \"Key_EarthFragment\""); },

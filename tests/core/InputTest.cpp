@@ -7,20 +7,10 @@
 #include "core/ActionManager.h"
 #include "core/EngineGlobals.h"
 #include "core/Input.h"
+#include "support/HeldInput.h"
 
 namespace
 {
-// Keys and buttons held by the test.
-class HeldKeys : public KeyStateSource
-{
-public:
-    bool IsKeyDown(int key) override { return keys.count(key) > 0; }
-    bool IsMouseDown(int button) override { return buttons.count(button) > 0; }
-    glm::dvec2 GetCursorPosition() override { return cursor; }
-    std::set<int> keys;
-    std::set<int> buttons;
-    glm::dvec2 cursor{0.0, 0.0};
-};
 
 class InputTest : public testing::Test
 {
@@ -38,7 +28,7 @@ protected:
     // End of a frame: this frame's states become the previous ones.
     void EndFrame() { InputUpdate(); }
 
-    HeldKeys held;
+    HeldInput held;
 };
 
 constexpr int Escape = 256, LeftControl = 341, F7 = 296, L = 76, D = 68;
@@ -178,7 +168,7 @@ TEST(MousePosition, WindowPixelsToScreenSpace)
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.x << "," << c.y;
     }
 
-    HeldKeys held;
+    HeldInput held;
     held.cursor = {0.0, 0.0};
     SetKeyStateSource(&held);
     glm::vec2 corner = GetMousePosition(); // uses the current surface size

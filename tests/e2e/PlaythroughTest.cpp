@@ -1,5 +1,6 @@
-// The game played on its own data, through the real binary: from the logos through the first two
-// rooms, the Earth well and the final well to the win screen, the credits and the quit; and a
+// The game played on its own data, through the real binary: from the logos through the rooms A1
+// to E1 (their enemies shot, their doors opened by clearing them and by the key), the Earth well
+// and the final well to the win screen, the credits and the quit; and a
 // tour of every level through the level selector. The points looked at and clicked are the ones
 // data/WORLD.md lists; the window is 640 x 360, so that frames stay short enough for the physics.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "SceneSupport.h"
+#include "ScreenCensus.h"
 #include "support/GameDriver.h"
 
 namespace
@@ -21,6 +23,8 @@ using scene::Rgb;
 namespace fs = std::filesystem;
 
 constexpr int Width = 640, Height = 360;
+// Where a room's west door stands while it is shut.
+constexpr int WestDoorX = -720;
 
 // Window pixels of a world point (1920 x 1080, origin at the centre, y up).
 int WX(int x) { return (960 + x) * Width / 1920; }
@@ -206,8 +210,101 @@ public:
         Chord("Control_L+grave");
     }
 
+    // The screen sorted into enemies, shots and the player (after Look).
+    scene::Census Census()
+    {
+        census = scene::Sort(shot, scene::View{0, 0, small ? Width : 1920, small ? Height : 1080});
+        return census;
+    }
+    // The player stands just inside a room's west side, whose door has shut behind it: the
+    // room entered from the west holds enemies.
+    bool EnteredFromTheWest()
+    {
+        if (!Look())
+            return false;
+        const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
+        return player.pixels > 0 && player.x < -500.0f && Any(WX(WestDoorX), WY(0), 2, Steel);
+    }
+    // The player is seen within a step of a world point.
+    bool PlayerNear(float x, float y)
+    {
+        if (!Look())
+            return false;
+        const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
+        return player.pixels > 0 && scene::Distance(player, x, y) < 45.0f;
+    }
+    // Short steps with the keys down toward a world point, each after a look at where the
+    // player is, until done holds (every key is up between the steps).
+    bool WalkTo(float x, float y, const std::function<bool()>& done)
+    {
+        return GameDriver::WaitFor(
+            [&] {
+                if (done())
+                    return true;
+                if (!Look())
+                    return false;
+                scene::StepToward(game, Census(), x, y, true);
+                return false;
+            },
+            std::chrono::seconds(300));
+    }
+    // The mouse held on the nearest enemy the screen shows, the player stepping up and down
+    // to leave the line of their shots, until the room's west door has opened and no enemy
+    // has been seen for a few looks.
+    bool FightUntilDoorsOpen()
+    {
+        int unseen = 0;
+        int step = 0;
+        bool held = false;
+        const bool done = GameDriver::WaitFor(
+            [&] {
+                if (!Look())
+                    return false;
+                Census();
+                const scene::Blob player = census.Largest(scene::PlayerBody, scene::PlayerPixels);
+                scene::Blob target;
+                float nearest = 1e9f;
+                for (scene::Kind kind : {scene::Spitter, scene::Dasher})
+                    for (const scene::Blob& b : census.blobs[kind])
+                    {
+                        const float d = player.pixels > 0 ? scene::Distance(b, player) : 0.0f;
+                        if (b.pixels >= scene::EnemyPixels && d < nearest)
+                        {
+                            nearest = d;
+                            target = b;
+                        }
+                    }
+                if (target.pixels == 0)
+                {
+                    if (held)
+                        game.MouseUp(1);
+                    held = false;
+                    ++unseen;
+                    return unseen >= 3 && !Any(WX(WestDoorX), WY(0), 2, Steel);
+                }
+                unseen = 0;
+                Point(WX(static_cast<int>(target.x)), WY(static_cast<int>(target.y)));
+                if (!held)
+                {
+                    game.WaitFrames(1);
+                    game.MouseDown(1);
+                    held = true;
+                }
+                const char* key = (step++ / 3) % 2 ? "w" : "s";
+                game.KeyDown(key);
+                game.WaitFrames(4);
+                game.KeyUp(key);
+                return false;
+            },
+            std::chrono::seconds(300));
+        if (held)
+            game.MouseUp(1);
+        return done;
+    }
+
     GameDriver& game;
     Image shot;
+    scene::Census census;
     bool small = false;
     std::pair<int, int> origin{0, 0};
     std::string last;
@@ -269,12 +366,13 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     // Up and right onto the key: the key display changes; then on right out through the door.
     game.KeyDown("w+d");
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); })) << "the key was not taken";
-    game.KeyUp("w");
+    game.KeyUp("w+d");
 
-    // The next room: the west door closed behind the player, the sentry spitter in front.
-    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-720), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple); }))
-        << "the second room did not come";
-    game.KeyUp("d");
+    // The next room, through the gap of the east door: the west door closed behind the
+    // player, the sentry spitter in front.
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] {
+        return play.Look() && play.Any(WX(WestDoorX), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple);
+    })) << "the second room did not come";
     EXPECT_TRUE(play.Any(WX(-890), WY(400), 5, Gold)) << "the key was not carried into the next room";
     ASSERT_TRUE(game.WaitFrames(30));
     ASSERT_TRUE(play.Look());
@@ -284,14 +382,31 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
         play.Click(WX(-250), WY(150));
         return play.Look() && !play.Any(WX(-250), WY(150), 6, Purple);
     })) << "the sentry did not die";
-    // Left Control + K the rest: the doors open.
-    play.Chord("Control_L+k");
-    ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(-720), WY(0), 2, Steel); })) << "the doors stay shut";
+    // The other spitter too, wherever it walks: the doors open once both are dead.
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of B1 stay shut\n" << play.census.Describe();
     // The spawner's fragment, right of the player: walk onto it.
     game.WaitFrames(150);
-    game.KeyDown("d");
-    ASSERT_TRUE(play.WaitUntil([&] { return play.Box(WX(-818), WY(400), 5) != noEarth; })) << "no Earth fragment taken";
-    game.KeyUp("d");
+    ASSERT_TRUE(play.WalkTo(0, 0, [&] { return play.Box(WX(-818), WY(400), 5) != noEarth; }))
+        << "no Earth fragment taken\n" << play.census.Describe();
+
+    // C1, by the east door: the dasher dies to shots, the doors open, the Earth fragment is
+    // taken, and the standard key of A1 opens the east door.
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); })) << "C1 did not come\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.census.Describe();
+    // Between the pit and the pot first, then on to the fragment.
+    ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.census.Describe();
+    // The fragment display only tells none from some: the gem display counts them.
+    const std::string oneEarth = play.Box(WX(876), WY(462), 6);
+    ASSERT_TRUE(play.WalkTo(450, -200, [&] { return play.Look() && play.Box(WX(876), WY(462), 6) != oneEarth; }))
+        << "the Earth fragment of C1 was not taken\n" << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+        << "the key door of C1 did not let the player into D1\n" << play.census.Describe();
+
+    // D1: its burst spitter dies, the doors open (the room holds nothing else the doors wait
+    // for), and the player walks out east into E1.
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+        << "the player did not leave D1 by its east exit\n" << play.census.Describe();
 
     // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
     // gun its Earth gem (the weapon display turns green). The player walks until the well has

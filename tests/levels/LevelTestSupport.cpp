@@ -232,15 +232,7 @@ Level* LevelTest::WaitForLoaded(const std::string& name)
 void LevelTest::Frame(float dt)
 {
     Factory()->Update(dt);
-    if (PlayerDied)
-        RunDeathStep(fade, deathFadeStarted, respawnPending);
-    if (!LevelSwitchPending && respawnPending)
-        RunRespawnStep(respawnPending);
-    if (LevelSwitchPending && fade && fade->IsIdle())
-    {
-        SwitchToPendingLevel();
-        fade->StartFadeIn(0.05f);
-    }
+    RunLevelSteps(fade, deathFadeStarted, respawnPending);
     GameObjectFactory::ProcessDeferredSprites();
     PurgeDestroyedObjects();
     GameObjectFactory::DestroyMarkedObjects();

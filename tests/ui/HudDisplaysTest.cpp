@@ -22,34 +22,31 @@
 #include "ui/KeyDisplayComponent.h"
 #include "ui/UIPopComponent.h"
 #include "ui/UIPosLockComponent.h"
+#include "support/PlayerParts.h"
 
 namespace
 {
 // A player with a health pool and an inventory, and its gun, in the current level "Room".
-class HudTest : public UiTest
+class HudTest : public UiTest, protected PlayerParts
 {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        player = Make("Player", {"TransformComponent", "PoolComponent", "InventoryComponent"});
-        pool = Part<PoolComponent>(player, "PoolComponent");
-        pool->SetName("Health");
+        TakePlayer(Make("Player", {"TransformComponent", "PoolComponent", "InventoryComponent"}));
+        ASSERT_TRUE(health && inventory);
+        health->SetName("Health");
         SetPool(0, 100, 100);
-        inventory = Part<InventoryComponent>(player, "InventoryComponent");
         gunObject = Make("GunGem", {"TransformComponent", "GunGemBehaviorComponent"});
         gun = Part<GunGemBehaviorComponent>(gunObject, "GunGemBehaviorComponent");
         room = MakeCurrentLevel("Room", {player, gunObject});
     }
     void SetPool(float min, float max, float current)
     {
-        pool->min = min;
-        pool->max = max;
-        pool->curr = current;
+        health->min = min;
+        health->max = max;
+        health->curr = current;
     }
-    GameObject* player = nullptr;
-    PoolComponent* pool = nullptr;
-    InventoryComponent* inventory = nullptr;
     GameObject* gunObject = nullptr;
     GunGemBehaviorComponent* gun = nullptr;
     Level* room = nullptr;
