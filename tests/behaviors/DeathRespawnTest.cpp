@@ -4,6 +4,7 @@
 // level files holding the game's "Player" and "GunGem"; the frame runs the object updates and
 // then the main loop's level steps, as the engine does.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -39,6 +40,38 @@ std::string RoomText(const std::string& name)
            R"( "tileWidth": 128, "tileHeight": 128, "tiles": [], "objects": [)" +
            object("Player") + ", " + object("GunGem") + "]}";
 }
+
+// What the game prints on its standard output while this lives (the level reader tells of every
+// level it parses there). The text goes on to the output afterwards, with the failures reported
+// meanwhile.
+class Printed
+{
+public:
+    Printed() { testing::internal::CaptureStdout(); }
+    ~Printed() { Take(); }
+    // The lines printed that are exactly this one.
+    int Count(const std::string& line)
+    {
+        Take();
+        int n = 0;
+        for (size_t at = text.find(line + "\n"); at != std::string::npos; at = text.find(line + "\n", at + 1))
+            n += at == 0 || text[at - 1] == '\n';
+        return n;
+    }
+
+private:
+    void Take()
+    {
+        if (taken)
+            return;
+        taken = true;
+        text = testing::internal::GetCapturedStdout();
+        std::fputs(text.c_str(), stdout);
+    }
+
+    std::string text;
+    bool taken = false;
+};
 
 class DeathRespawnTest : public BehaviorTest
 {
@@ -147,6 +180,7 @@ TEST_F(DeathRespawnTest, OneDeathGivesOneFadeAndOneSwitchToTheCheckpoint)
         SCOPED_TRACE(c.what);
         GameObject* dying = Enter(c.diesIn);
         ASSERT_NE(dying, nullptr);
+        Printed printed;
         dying->Get<PlayerBehaviorComponent>()->checkpointLevel = c.checkpoint;
         auto* health = dynamic_cast<PoolComponent*>(dying->GetComponentByName("Health"));
         ASSERT_NE(health, nullptr);
@@ -166,6 +200,7 @@ TEST_F(DeathRespawnTest, OneDeathGivesOneFadeAndOneSwitchToTheCheckpoint)
         EXPECT_EQ(GetCurrentLevelName(), c.respawnsIn);
         WaitForPreloads();
         EXPECT_EQ(Listed(c.loadedOnce), 1);
+        EXPECT_EQ(printed.Count(std::string("Started parsing level ") + c.loadedOnce), 1);
 
         // The player stands at the respawn point with full health and walks.
         GameObject* player = GameObjectFactory::FindObjectByArchetype("Player");

@@ -986,12 +986,20 @@ private:
         std::string why = "stuck while " + (doing.empty() ? std::string("entering") : doing);
         const int tracked = view.tracker ? ActiveAssetTrackerComponent::CountTrackedAssets(TrackedWord) : 0;
         int shut = 0;
+        std::string locked;
+        static const char* const Items[] = {"standard key", "Earth fragment", "Fire fragment", "Normal fragment"};
         for (GameObject* door : view.doors)
             if (auto* behavior = door->Get<MainDoorBehaviorComponent>("MainDoorBehaviorComponent"))
+            {
                 shut += behavior->IsOpen() ? 0 : 1;
+                if (!behavior->IsOpen() && behavior->keyRequired && !behavior->IsUnlocked() && behavior->keyType >= 0 &&
+                    behavior->keyType <= 3)
+                    locked += "; " + door->GetName() + " at " + Point(Where(door)) + " is locked and asks for " +
+                              std::to_string(std::max(1, behavior->numberNeeded)) + " " + Items[behavior->keyType];
+            }
         if (shut > 0)
             why += "; " + std::to_string(shut) + " door(s) shut with " + std::to_string(tracked) + " tracked object(s) left" +
-                   (view.tracked.empty() ? std::string() : ": " + Names(view.tracked));
+                   (view.tracked.empty() ? std::string() : ": " + Names(view.tracked)) + locked;
         if (view.inventory)
             why += "; holding keys " + std::to_string(view.inventory->GetCount(InventoryComponent::StandardKey)) +
                    ", Earth " + std::to_string(view.inventory->GetCount(InventoryComponent::EarthFragment)) +

@@ -21,18 +21,9 @@
 #include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "support/GLTestContext.h"
+#include "support/HeldInput.h"
 #include "support/WorldReset.h"
 
-class HeldKeys : public KeyStateSource
-{
-public:
-    bool IsKeyDown(int key) override { return down.count(key) > 0; }
-    bool IsMouseDown(int button) override { return buttons.count(button) > 0; }
-    glm::dvec2 GetCursorPosition() override { return cursor; }
-    std::set<int> down;
-    std::set<int> buttons;
-    glm::dvec2 cursor{0.0, 0.0};
-};
 
 inline void Write(const std::string& path, const std::string& text)
 {
@@ -113,20 +104,20 @@ protected:
 
     void Press(int key)
     {
-        keys.down.insert(key);
+        keys.keys.insert(key);
         Frame();
-        keys.down.erase(key);
+        keys.keys.erase(key);
         Frame();
     }
 
     // The modifiers held down a frame first, then the key with them, then all up again.
     void Chord(const std::set<int>& held, int key)
     {
-        keys.down = held;
+        keys.keys = held;
         Frame();
-        keys.down.insert(key);
+        keys.keys.insert(key);
         Frame();
-        keys.down.clear();
+        keys.keys.clear();
         Frame();
     }
 
@@ -156,6 +147,6 @@ protected:
     }
 
     std::string root;
-    HeldKeys keys;
+    HeldInput keys;
     GSCreateLevel* editor = nullptr;
 };

@@ -270,14 +270,14 @@ void MoveFirstObject(Level* level, float x)
         }
 }
 
-void PressCombo(HeldKeys& keys, std::vector<int> held, int key, const std::function<void()>& frame)
+void PressCombo(HeldInput& keys, std::vector<int> held, int key, const std::function<void()>& frame)
 {
     for (int k : held)
-        keys.down.insert(k);
+        keys.keys.insert(k);
     frame();
-    keys.down.insert(key);
+    keys.keys.insert(key);
     frame();
-    keys.down.clear();
+    keys.keys.clear();
     frame();
 }
 
@@ -333,25 +333,25 @@ TEST_F(EditorStateTest, ShortcutsNeedTheLeftKeysAndNoOpenModal)
     for (const Case& c : cases)
     {
         for (int k : c.held)
-            keys.down.insert(k);
+            keys.keys.insert(k);
         InputUpdate();
-        keys.down.insert(c.key);
+        keys.keys.insert(c.key);
         ImGui::GetIO().DisplaySize = ImVec2(GLTestContext::Width, GLTestContext::Height);
         ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         EXPECT_EQ(GSCreateLevel::ShortcutRequest(), c.request) << c.key;
         ImGui::EndFrame();
-        keys.down.clear();
+        keys.keys.clear();
         InputUpdate();
     }
 
     // With "Confirm Save" open, a second Left Control + S does not act again.
     PressCombo(keys, {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, [this] { Frame(); });
     ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
-    keys.down = {GLFW_KEY_LEFT_CONTROL};
+    keys.keys = {GLFW_KEY_LEFT_CONTROL};
     InputUpdate();
-    keys.down.insert(GLFW_KEY_S);
+    keys.keys.insert(GLFW_KEY_S);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     EXPECT_EQ(GSCreateLevel::ShortcutRequest(), "");

@@ -486,9 +486,9 @@ TEST_F(EditorStateTest, CreateObjectShortcutNeedsLeftShiftUpAndNoModal)
     for (const Case& c : cases)
     {
         for (int k : c.held)
-            keys.down.insert(k);
+            keys.keys.insert(k);
         InputUpdate();
-        keys.down.insert(GLFW_KEY_N);
+        keys.keys.insert(GLFW_KEY_N);
         ImGui::GetIO().DisplaySize = ImVec2(GLTestContext::Width, GLTestContext::Height);
         ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
         ImGui_ImplOpenGL3_NewFrame();
@@ -496,7 +496,7 @@ TEST_F(EditorStateTest, CreateObjectShortcutNeedsLeftShiftUpAndNoModal)
         EXPECT_EQ(GSCreateLevel::CreateObjectShortcut(), c.createObject) << c.held.size();
         EXPECT_EQ(GSCreateLevel::ShortcutRequest(), c.request) << c.held.size();
         ImGui::EndFrame();
-        keys.down.clear();
+        keys.keys.clear();
         InputUpdate();
     }
 
