@@ -124,8 +124,8 @@ TEST(MenuFlow, TheLogosLeadToTheMainMenuWhoseQuitEndsTheGame)
 {
     GameDriver game("MenuFlowLogos");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     StartAtFirstLogo(game, screen);
     ASSERT_TRUE(screen.WaitFor("logo2")) << screen.last;
     ASSERT_TRUE(screen.WaitFor("mainMenu")) << screen.last;
@@ -159,8 +159,8 @@ TEST(MenuFlow, AClickInAHalfSizeWindowHitsTheButtonDrawnUnderThePointer)
 {
     GameDriver game("MenuFlowHalfWindow");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
 
     game.KeyDown("F11");
@@ -198,8 +198,8 @@ TEST(MenuFlow, SpaceSkipsTheLogosAndTheCreditsComeBackToTheMainMenu)
 {
     GameDriver game("MenuFlowSkip");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     StartAtFirstLogo(game, screen);
     game.Tap("space");
     screen.seen.clear();
@@ -225,8 +225,8 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
 {
     GameDriver game("MenuFlowPlay");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
     ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "mainMenu" && ButtonAt(screen, MenuX, PlayY); }));
 

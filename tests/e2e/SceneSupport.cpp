@@ -22,10 +22,20 @@ bool Near(const Rgb& actual, const Rgb& expected, int tolerance)
 
 bool Image::Load(const std::string& png)
 {
+    return Decode("convert '" + png + "' -depth 8 ppm:- 2>/dev/null");
+}
+
+bool Image::LoadOverBlack(const std::string& png)
+{
+    return Decode("convert '" + png + "' -background black -flatten -depth 8 ppm:- 2>/dev/null");
+}
+
+bool Image::Decode(const std::string& command)
+{
     width = height = 0;
     pixels.clear();
     int status = 0;
-    std::string data = GameDriver::Run("convert '" + png + "' -depth 8 ppm:- 2>/dev/null", &status);
+    std::string data = GameDriver::Run(command, &status);
     if (status != 0)
         return false;
     // Binary PPM: "P6", width, height, maximum, one white-space byte, then RGB bytes.
@@ -140,11 +150,8 @@ ScreenNames::ScreenNames(GameDriver& game, const std::vector<std::string>& scree
 {
     for (const std::string& name : screens)
     {
-        const std::string file = game.DataFolder() + "/ArtAssets/UI_Screens/UI_" + name + ".png";
-        const std::string flat = game.DataFolder() + "/ref_" + name + ".png";
-        GameDriver::Run("convert '" + file + "' -background black -flatten PNG24:'" + flat + "'");
         Image full;
-        full.Load(flat);
+        full.LoadOverBlack(game.DataFolder() + "/ArtAssets/UI_Screens/UI_" + name + ".png");
         references[name] = Shrink(full, Width, Height);
     }
     references["black"].Assign(Width, Height, std::vector<unsigned char>(Width * Height * 3, 0));

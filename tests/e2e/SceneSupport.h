@@ -30,6 +30,9 @@ class Image
 {
 public:
     bool Load(const std::string& png);
+    // Loads a picture flattened over black (transparent parts black), as the game draws it over
+    // its cleared screen.
+    bool LoadOverBlack(const std::string& png);
     // Rows of RGB bytes from the top.
     void Assign(int w, int h, std::vector<unsigned char> rgb);
     int Width() const { return width; }
@@ -38,6 +41,9 @@ public:
     Rgb At(int x, int y) const;
 
 private:
+    // Reads the binary PPM that the command prints.
+    bool Decode(const std::string& command);
+
     int width = 0;
     int height = 0;
     std::vector<unsigned char> pixels;
