@@ -351,11 +351,12 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     // C1, by the east door: the dasher dies to shots, the doors open, the Earth fragment is
     // taken, and the standard key of A1 opens the east door.
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); })) << "C1 did not come\n" << play.census.Describe();
+    // The fragment display only tells none from some: the gem display counts them. Its look on
+    // entry is kept, so that a fragment the fight walked over counts too.
+    const std::string oneEarth = play.Box(WX(876), WY(462), 6);
     ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.census.Describe();
     // Between the pit and the pot first, then on to the fragment.
     ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.census.Describe();
-    // The fragment display only tells none from some: the gem display counts them.
-    const std::string oneEarth = play.Box(WX(876), WY(462), 6);
     ASSERT_TRUE(play.WalkTo(450, -200, [&] { return play.Look() && play.Box(WX(876), WY(462), 6) != oneEarth; }))
         << "the Earth fragment of C1 was not taken\n" << play.census.Describe();
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
