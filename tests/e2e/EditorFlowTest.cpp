@@ -119,11 +119,12 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // Closes the modal on screen by its button; false when none is there.
+    // Closes the modal by its button once it is on screen (the line that tells of it may come a
+    // frame before its picture); false when none comes.
     bool CloseModal(const std::string& shotName)
     {
-        const Point button = FindModalButton(shotName);
-        if (button.x < 0)
+        Point button{-1, -1};
+        if (!GameDriver::WaitFor([&] { return (button = FindModalButton(shotName)).x >= 0; }))
             return false;
         return Click(button);
     }
@@ -143,7 +144,6 @@ void StartInTheEditor(GameDriver& game)
     ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] {
         return game.Stdout().find("Level editor: editing ParticleTest") != std::string::npos;
     })) << game.Stdout();
-    ASSERT_TRUE(game.WaitFrames(3));
 }
 
 TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
@@ -154,11 +154,14 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     const std::string level = game.DataFolder() + "/Levels/ParticleTest.json";
     ASSERT_EQ(game.Stdout().find("Level editor: Selector"), std::string::npos) << "a tool is missing:\n" << game.Stdout();
 
+    // The toolbar strip under the menu bar, away from its buttons: the dark style's window, once
+    // the editor's frame is on the screen.
     scene::Image shot;
-    ASSERT_TRUE(scene::Capture(game, "editor-open.png", shot));
-    // The toolbar strip under the menu bar, away from its buttons: the dark style's window.
-    const scene::Rgb strip = shot.At(1400, 30);
-    EXPECT_LT(strip.r + strip.g + strip.b, 3 * 40) << scene::ToString(strip) << " (kept: editor-open.png)";
+    scene::Rgb strip;
+    EXPECT_TRUE(GameDriver::WaitFor([&] {
+        strip = scene::Capture(game, "editor-open.png", shot) ? shot.At(1400, 30) : scene::Rgb();
+        return strip.r >= 0 && strip.r + strip.g + strip.b < 3 * 40;
+    })) << scene::ToString(strip) << " (kept: editor-open.png)";
 
     // Tileset mode, then a floor painted on grid tile 23.
     ASSERT_TRUE(editor.Click(At.map));
@@ -167,10 +170,9 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     ASSERT_TRUE(scene::Capture(game, "editor-grid.png", shot));
     const scene::Rgb empty = shot.At(At.tile23.x, At.tile23.y);
     ASSERT_TRUE(editor.Click(At.tile23));
-    ASSERT_TRUE(game.WaitFrames(2));
-    ASSERT_TRUE(scene::Capture(game, "editor-painted.png", shot));
-    EXPECT_FALSE(scene::Near(shot.At(At.tile23.x, At.tile23.y), empty, 4))
-        << "nothing drawn on tile 23 (kept: editor-grid.png, editor-painted.png)";
+    EXPECT_TRUE(GameDriver::WaitFor([&] {
+        return scene::Capture(game, "editor-painted.png", shot) && !scene::Near(shot.At(At.tile23.x, At.tile23.y), empty, 4);
+    })) << "nothing drawn on tile 23 (kept: editor-grid.png, editor-painted.png)";
 
     editor.Chord("Control_L+s");
     ASSERT_TRUE(editor.WaitForLine("Level editor: Level successfully saved!")) << game.Stdout();

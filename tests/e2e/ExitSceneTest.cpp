@@ -41,12 +41,7 @@ TEST(ExitScene, ATriggerReportsThePlayersContactAndTheLevelSwitches)
     ASSERT_TRUE(scene::WaitForScene(game, firstLevel)) << game.Stdout();
     ASSERT_FALSE(isGreen(centre()));
 
-    game.KeyDown("F11");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120)));
-    game.KeyUp("F11");
-    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }));
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::MakeWindowSmall(game));
 
     ASSERT_TRUE(GameDriver::WaitFor([&] { return scene::Capture(game, "shot.png", shot) && isGreen(centre()); },
                                     std::chrono::seconds(240)))

@@ -37,6 +37,27 @@ bool TurretStands(const Census& census, const Room& room)
     const Blob turret = census.Largest(Turret, TurretPixels);
     return turret.pixels > 0 && Distance(turret, room.turretX, room.turretY) < 120.0f;
 }
+
+// The centre of every pixel of a kind, weighted by the pixels of each patch. A dying spitter's
+// shards fly apart at random, so their largest patch may be any piece far off, the further the
+// longer they flew; the centre of them all stays near where they came from.
+Blob Spread(const Census& census, Kind kind)
+{
+    Blob all;
+    double x = 0.0, y = 0.0;
+    for (const Blob& b : census.blobs[kind])
+    {
+        all.pixels += b.pixels;
+        x += static_cast<double>(b.x) * b.pixels;
+        y += static_cast<double>(b.y) * b.pixels;
+    }
+    if (all.pixels > 0)
+    {
+        all.x = static_cast<float>(x / all.pixels);
+        all.y = static_cast<float>(y / all.pixels);
+    }
+    return all;
+}
 }
 
 // A fight in two rooms of a fixture level pair, with the game's own enemy archetypes: the lobby
@@ -44,97 +65,147 @@ bool TurretStands(const Census& census, const Room& room)
 // behind invisible walls (so that no dash leaves the room area), an exit to the other room and a
 // green marker in a corner of its own that tells the rooms apart.
 //
-// - Lobby: Left Control + K kills the living spitter and dasher; the turret, no enemy, stays.
-// - FoeRoom: the spitter, close enough to notice the player, shoots at it: a pink shot is seen
-//   on its way from the spitter toward the player. Holding the mouse button on the enemies, the
-//   player's bullets kill the spitter (its sprite gone, its shards sprayed where it stood) and
-//   the dasher (faded out and gone).
-// - Back in the lobby, then in FoeRoom again: the dead are not back; the turrets are.
+// The checks below run in their order on one game, started once for them all: each begins where
+// the one before left the player. A check whose predecessor failed is skipped, since the game is
+// not where it begins.
 //
 // The player's own archetypes are the fixture's: a thousand points of health, bullets that fly
 // thirty seconds. As in the other scene tests the window is made small first, so that frames are
 // short enough for the physics step on the software renderer; everything waits for what the
-// screenshots show, the time limits are only there to end a test that hangs.
-TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayDead)
+// screenshots show, the time limits are only there to end a check that hangs.
+class FoeScene : public testing::Test
 {
-    GameDriver game("FoeScene");
-    ASSERT_TRUE(scene::OpenFixture(game, "FoeScene"));
+protected:
+    static void SetUpTestSuite()
+    {
+        game = new GameDriver("FoeScene");
+        census = Census();
+        lastSpitter = Blob();
+        start = Start();
+    }
 
-    scene::Image image;
-    scene::View view;
-    auto look = [&](const std::string& name = "foe.png") {
-        if (!scene::Capture(game, name, image))
+    static void TearDownTestSuite()
+    {
+        delete game;
+        game = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (testing::UnitTest::GetInstance()->current_test_suite()->failed_test_count() > 0)
+            GTEST_SKIP() << "an earlier check failed: the game is not where this one begins";
+        ASSERT_TRUE(start) << start.message();
+    }
+
+    // The game up in the lobby, its window small.
+    static testing::AssertionResult Start()
+    {
+        testing::AssertionResult opened = scene::OpenFixture(*game, "FoeScene");
+        if (!opened)
+            return opened;
+        view = scene::CurrentView(*game);
+        if (!scene::WaitForScene(*game, [] {
+                census = Look();
+                return InRoom(census, Lobby);
+            }))
+            return testing::AssertionFailure() << "no lobby\n" << census.Describe() << game->Stdout();
+        if (!scene::MakeWindowSmall(*game))
+            return testing::AssertionFailure() << "the window was not made small";
+        view = scene::CurrentView(*game);
+        if (view.width != 640)
+            return testing::AssertionFailure() << "the window is " << view.width << " wide";
+        return testing::AssertionSuccess();
+    }
+
+    // A look straight from the X server: a shot crosses the room in about a second, and a look
+    // through files and ImageMagick can take as long on a busy machine.
+    static Census Look()
+    {
+        scene::Image image;
+        if (!scene::Grab(*game, image))
             return Census();
         return Sort(image, view);
-    };
-    // Keeps a picture of a moment the test relies on.
-    auto keep = [&](const std::string& name) {
+    }
+
+    // Keeps a picture of a moment the check relies on.
+    static void Keep(const std::string& name)
+    {
         scene::Image kept;
-        scene::Capture(game, name, kept);
-    };
+        scene::Capture(*game, name, kept);
+    }
 
-    view = scene::CurrentView(game);
-    Census census;
-    ASSERT_TRUE(scene::WaitForScene(game, [&] {
-        census = look();
-        return InRoom(census, Lobby);
-    })) << census.Describe()
-        << game.Stdout();
-    ASSERT_TRUE(scene::MakeWindowSmall(game));
-    view = scene::CurrentView(game);
-    ASSERT_EQ(view.width, 640);
+    // Waits for a census that holds the condition; a picture taken right after is kept under
+    // name.
+    static bool WaitFor(const std::function<bool(const Census&)>& holds, const char* name = "foe.png")
+    {
+        const bool held = GameDriver::WaitFor(
+            [&] {
+                census = Look();
+                return holds(census);
+            },
+            Limit);
+        Keep(name);
+        return held;
+    }
 
-    const std::chrono::seconds limit(300);
     // Walks the player toward a point until the room changes (the marker of the next room
     // shows): short steps of a few of the game's frames with the keys down, each after a look at
     // where the player is. Between the steps every key is up, so the player never walks on
     // unwatched, into the next room and on through its exits.
-    auto walkTo = [&](float x, float y, const Room& next) {
+    static bool WalkTo(float x, float y, const Room& next)
+    {
         return GameDriver::WaitFor(
             [&] {
-                census = look();
+                census = Look();
                 if (InRoom(census, next))
                     return true;
-                StepToward(game, census, x, y);
+                StepToward(*game, census, x, y);
                 return false;
             },
-            limit);
-    };
-    // Waits for a census that holds the condition.
-    auto waitFor = [&](const std::function<bool(const Census&)>& holds, const char* name = "foe.png") {
-        return GameDriver::WaitFor(
-            [&] {
-                census = look(name);
-                return holds(census);
-            },
-            limit);
-    };
+            Limit);
+    }
 
-    // The lobby: both enemies alive, then Left Control + K. Only living enemies die: the turret
-    // stays.
-    ASSERT_TRUE(waitFor([](const Census& c) {
+    static void AimAt(const Blob& at) { game->MouseMove(view.ScreenX(at.x), view.ScreenY(at.y)); }
+
+    static constexpr std::chrono::seconds Limit{300};
+    static inline GameDriver* game = nullptr;
+    static inline testing::AssertionResult start = testing::AssertionFailure();
+    static inline scene::View view;
+    // The last census taken, told in the failure messages.
+    static inline Census census;
+    // Where the spitter of FoeRoom was seen last.
+    static inline Blob lastSpitter;
+};
+
+// Left Control + K kills the lobby's living spitter and dasher; the turret, no enemy, stays.
+TEST_F(FoeScene, LeftControlKKillsTheLobbysEnemiesAndLeavesItsTurret)
+{
+    ASSERT_TRUE(WaitFor([](const Census& c) {
         return c.Largest(Spitter, EnemyPixels).pixels > 0 && c.Largest(Dasher, EnemyPixels).pixels > 0 &&
                InRoom(c, Lobby) && TurretStands(c, Lobby);
     })) << census.Describe();
-    keep("lobby_alive.png");
-    game.KeyDown("Control_L");
-    game.KeyDown("k");
-    ASSERT_TRUE(game.WaitFrames(3));
-    game.KeyUp("k");
-    game.KeyUp("Control_L");
-    // The spitter vanishes at once, the dasher after its second of fading.
-    ASSERT_TRUE(waitFor([](const Census& c) {
+    Keep("lobby_alive.png");
+    // The keys stay down until the picture shows the dead: the spitter vanishes at once, the
+    // dasher after its second of fading. A held K kills nothing more.
+    game->KeyDown("Control_L");
+    game->KeyDown("k");
+    const bool killed = WaitFor([](const Census& c) {
         return c.Total(Spitter) < 10 && c.Total(Dasher) < 10 && InRoom(c, Lobby) && TurretStands(c, Lobby);
-    })) << census.Describe();
-    keep("lobby_debug_killed.png");
+    });
+    game->KeyUp("k");
+    game->KeyUp("Control_L");
+    ASSERT_TRUE(killed) << census.Describe();
+    Keep("lobby_debug_killed.png");
+}
 
-    // Into FoeRoom by the lobby's exit at (600, -380).
-    ASSERT_TRUE(walkTo(600.0f, -380.0f, FoeRoom)) << census.Describe() << game.Stdout();
-
-    // The spitter notices the player standing 370 pixels away and shoots: a shot on its way,
-    // well clear of the spitter, on the line toward the player and nearer to it.
+// Into FoeRoom by the lobby's exit at (600, -380): the spitter notices the player standing 370
+// pixels away and shoots. A shot is seen on its way, well clear of the spitter, on the line
+// toward the player and nearer to it.
+TEST_F(FoeScene, TheSpitterShootsAtThePlayer)
+{
+    ASSERT_TRUE(WalkTo(600.0f, -380.0f, FoeRoom)) << census.Describe() << game->Stdout();
     std::string seen;
-    const bool flying = waitFor(
+    const bool flying = WaitFor(
         [&](const Census& c) {
             const Blob spitter = c.Largest(Spitter, EnemyPixels);
             const Blob player = c.Largest(PlayerBody, PlayerPixels);
@@ -159,36 +230,35 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
             return false;
         },
         "shot_flying.png");
-    ASSERT_TRUE(flying) << "no shot seen between the spitter and the player\n" << census.Describe() << game.Stdout();
+    ASSERT_TRUE(flying) << "no shot seen between the spitter and the player\n" << census.Describe() << game->Stdout();
     RecordProperty("shot", seen);
+    lastSpitter = census.Largest(Spitter, EnemyPixels);
+}
 
-    // Shooting: the mouse on the spitter while it lives, then on the dasher, the button held.
-    // The spitter dies at its third hit: gone from the screen, shards spraying where it stood
-    // (its hit flash makes it look different between hits, so its end is told by the shards).
-    // The dasher dies at its fourth and fades out.
-    Blob lastSpitter = census.Largest(Spitter, EnemyPixels);
+// Holding the mouse button with the pointer on the spitter while it lives, then on the dasher:
+// the spitter dies at its third hit, gone from the screen with its shards sprayed where it stood
+// (its hit flash makes it look different between hits, so its end is told by the shards); the
+// dasher dies at its fourth and fades out.
+TEST_F(FoeScene, BulletsKillTheSpitterIntoShardsAndTheDasher)
+{
     Blob shards;
     bool sawDasher = false;
     int dasherAbsent = 0;
-    auto aimAt = [&](const Blob& at) {
-        game.MouseMove(view.ScreenX(at.x), view.ScreenY(at.y));
-    };
     // The pointer goes into the window before the button goes down: a press outside it is not
     // the game's.
-    aimAt(lastSpitter);
-    ASSERT_TRUE(game.WaitFrames(2));
-    game.MouseDown(1);
-    const bool killed = waitFor(
+    AimAt(lastSpitter);
+    ASSERT_TRUE(game->WaitFrames(2));
+    game->MouseDown(1);
+    const bool killed = WaitFor(
         [&](const Census& c) {
             if (!InRoom(c, FoeRoom))
                 return false;
             const Blob spitter = c.Largest(Spitter, EnemyPixels);
             const Blob dasher = c.Largest(Dasher, EnemyPixels);
-            const Blob shard = c.Largest(Shard, ShardPixels);
-            if (shards.pixels == 0 && shard.pixels > 0 && spitter.pixels == 0)
+            if (shards.pixels == 0 && c.Largest(Shard, ShardPixels).pixels > 0 && spitter.pixels == 0)
             {
-                shards = shard;
-                keep("spitter_shards.png");
+                shards = Spread(c, Shard);
+                Keep("spitter_shards.png");
             }
             if (spitter.pixels > 0)
                 lastSpitter = spitter;
@@ -202,24 +272,31 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
                 ++dasherAbsent;
             }
             if (shards.pixels == 0)
-                aimAt(lastSpitter);
+                AimAt(lastSpitter);
             else if (dasher.pixels > 0)
-                aimAt(dasher);
+                AimAt(dasher);
             return shards.pixels > 0 && spitter.pixels == 0 && sawDasher && dasherAbsent >= 3;
         },
         "shooting.png");
-    game.MouseUp(1);
+    game->MouseUp(1);
     ASSERT_TRUE(killed) << "shards " << shards.pixels << ", dasher seen " << sawDasher << "\n"
-                        << census.Describe() << game.Stdout();
-    EXPECT_LT(Distance(shards, lastSpitter), 250.0f) << "the shards are not where the spitter was";
-    keep("foeroom_killed.png");
-    census = look("foeroom_after.png");
+                        << census.Describe() << game->Stdout();
+    EXPECT_LT(Distance(shards, lastSpitter), 250.0f)
+        << "the shards spread around (" << shards.x << ", " << shards.y << "), the spitter was last at ("
+        << lastSpitter.x << ", " << lastSpitter.y << ")";
+    Keep("foeroom_killed.png");
+    census = Look();
+    Keep("foeroom_after.png");
     EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
     EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
+}
 
-    // Back to the lobby by FoeRoom's exit at (-500, -380), then into FoeRoom again by the
-    // lobby's at (600, -380): in neither room are the dead back, killed by the key or by the
-    // bullets, nor the shards the spitter sprays for a while after its death; the turrets are.
+// Back to the lobby by FoeRoom's exit at (-500, -380), then into FoeRoom again by the lobby's
+// at (600, -380): in neither room are the dead back, killed by the key or by the bullets, nor
+// the shards the spitter sprays for a while after its death; the turrets are. The room is looked
+// at once its marker and turret show: the enemies, were they back, would show with them.
+TEST_F(FoeScene, BackInEachRoomTheDeadStayDeadAndTheTurretsStand)
+{
     struct Return
     {
         float exitX, exitY;
@@ -231,19 +308,22 @@ TEST(FoeScene, SpitterShootsBulletsKillSpitterAndDasherDebugKeyKillsTheDeadStayD
     for (const Return& back : returns)
     {
         SCOPED_TRACE(back.picture);
-        ASSERT_TRUE(walkTo(back.exitX, back.exitY, back.room)) << census.Describe() << game.Stdout();
-        ASSERT_TRUE(game.WaitFrames(20));
-        census = look(back.picture);
-        EXPECT_TRUE(InRoom(census, back.room)) << census.Describe();
-        EXPECT_TRUE(TurretStands(census, back.room)) << census.Describe();
+        ASSERT_TRUE(WalkTo(back.exitX, back.exitY, back.room)) << census.Describe() << game->Stdout();
+        ASSERT_TRUE(WaitFor([&](const Census& c) { return InRoom(c, back.room) && TurretStands(c, back.room); },
+                            back.picture))
+            << census.Describe();
         EXPECT_LT(census.Total(Spitter), 10) << census.Describe();
         EXPECT_LT(census.Total(Dasher), 10) << census.Describe();
         EXPECT_LT(census.Total(Shard), ShardPixels) << census.Describe();
     }
+}
 
-    EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
-    // The enemies found every part they use: no report of a skipped step.
-    EXPECT_EQ(game.Stderr().find("nemy"), std::string::npos) << game.Stderr();
-    ASSERT_TRUE(game.RequestClose());
-    EXPECT_EQ(game.WaitForExit(), 0) << game.Stderr();
+// The enemies found every part they use (no report of a skipped step), every level was found, and
+// the game ends cleanly when its window is closed.
+TEST_F(FoeScene, NothingIsMissingAndTheGameClosesCleanly)
+{
+    EXPECT_EQ(game->Stdout().find("Level not found"), std::string::npos) << game->Stdout();
+    EXPECT_EQ(game->Stderr().find("nemy"), std::string::npos) << game->Stderr();
+    ASSERT_TRUE(game->RequestClose());
+    EXPECT_EQ(game->WaitForExit(), 0) << game->Stderr();
 }

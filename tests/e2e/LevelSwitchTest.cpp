@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/GameDriver.h"
@@ -67,7 +68,6 @@ TEST(LevelSwitch, AFixtureLevelSwitchesToAnotherAndBack)
     // (on a busy machine the level may take longer than the switch's 52 frames to load, and a
     // blind Escape would pause it).
     auto firstLevel = [&] { return centreIs(Red) && Near(PixelAt(shot, StartX, StartY), White); };
-    ASSERT_TRUE(game.WaitFrames(52));
     ASSERT_TRUE(GameDriver::WaitFor(firstLevel)) << game.Stdout();
 
     // Control + L opens the level selector: one button per level file, in the folder's order.
@@ -84,17 +84,19 @@ TEST(LevelSwitch, AFixtureLevelSwitchesToAnotherAndBack)
         game.WaitFrames(2);
         game.MouseUp(1);
     };
-    // Find RoomB's button: the one that turns the centre blue.
+    // RoomB's button: the selector lists the level files in the order the folder gives them,
+    // which the test reads from the same folder.
     int roomB = -1;
-    for (int button = 0; button < 2 && roomB < 0; ++button)
+    int listed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(game.DataFolder() + "/Levels"))
     {
-        click(button);
-        // Long enough for a whole switch, however slow the frames.
-        game.WaitFrames(70);
-        if (centreIs(Blue))
-            roomB = button;
+        if (entry.path().filename() == "RoomB.json")
+            roomB = listed;
+        ++listed;
     }
-    ASSERT_GE(roomB, 0) << "no button switched to RoomB\n" << game.Stdout();
+    ASSERT_EQ(listed, 2);
+    ASSERT_GE(roomB, 0);
+    click(roomB);
     ASSERT_TRUE(GameDriver::WaitFor([&] { return centreIs(Blue) && Near(PixelAt(shot, CentreX, EntryBottomY), White); }))
         << "the arriving player is not at the entry side";
 

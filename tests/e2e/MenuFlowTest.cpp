@@ -12,63 +12,20 @@ namespace
 using scene::Image;
 using scene::Rgb;
 
-// Which of the game's full-screen images the screen shows: each screenshot is shrunk and
-// compared (root mean square error, ImageMagick) with the same images shrunk, and the closest
-// one wins; "black" stands for the covered screen of a fade.
+// Which of the game's full-screen images the screen shows. Each look grabs the screen straight
+// from the X server: a logo shows for a few seconds, and a look through files and ImageMagick
+// can take as long on a busy machine.
 class ScreenReader
 {
 public:
-    explicit ScreenReader(GameDriver& game) : game(game)
-    {
-        const std::string art = game.DataFolder() + "/ArtAssets/";
-        references = {{"logo1", art + "UI_Screens/UI_logo1.png"},       {"logo2", art + "UI_Screens/UI_logo2.png"},
-                      {"mainMenu", art + "UI_Screens/UI_mainMenu.png"}, {"credits1", art + "UI_Screens/UI_credits1.png"},
-                      {"credits2", art + "UI_Screens/UI_credits2.png"}};
-        for (auto& entry : references)
-        {
-            const std::string small = game.DataFolder() + "/ref_" + entry.first + ".png";
-            GameDriver::Run("convert '" + entry.second + "' -background black -flatten -resize 48x27! PNG24:'" + small + "'");
-            entry.second = small;
-        }
-        const std::string black = game.DataFolder() + "/ref_black.png";
-        GameDriver::Run("convert -size 48x27 xc:black PNG24:'" + black + "'");
-        references["black"] = black;
-    }
+    explicit ScreenReader(GameDriver& game) : game(game), names(game, {"logo1", "logo2", "mainMenu", "credits1", "credits2"}) {}
 
-    // The name of the closest image; "unsure" when a second one is nearly as close, "" when no
-    // screenshot could be taken.
+    // The name of the closest image; "unsure" when a second one is nearly as close, "" when the
+    // screen could not be read.
     std::string Now()
     {
-        const std::string shot = game.DataFolder() + "/menus_shot.png";
-        const std::string small = game.DataFolder() + "/menus_small.png";
-        if (!game.Screenshot(shot))
-            return "";
-        GameDriver::Run("convert '" + shot + "' -resize 48x27! PNG24:'" + small + "'");
-        std::string best;
-        double bestDistance = 2.0, secondDistance = 2.0;
-        for (const auto& entry : references)
-        {
-            std::string out = GameDriver::Run("compare -metric RMSE '" + small + "' '" + entry.second + "' null: 2>&1");
-            double distance = 2.0;
-            size_t open = out.find('(');
-            if (open != std::string::npos)
-                std::sscanf(out.c_str() + open + 1, "%lf", &distance);
-            if (distance < bestDistance)
-            {
-                secondDistance = bestDistance;
-                bestDistance = distance;
-                best = entry.first;
-            }
-            else if (distance < secondDistance)
-            {
-                secondDistance = distance;
-            }
-        }
-        // A screen half way through a fade looks nearly as much like two of them: it is none.
-        if (secondDistance - bestDistance < 0.015)
-            best = "unsure";
-        last = best;
-        return best;
+        last = scene::Grab(game, screen) ? names.Name(screen) : "";
+        return last;
     }
 
     // Waits until the screen shows name; every screen seen meanwhile is counted in seen.
@@ -83,21 +40,17 @@ public:
             timeout);
     }
 
-    // The colour at a point of the last screenshot.
-    Rgb At(int x, int y)
-    {
-        Image image;
-        if (!image.Load(game.DataFolder() + "/menus_shot.png"))
-            return {};
-        return image.At(x, y);
-    }
+    // The colour at a point of the last look.
+    Rgb At(int x, int y) const { return screen.At(x, y); }
 
     std::map<std::string, int> seen;
     std::string last;
 
 private:
+
     GameDriver& game;
-    std::map<std::string, std::string> references;
+    scene::ScreenNames names;
+    Image screen;
 };
 
 // The body of a menu button at rest: a steel blue, unlike the backgrounds behind the buttons.
@@ -127,17 +80,13 @@ void Click(GameDriver& game, int x, int y, bool ends = false)
     game.MouseUp(1);
 }
 
-// Starts the game and waits for the first logo. A window that lost the focus before any level
-// was current has paused the game (the fade stands still): Escape resumes it then.
+// Starts the game and waits for the first logo. A game that starts without the focus does not
+// pause on its logos, so nothing needs resuming.
 void StartAtFirstLogo(GameDriver& game, ScreenReader& screen)
 {
     ASSERT_NE(game.WaitForWindow(), 0u) << game.Stdout() << game.Stderr();
     ASSERT_TRUE(game.Focus());
-    if (!screen.WaitFor("logo1", std::chrono::seconds(120)))
-    {
-        game.Tap("Escape");
-        ASSERT_TRUE(screen.WaitFor("logo1")) << "last screen: " << screen.last << "\n" << game.Stdout();
-    }
+    ASSERT_TRUE(screen.WaitFor("logo1")) << "last screen: " << screen.last << "\n" << game.Stdout();
 }
 
 // Starts the game and skips its logos with Space; true once the main menu shows.
@@ -176,8 +125,8 @@ TEST(MenuFlow, TheLogosLeadToTheMainMenuWhoseQuitEndsTheGame)
 {
     GameDriver game("MenuFlowLogos");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     StartAtFirstLogo(game, screen);
     ASSERT_TRUE(screen.WaitFor("logo2")) << screen.last;
     ASSERT_TRUE(screen.WaitFor("mainMenu")) << screen.last;
@@ -211,8 +160,8 @@ TEST(MenuFlow, AClickInAHalfSizeWindowHitsTheButtonDrawnUnderThePointer)
 {
     GameDriver game("MenuFlowHalfWindow");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
 
     game.KeyDown("F11");
@@ -250,8 +199,8 @@ TEST(MenuFlow, SpaceSkipsTheLogosAndTheCreditsComeBackToTheMainMenu)
 {
     GameDriver game("MenuFlowSkip");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     StartAtFirstLogo(game, screen);
     game.Tap("space");
     screen.seen.clear();
@@ -277,8 +226,8 @@ TEST(MenuFlow, PlayShowsTheHudAndThePausePagesLeadBackToTheMainMenu)
 {
     GameDriver game("MenuFlowPlay");
     AddMenuFixture(game);
-    game.Start();
     ScreenReader screen(game);
+    game.Start();
     ASSERT_TRUE(StartAtMainMenu(game, screen)) << screen.last;
     ASSERT_TRUE(GameDriver::WaitFor([&] { return screen.Now() == "mainMenu" && ButtonAt(screen, MenuX, PlayY); }));
 

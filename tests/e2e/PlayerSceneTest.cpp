@@ -87,12 +87,7 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
         return b.found && b.x > 0.52;
     })) << game.Stdout();
 
-    game.KeyDown("F11");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return !game.Info().overrideRedirect; }, std::chrono::seconds(120)));
-    game.KeyUp("F11");
-    game.RunOnDisplay("xdotool windowsize " + std::to_string(game.Window()) + " 640 360");
-    ASSERT_TRUE(GameDriver::WaitFor([&] { return game.Info().width == 640 && game.Info().height == 360; }));
-    ASSERT_TRUE(game.Focus());
+    ASSERT_TRUE(scene::MakeWindowSmall(game));
     origin = scene::WindowOrigin(game);
     width = 640;
     height = 360;
@@ -129,14 +124,15 @@ TEST(PlayerScene, WalksRollsFallsDiesAndWalksAgainAfterTheRespawn)
     ASSERT_TRUE(waitForBlob(walked, 0.5, 0.07, "walk.png", [&] { return walked.x > start.x + 0.015; }))
         << "the player stays at " << walked.x << " from " << start.x;
 
-    // Rolling (five seconds in this room): half transparent.
+    // Rolling (five seconds in this room): half transparent. Space stays down until the picture
+    // shows the roll, since a screenshot of a busy machine may come late or the press may reach
+    // the game late; a held Space starts no second roll.
     game.KeyDown("space");
-    ASSERT_TRUE(game.WaitFrames(2));
+    Blob rolling;
+    const bool rolled =
+        waitForBlob(rolling, 0.5, 0.07, "roll.png", [&] { return rolling.brightness < walked.brightness * 0.8; });
     game.KeyUp("space");
-    Blob rolling = look(0.5, "roll.png");
-    ASSERT_TRUE(rolling.found);
-    EXPECT_LT(rolling.brightness, walked.brightness * 0.8)
-        << "walking " << walked.brightness << ", rolling " << rolling.brightness;
+    ASSERT_TRUE(rolled) << "walking " << walked.brightness << ", rolling " << rolling.brightness;
 
     // On into the pit by the right entry: falls until the health is gone, then the screen fades
     // (the white wall goes dark) and the first level of the zone comes.

@@ -46,28 +46,18 @@ bool Steel(const Rgb& c)
 class Play
 {
 public:
-    explicit Play(GameDriver& game) : game(game)
-    {
-        const std::string art = game.DataFolder() + "/ArtAssets/UI_Screens/";
-        for (const char* name : {"logo1", "logo2", "mainMenu", "credits1", "credits2", "winScreen"})
-            references[name] = Shrunk(art + "UI_" + name + ".png", std::string("ref_") + name);
-        GameDriver::Run("convert -size 48x27 xc:black PNG24:'" + game.DataFolder() + "/ref_black.png'");
-        references["black"] = game.DataFolder() + "/ref_black.png";
-    }
+    explicit Play(GameDriver& game) : game(game), names(game, {"logo1", "logo2", "mainMenu", "credits1", "credits2", "winScreen"}) {}
 
-    // A screenshot of the game window (the whole screen while the window fills it).
+    // A look at the game window (the whole screen while the window fills it), straight from the
+    // X server: a logo shows for a few seconds, and a look through files and ImageMagick can take
+    // as long on a busy machine.
     bool Look()
     {
-        const std::string root = game.DataFolder() + "/play_root.png";
-        if (!game.Screenshot(root))
+        Image root;
+        if (!scene::Grab(game, root))
             return false;
-        if (small)
-            GameDriver::Run("convert '" + root + "' -crop " + std::to_string(Width) + "x" + std::to_string(Height) + "+" +
-                            std::to_string(origin.first) + "+" + std::to_string(origin.second) +
-                            " +repage PNG24:'" + game.DataFolder() + "/play.png'");
-        else
-            GameDriver::Run("cp '" + root + "' '" + game.DataFolder() + "/play.png'");
-        return shot.Load(game.DataFolder() + "/play.png");
+        shot = small ? scene::Crop(root, origin.first, origin.second, Width, Height) : root;
+        return true;
     }
     // The colour at a window pixel of the last look (in the 640 x 360 frame).
     Rgb At(int x, int y) const
@@ -100,29 +90,7 @@ public:
     // Which full-screen picture the window shows ("" when none is clearly closest).
     std::string Screen()
     {
-        if (!Look())
-            return "";
-        const std::string small48 = game.DataFolder() + "/play_small.png";
-        GameDriver::Run("convert '" + game.DataFolder() + "/play.png' -resize 48x27! PNG24:'" + small48 + "'");
-        std::string best;
-        double bestDistance = 2.0, second = 2.0;
-        for (const auto& [name, path] : references)
-        {
-            const std::string out = GameDriver::Run("compare -metric RMSE '" + small48 + "' '" + path + "' null: 2>&1");
-            double d = 2.0;
-            const size_t open = out.find('(');
-            if (open != std::string::npos)
-                std::sscanf(out.c_str() + open + 1, "%lf", &d);
-            if (d < bestDistance)
-            {
-                second = bestDistance;
-                bestDistance = d;
-                best = name;
-            }
-            else if (d < second)
-                second = d;
-        }
-        last = second - bestDistance < 0.015 ? "unsure" : best;
+        last = Look() ? names.Name(shot) : "";
         return last;
     }
     bool WaitForScreen(const std::string& name, std::chrono::seconds timeout = std::chrono::seconds(240))
@@ -310,13 +278,7 @@ public:
     std::string last;
 
 private:
-    std::string Shrunk(const std::string& from, const std::string& name)
-    {
-        const std::string to = game.DataFolder() + "/" + name + ".png";
-        GameDriver::Run("convert '" + from + "' -background black -flatten -resize 48x27! PNG24:'" + to + "'");
-        return to;
-    }
-    std::map<std::string, std::string> references;
+    scene::ScreenNames names;
 };
 
 // The cheat window's buttons.
@@ -326,20 +288,17 @@ void StartAtFirstLogo(GameDriver& game, Play& play)
 {
     ASSERT_NE(game.WaitForWindow(), 0u) << game.Stdout() << game.Stderr();
     ASSERT_TRUE(game.Focus());
-    // A window without the focus at the start has paused the game: Escape resumes it.
-    if (!play.WaitForScreen("logo1", std::chrono::seconds(120)))
-    {
-        game.Tap("Escape");
-        ASSERT_TRUE(play.WaitForScreen("logo1")) << play.last << "\n" << game.Stdout();
-    }
+    // A game that starts without the focus does not pause on its logos: nothing needs resuming.
+    ASSERT_TRUE(play.WaitForScreen("logo1")) << play.last << "\n" << game.Stdout();
 }
 }
 
 TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 {
     GameDriver game("Playthrough");
-    game.Start();
+    // The reader's pictures are made before the game starts: the logos do not wait for them.
     Play play(game);
+    game.Start();
     StartAtFirstLogo(game, play);
     ASSERT_TRUE(play.MakeSmall());
     // The second logo comes by itself; Space goes on to the main menu.
@@ -463,8 +422,8 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 TEST(Playthrough, EveryLevelLoadsThroughTheSelectorWithoutAnError)
 {
     GameDriver game("PlaythroughTour");
-    game.Start();
     Play play(game);
+    game.Start();
     StartAtFirstLogo(game, play);
     ASSERT_TRUE(play.MakeSmall());
     const std::vector<std::string> levels = play.SelectorLevels();

@@ -39,8 +39,10 @@ TEST(StartWithoutFocus, TheFirstLogoShows)
     ASSERT_FALSE(root.empty());
     game.RunOnDisplay("xdotool windowfocus --sync " + root);
 
+    // Looked at straight from the X server: the logo shows for a few seconds, and a look through
+    // files and ImageMagick can take as long on a busy machine.
     scene::Image shot;
-    EXPECT_TRUE(GameDriver::WaitFor([&] { return scene::Capture(game, "shot.png", shot) && LogoShown(shot); }))
+    EXPECT_TRUE(GameDriver::WaitFor([&] { return scene::Grab(game, shot) && LogoShown(shot); }))
         << "centre " << scene::ToString(shot.At(960, 540)) << "\n" << game.Stdout();
 
     ASSERT_TRUE(game.RequestClose());

@@ -94,12 +94,22 @@ public:
     }
 
     // A screenshot into the scratch folder (the last one of a name stays for inspection).
+    // A look straight from the X server: on a busy machine a look through files and ImageMagick
+    // takes long enough for a walking player to pass the place a step waits for. A picture taken
+    // right after is kept under name.
     bool Look(const std::string& name)
     {
-        if (!scene::Capture(game, name, shot))
+        if (!scene::Grab(game, shot))
             return false;
         view = scene::CurrentView(game);
+        kept = name;
         return true;
+    }
+    void Keep()
+    {
+        scene::Image picture;
+        if (!kept.empty())
+            scene::Capture(game, kept, picture);
     }
 
     // Pixels of the area that pass the colour test, in the last screenshot.
@@ -117,7 +127,9 @@ public:
     // Looks again and again until the condition holds of a screenshot.
     bool Until(const std::string& name, const std::function<bool()>& holds, std::chrono::seconds cap = std::chrono::seconds(300))
     {
-        return GameDriver::WaitFor([&] { return Look(name) && holds(); }, cap);
+        const bool held = GameDriver::WaitFor([&] { return Look(name) && holds(); }, cap);
+        Keep();
+        return held;
     }
 
     // The pointer on a point of the world (the game reads it through the window's scale).
@@ -148,6 +160,7 @@ public:
     GameDriver game;
     scene::Image shot;
     scene::View view;
+    std::string kept; // the name of the last look's picture
 };
 
 }

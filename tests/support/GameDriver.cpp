@@ -308,6 +308,81 @@ bool GameDriver::Screenshot(const std::string& path)
     return status == 0 && PngSize(path).first > 0;
 }
 
+bool GameDriver::GrabScreen(int& width, int& height, std::vector<unsigned char>& rgb) const
+{
+    width = height = 0;
+    rgb.clear();
+    // libX11 is loaded at run time, as for RequestClose.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11)
+        return false;
+    auto openDisplay = reinterpret_cast<::Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto defaultScreen = reinterpret_cast<int (*)(::Display*)>(dlsym(x11, "XDefaultScreen"));
+    auto rootWindow = reinterpret_cast<::Window (*)(::Display*, int)>(dlsym(x11, "XRootWindow"));
+    auto displayWidth = reinterpret_cast<int (*)(::Display*, int)>(dlsym(x11, "XDisplayWidth"));
+    auto displayHeight = reinterpret_cast<int (*)(::Display*, int)>(dlsym(x11, "XDisplayHeight"));
+    auto getImage = reinterpret_cast<XImage* (*)(::Display*, Drawable, int, int, unsigned int, unsigned int,
+                                                 unsigned long, int)>(dlsym(x11, "XGetImage"));
+    auto closeDisplay = reinterpret_cast<int (*)(::Display*)>(dlsym(x11, "XCloseDisplay"));
+    bool grabbed = false;
+    if (openDisplay && defaultScreen && rootWindow && displayWidth && displayHeight && getImage && closeDisplay)
+    {
+        if (::Display* x = openDisplay(display.c_str()))
+        {
+            const int screen = defaultScreen(x);
+            const int w = displayWidth(x, screen), h = displayHeight(x, screen);
+            if (XImage* image = getImage(x, rootWindow(x, screen), 0, 0, static_cast<unsigned>(w),
+                                         static_cast<unsigned>(h), ~0UL, ZPixmap))
+            {
+                const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                                    image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+                                    image->byte_order == LSBFirst;
+                rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+                unsigned char* out = rgb.data();
+                for (int y = 0; y < h; ++y)
+                {
+                    const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                                      static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line);
+                    for (int px = 0; px < w; ++px, out += 3)
+                    {
+                        if (direct)
+                        {
+                            out[0] = row[px * 4 + 2];
+                            out[1] = row[px * 4 + 1];
+                            out[2] = row[px * 4];
+                        }
+                        else
+                        {
+                            const unsigned long pixel = image->f.get_pixel(image, px, y);
+                            auto channel = [pixel](unsigned long mask) {
+                                if (mask == 0)
+                                    return static_cast<unsigned char>(0);
+                                unsigned long value = pixel & mask;
+                                while ((mask & 1) == 0)
+                                {
+                                    mask >>= 1;
+                                    value >>= 1;
+                                }
+                                return static_cast<unsigned char>(value * 255 / mask);
+                            };
+                            out[0] = channel(image->red_mask);
+                            out[1] = channel(image->green_mask);
+                            out[2] = channel(image->blue_mask);
+                        }
+                    }
+                }
+                image->f.destroy_image(image);
+                width = w;
+                height = h;
+                grabbed = true;
+            }
+            closeDisplay(x);
+        }
+    }
+    dlclose(x11);
+    return grabbed;
+}
+
 std::pair<int, int> GameDriver::PngSize(const std::string& path)
 {
     std::string data = ReadFile(path);

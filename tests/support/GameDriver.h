@@ -74,6 +74,10 @@ public:
 
     // ImageMagick's `import -window root PNG24:path`; true when a PNG was written.
     bool Screenshot(const std::string& path);
+    // The whole X screen read straight from the server (no file, no ImageMagick), as rows of RGB
+    // bytes from the top: a look takes milliseconds, fast enough to watch screens that show for
+    // a few seconds on a busy machine. False when the server could not be read.
+    bool GrabScreen(int& width, int& height, std::vector<unsigned char>& rgb) const;
     // Width and height of a PNG file, (0, 0) when it is not one.
     static std::pair<int, int> PngSize(const std::string& path);
 
