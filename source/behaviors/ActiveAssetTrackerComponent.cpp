@@ -128,6 +128,10 @@ void ActiveAssetTrackerComponent::Update(float)
         return true;
     }();
     (void)spareNamesMade;
+    // Room for as many records as there are spare names: a room's kinds come one by one as its
+    // objects meet the circle, and growing the list then would allocate in play.
+    if (records.capacity() < 32)
+        records.reserve(32);
     collider = dynamic_cast<CircleColliderComponent*>(GetDependency(CircleColliderComponent::ClassName));
     if (!collider)
         return;

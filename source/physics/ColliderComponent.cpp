@@ -19,8 +19,9 @@ ColliderComponent::ColliderComponent(GameObject* parent, std::string className)
     if (parent)
         parent->SetHasCollider(true);
     // Room for the contacts of a busy frame from the start: the list is emptied every frame but
-    // keeps its room, and growing it in the middle of play would allocate.
-    contacts.reserve(16);
+    // keeps its room, and growing it in the middle of play would allocate. A room's wall meets
+    // every shot in flight that reaches it, a few dozen under steady fire.
+    contacts.reserve(64);
 }
 
 namespace
