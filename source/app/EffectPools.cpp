@@ -82,8 +82,6 @@ bool IsPooledEffect(const GameObject* object)
 
 void FillEffectPools()
 {
-    LevelServices::IsPooledObject = &IsPooledEffect;
-    PooledEffectSource = &GetPooledEffect;
     for (int i = 0; i < 10; ++i)
     {
         size_t a = ImpactFxPool.size(), b = ExplosionPool.size(), c = PlayerBulletExplosionPool.size();
@@ -130,4 +128,14 @@ GameObject* GetPooledEffect(std::string_view name)
     if (name == "Player_Bullet_Explosion")
         return AcquirePooledObject(PlayerBulletExplosionPool);
     return nullptr;
+}
+
+GameObject* EffectPoolSource::Take(std::string_view name)
+{
+    return GetPooledEffect(name);
+}
+
+bool EffectPoolMembers::IsPooled(const GameObject* object)
+{
+    return IsPooledEffect(object);
 }

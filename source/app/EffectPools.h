@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "behaviors/PooledEffects.h"
+#include "levels/LevelServices.h"
+
 class GameObject;
 
 // Impact effects are recycled: the engine fills these pools once at start-up and hands their
@@ -24,3 +27,16 @@ GameObject* AcquirePooledObject(std::vector<GameObject*>& pool);
 // "ImpactFX", "Explosion", "ImpactFireFX" or "Player_Bullet_Explosion" (exact names) from its
 // pool; null for any other name or an exhausted pool.
 GameObject* GetPooledEffect(std::string_view name);
+
+// The pools as the behaviours take effects from them (GetPooledEffect) and as the levels ask
+// whether they hold an object (IsPooledEffect).
+class EffectPoolSource : public PooledEffects
+{
+public:
+    GameObject* Take(std::string_view name) override;
+};
+class EffectPoolMembers : public PooledObjects
+{
+public:
+    bool IsPooled(const GameObject* object) override;
+};

@@ -21,6 +21,7 @@
 #include "app/GSGameplay.h"
 #include "core/Input.h"
 #include "app/PlayerTravel.h"
+#include "app/Registration.h"
 #include "levels/LevelManager.h"
 #include "app/Pause.h"
 #include "app/WorldUpdate.h"
@@ -239,6 +240,19 @@ Engine::~Engine()
     ReleaseTextureCache();
 }
 
+Engine::ServiceRegistry::ServiceRegistry() : registry(std::make_unique<Services>())
+{
+    InstallServices(*registry);
+    Services::SetCurrent(registry.get());
+}
+
+Engine::ServiceRegistry::~ServiceRegistry()
+{
+    Services::SetCurrent(nullptr);
+    if (LiveLoaderThreads() > 0)
+        static_cast<void>(registry.release());
+}
+
 void Engine::SystemList::Free()
 {
     // A preloader still running builds objects through the factory: nothing may go under it.
@@ -270,8 +284,8 @@ void Engine::Run()
 void Engine::HandleEngineKeys(double frameNanoseconds)
 {
     if (IsKeyTriggered(GLFW_KEY_GRAVE_ACCENT))
-        ShowFpsWindow = !ShowFpsWindow;
-    if (ShowFpsWindow)
+        showFpsWindow = !showFpsWindow;
+    if (showFpsWindow)
     {
         ImGui::Begin("FPS");
         ImGui::Text("%f", FramesPerSecond);

@@ -5,6 +5,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/FrameCap.h"
+#include "core/Services.h"
 #include "core/System.h"
 #include "graphics/Camera.h"
 
@@ -40,9 +41,24 @@ public:
 
     GLFWwindow* GetWindow() const { return window; }
 
+    // The services the layers ask for, installed at start-up (InstallServices).
+    Services& GetServices() { return *services.registry; }
+
 private:
     void HandleEngineKeys(double frameNanoseconds);
 
+    // The engine's services, current from the first step of start-up to the last of shutdown
+    // (declared first: made before and freed after everything else the engine owns). Left to the
+    // end of the process, like the systems, while a level preloader still runs.
+    struct ServiceRegistry
+    {
+        std::unique_ptr<Services> registry;
+        ServiceRegistry();
+        ServiceRegistry(const ServiceRegistry&) = delete;
+        ServiceRegistry& operator=(const ServiceRegistry&) = delete;
+        ~ServiceRegistry();
+    };
+    ServiceRegistry services;
     SoundManager soundManager;
     // The eight systems, in update order. Owned: freed in the reverse order of their making (the
     // renderer first), also when start-up stops half-way (declared after the sound layer, so
@@ -64,6 +80,7 @@ private:
     SteadyFrameClock steadyClock;
     FrameClock* frameClock = &steadyClock;
     GLFWwindow* window = nullptr;
+    bool showFpsWindow = false; // the grave accent flips it
     bool respawnPending = false;
     bool deathFadeStarted = false;
     bool levelShown = false; // a level switch has succeeded once

@@ -10,7 +10,16 @@
 #include "levels/LevelManager.h"
 #include "core/Locks.h"
 #include "graphics/SpriteComponent.h"
+#include "ui/MenuAction.h"
 #include "ui/PauseMenu.h"
+
+bool PauseMenuShown = false;
+
+namespace
+{
+// The cursor sprite's path, kept while the pause menu shows the reticle.
+std::string SavedCursorSpritePath;
+}
 
 namespace
 {

@@ -70,9 +70,9 @@ CarriedRestore CarryPlayerState()
 }
 }
 
-void RegisterPlayerTravel()
+CarriedRestore PlayerStateCarry::Carry()
 {
-    CarryAcrossSwitch = &CarryPlayerState;
+    return CarryPlayerState();
 }
 
 float GetPlayerHealth()

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "levels/LevelServices.h"
+
 class FadeBehaviorComponent;
 class GunGemBehaviorComponent;
 class InventoryComponent;
@@ -8,9 +10,13 @@ class InventoryComponent;
 // The player's side of a level switch and of death and respawn: what a switch carries from the
 // leaving level to the arriving one, and the main loop's two death steps.
 
-// Makes the player's state travel with every level switch (the level manager's
-// CarryAcrossSwitch): health, inventory, gun state and checkpoint. Run once at start-up.
-void RegisterPlayerTravel();
+// Makes the player's state travel with every level switch (the level manager's SwitchCarry
+// service): health, inventory, gun state and checkpoint.
+class PlayerStateCarry : public SwitchCarry
+{
+public:
+    CarriedRestore Carry() override;
+};
 
 // The player's state as a switch carries it; every getter answers "none" inside the level editor.
 float GetPlayerHealth();                      // -1 when none

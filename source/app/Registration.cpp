@@ -1,8 +1,15 @@
 #include "app/Registration.h"
 
+#include "app/EffectPools.h"
 #include "app/PlayerTravel.h"
 
+#include <memory>
+
 #include "core/Component.h"
+#include "core/CoreServices.h"
+#include "physics/PhysicsServices.h"
+#include "particles/ParticleServices.h"
+#include "behaviors/PooledEffects.h"
 #include "levels/LevelServices.h"
 #include "core/TransformComponent.h"
 #include "levels/LevelManager.h"
@@ -118,7 +125,6 @@ void RegisterAllTypes()
     RegisterTransformComponent();
     // -- calls: serialization
     RegisterPropertyForms();
-    RegisterArchetypeFile();
     // -- calls: graphics
     RegisterSpriteComponent();
     RegisterLightSourceComponent();
@@ -158,10 +164,6 @@ void RegisterAllTypes()
     RegisterGravityEffect();
     RegisterLightChangeEffect();
     RegisterLightRayEffect();
-    // The level code reaches both emitters' particle objects through these.
-    LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
-    LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
-    ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
     // -- calls: behaviors
     RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
@@ -210,8 +212,6 @@ void RegisterAllTypes()
     RegisterGunGemUIComponent();
     RegisterUIPopComponent();
     RegisterUIPosLockComponent();
-    MenuServices::TogglePause = &TogglePause;
-    MenuServices::MakeLevelEditor = [] { return static_cast<GameState*>(new GSCreateLevel()); };
     // -- calls: editor
     RegisterLevelEditorObjectSelectorBehavior();
     RegisterMapEditorTileBehavior();
@@ -219,5 +219,54 @@ void RegisterAllTypes()
 
     // Levels and the program shell
     RegisterLevelManager();
-    RegisterPlayerTravel();
+
+    // Code that runs without an engine (tools, the tests) reads the process's own services.
+    InstallServices(Services::Process());
+}
+
+namespace
+{
+class ShellPauseToggle : public PauseToggle
+{
+public:
+    void TogglePause() override { ::TogglePause(); }
+};
+
+class EditorStateMaker : public LevelEditorMaker
+{
+public:
+    GameState* MakeLevelEditor() override { return new GSCreateLevel(); }
+};
+}
+
+void InstallServices(Services& services)
+{
+    services.Install<ArchetypeSource>(std::make_unique<ArchetypeFileSource>());
+    services.Install<CollisionWorld>(std::make_unique<LevelCollisionWorld>());
+    services.Install<PoolReplacement>(std::make_unique<LevelPoolReplacement>());
+    services.Install<SwitchCarry>(std::make_unique<PlayerStateCarry>());
+    services.Install<PooledObjects>(std::make_unique<EffectPoolMembers>());
+    services.Install<PooledEffects>(std::make_unique<EffectPoolSource>());
+    services.Install<PauseToggle>(std::make_unique<ShellPauseToggle>());
+    services.Install<LevelEditorMaker>(std::make_unique<EditorStateMaker>());
+}
+
+std::vector<LayerServiceNeeds> ServiceNeedsByLayer()
+{
+    return {
+        {"core", CoreServiceNeeds()},         {"physics", PhysicsServiceNeeds()},
+        {"particles", ParticleServiceNeeds()}, {"levels", LevelServiceNeeds()},
+        {"behaviors", BehaviorServiceNeeds()}, {"ui", MenuServiceNeeds()},
+    };
+}
+
+std::vector<std::string> MissingServices(const Services& services)
+{
+    std::vector<std::string> missing;
+    for (const LayerServiceNeeds& layer : ServiceNeedsByLayer())
+    {
+        for (const std::string& name : services.Missing(layer.needs))
+            missing.push_back(layer.layer + ": " + name);
+    }
+    return missing;
 }

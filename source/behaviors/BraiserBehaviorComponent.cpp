@@ -8,7 +8,6 @@
 #include "core/TransformComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "levels/LevelServices.h"
 
 BraiserBehaviorComponent::BraiserBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -111,15 +110,6 @@ void BraiserBehaviorComponent::ShowEditor()
     }
 }
 
-namespace
-{
-void ResetBrazier(Component* component)
-{
-    if (auto* brazier = dynamic_cast<BraiserBehaviorComponent*>(component))
-        brazier->Reset();
-}
-}
-
 void RegisterBraiserBehaviorComponent()
 {
     using namespace rttr;
@@ -132,5 +122,4 @@ void RegisterBraiserBehaviorComponent()
         .property("Fire Object Count", &B::GetFireObjectCount, &B::SetFireObjectCount)
         .property("Fire Objects", &B::GetFireObjects, &B::SetFireObjects)
         .property("Offsets", &B::GetOffsets, &B::SetOffsets);
-    LevelServices::ResetBrazier = &ResetBrazier;
 }

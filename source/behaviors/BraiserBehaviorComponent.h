@@ -23,6 +23,8 @@ public:
 
     // When the level becomes current again: a brazier neither lit nor shown hides its fires.
     void Reset();
+    // A level that is entered again resets its braziers.
+    void OnLevelEntered() override { Reset(); }
 
     std::string GetFireBullet() const { return fireBullet; }
     void SetFireBullet(std::string value) { fireBullet = std::move(value); }

@@ -8,7 +8,6 @@
 #include "core/Input.h"
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
-#include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
 
 bool DodgeRollComponent::rollSettingsTaken = false;
@@ -39,11 +38,6 @@ enum Direction
     DownLeft = 8,
 };
 
-bool IsDodgingQuery(Component* roll)
-{
-    auto* dodge = dynamic_cast<DodgeRollComponent*>(roll);
-    return dodge && dodge->IsDodging();
-}
 }
 
 DodgeRollComponent::DodgeRollComponent(GameObject* parent) : Component(parent, ClassName)
@@ -207,5 +201,4 @@ void RegisterDodgeRollComponent()
         .property("cooldown timer", &DodgeRollComponent::GetCooldownTimer, &DodgeRollComponent::SetCooldownTimer)
         .property("speed", &DodgeRollComponent::GetSpeed, &DodgeRollComponent::SetSpeed)
         .property("distance", &DodgeRollComponent::GetDistance, &DodgeRollComponent::SetDistance);
-    CollisionUpdate::DodgeQuery = &IsDodgingQuery;
 }

@@ -26,7 +26,8 @@ public:
     void Init() override;
     void AddDependencies() override;
 
-    bool IsDodging() const { return isDodging; }
+    bool IsDodgeRoll() const override { return true; }
+    bool IsDodging() const override { return isDodging; }
     // Ends a running roll at once (the player's colour, speed and the cooldown restart as after
     // any roll); nothing when none runs.
     void StopRoll();

@@ -20,7 +20,6 @@
 #include "graphics/LightManager.h"
 #include "graphics/LightSourceComponent.h"
 #include "graphics/SpriteComponent.h"
-#include "levels/LevelServices.h"
 #include "particles/EmitterComponent.h"
 #include "physics/CircleColliderComponent.h"
 #include "physics/PhysicsComponent.h"
@@ -32,17 +31,6 @@ namespace
 constexpr int LeftControl = 341;
 constexpr int KeyK = 75;
 constexpr float Pi = 3.14159265358979f;
-
-
-// A killed dasher counts from its killing hit on, though it fades for a while before it goes.
-bool EnemyDead(Component* enemy)
-{
-    if (auto* behaviour = dynamic_cast<EnemyBehaviorComponent*>(enemy))
-        return behaviour->IsDead();
-    if (auto* dasher = dynamic_cast<EnemyDashBehaviorComponent*>(enemy))
-        return !dasher->alive;
-    return false;
-}
 }
 
 EnemyBehaviorComponent::EnemyBehaviorComponent(GameObject* parent)
@@ -547,6 +535,4 @@ void RegisterEnemyBehaviorComponent()
         .property_readonly("Hostile", &EnemyBehaviorComponent::GetHostile)
         .property("DeathAnimation", &EnemyBehaviorComponent::GetDeathAnimation, &EnemyBehaviorComponent::SetDeathAnimation)
         .property("Target Object", &EnemyBehaviorComponent::GetTargetObject, &EnemyBehaviorComponent::SetTargetObject);
-    // Levels drop the objects of dead enemies when they are left.
-    LevelServices::IsEnemyDead = &EnemyDead;
 }

@@ -39,6 +39,8 @@ public:
     void Die();
 
     bool IsDead() const { return dead; }
+    // Levels drop the objects of dead enemies when they are left.
+    bool IsDefeated() const override { return dead; }
 
     bool GetIsBurstEnemy() const { return IsBurstEnemy; }
     void SetIsBurstEnemy(bool value) { IsBurstEnemy = value; }

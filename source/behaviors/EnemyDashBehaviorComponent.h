@@ -27,6 +27,8 @@ public:
     void Update(float dt) override;
     void AddDependencies() override;
     void OnCollision(GameObject* other) override;
+    // A killed dasher counts from its killing hit on, though it fades for a while before it goes.
+    bool IsDefeated() const override { return !alive; }
 
     void Push(glm::vec2 direction);
     void Die();

@@ -23,6 +23,7 @@ class PlayerBehaviorComponent : public BehaviorComponent
 public:
     // The class name it is registered and stored under; GameObject::Get<PlayerBehaviorComponent>() finds it by it.
     static inline const std::string ClassName = "PlayerBehaviorComponent";
+    bool MarksPlayer() const override { return true; }
 
     explicit PlayerBehaviorComponent(GameObject* parent);
     PlayerBehaviorComponent(Component* prototype, GameObject* parent);

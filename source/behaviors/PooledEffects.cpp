@@ -1,8 +1,12 @@
 #include "behaviors/PooledEffects.h"
 
-GameObject* (*PooledEffectSource)(std::string_view name) = nullptr;
-
 GameObject* TakePooledEffect(std::string_view name)
 {
-    return PooledEffectSource ? PooledEffectSource(name) : nullptr;
+    PooledEffects* pools = FindService<PooledEffects>();
+    return pools ? pools->Take(name) : nullptr;
+}
+
+std::vector<ServiceNeed> BehaviorServiceNeeds()
+{
+    return {NeedOf<PooledEffects>()};
 }

@@ -2,12 +2,13 @@
 #include <string>
 
 #include "core/Component.h"
+#include "levels/LevelExit.h"
 
 // The behaviour of level-exit tiles: when the player ("Player") touches the tile's trigger, the
 // game switches to "Level Name" and the player enters the next room on the opposite side, which
 // is read from the tile's own position in the room. Level files store the name per instance, and
 // a level read in the background preloads the levels its exits lead to.
-class TileLevelSwitchBehavior : public BehaviorComponent
+class TileLevelSwitchBehavior : public BehaviorComponent, public LevelExit
 {
 public:
     // The class name it is registered and stored under; GameObject::Get<TileLevelSwitchBehavior>() finds it by it.

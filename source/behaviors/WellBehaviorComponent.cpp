@@ -14,7 +14,7 @@
 #include "graphics/SimpleAnimationComponent.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "levels/LevelServices.h"
+#include "levels/ScreenFade.h"
 #include "physics/PhysicsComponent.h"
 
 namespace
@@ -206,7 +206,7 @@ void WellBehaviorComponent::Update(float dt)
         PrepareOrbs();
     if (running)
         UpdateSequence(dt);
-    const bool portalIdle = !portalFade || !LevelServices::IsFadeIdle || LevelServices::IsFadeIdle(portalFade);
+    const bool portalIdle = !portalFade || portalFade->IsIdle();
     if (portalShown && portalIdle)
     {
         winCountdown -= dt;
@@ -312,9 +312,9 @@ void WellBehaviorComponent::UpdateSequence(float dt)
                 }
                 if (TransformComponent* t = TransformOf(portal))
                     t->SetTranslation(centre);
-                portalFade = portal->GetComponent("FadeBehaviorComponent");
-                if (portalFade && LevelServices::StartFadeOut)
-                    LevelServices::StartFadeOut(portalFade, 0.05f);
+                portalFade = FindComponentAs<ScreenFade>(portal);
+                if (portalFade)
+                    portalFade->StartFadeOut(0.05f);
                 return;
             }
             if (gunDummyAnimation)

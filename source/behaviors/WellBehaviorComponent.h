@@ -9,6 +9,7 @@ class GunGemBehaviorComponent;
 class InventoryComponent;
 class PhysicsComponent;
 class PlayerBehaviorComponent;
+class ScreenFade;
 class SimpleAnimationComponent;
 class SoundComponent;
 class TransformComponent;
@@ -76,8 +77,8 @@ public:
     float returnTimer = 0.0f;
     float orbitFactor = 0.0f;
     bool portalShown = false;
-    // The portal's "FadeBehaviorComponent", reached through the level services.
-    Component* portalFade = nullptr;
+    // The portal's screen fade (its first component that is one).
+    ScreenFade* portalFade = nullptr;
     float winCountdown = 0.0f;
     // An archetype the well needs cannot be made: it stops trying.
     bool givenUp = false;

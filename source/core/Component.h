@@ -36,6 +36,34 @@ public:
     // deferred queue calls it once the object's level is complete).
     virtual void FinishOnMainThread() {}
 
+    // Class hooks: what lower parts of the engine ask of a component without knowing its class.
+    // The component still updates while its object is paused (the transform, the sprite, the
+    // light, the button, the particle emitter: what a paused screen keeps showing).
+    virtual bool UpdatesWhilePaused() const { return false; }
+    // Text properties of the component are read from archetype files (a button's texts are
+    // action names, read through their own form only).
+    virtual bool ReadsTextFromFiles() const { return true; }
+    // The component makes its object the player, to whom the collision pass's dodge checks apply.
+    virtual bool MarksPlayer() const { return false; }
+    // The component is a dodge roll (the first one of an object counts), and whether it is
+    // dodging now.
+    virtual bool IsDodgeRoll() const { return false; }
+    virtual bool IsDodging() const { return false; }
+    // Objects the component keeps of its own to show its particles (both emitters' pools), in
+    // pool order with empty slots left out: the level that lists the component's object holds
+    // them with it.
+    virtual bool KeepsParticleObjects() const { return false; }
+    virtual std::vector<GameObject*> ParticleObjects() { return {}; }
+    // Those objects now belong to a level, which deletes them itself: the component's destructor
+    // leaves them alone.
+    virtual void HandParticleObjectsToLevel() {}
+    // The object's level was entered again (a brazier that is neither lit nor fired puts its
+    // fire objects out).
+    virtual void OnLevelEntered() {}
+    // The component's object is beaten (a dead enemy): a level that is left deletes it rather
+    // than keep it for the next visit.
+    virtual bool IsDefeated() const { return false; }
+
     const std::string& GetComponentName() const { return componentName; }
     std::string GetName() const { return name; }
     // Whether the instance name is value, without copying the name.
@@ -80,6 +108,20 @@ public:
 };
 
 void RegisterComponent();
+
+// The object's first component whose class also derives from I (an interface that a lower folder
+// declares and a component class of an upper one implements); null when none does.
+template <class I> I* FindComponentAs(const GameObject* object)
+{
+    if (!object)
+        return nullptr;
+    for (Component* c : object->GetComponents())
+    {
+        if (auto* found = dynamic_cast<I*>(c))
+            return found;
+    }
+    return nullptr;
+}
 
 // Creates the component class registered under className with the parent constructor.
 // Null when no such class is registered or the result is not a component.

@@ -7,20 +7,13 @@ class DebugLines;
 extern float ScreenWidth;       // framebuffer width in pixels (1920 at start)
 extern float ScreenHeight;      // framebuffer height in pixels (1080 at start)
 extern bool GamePaused;         // gameplay paused; set and cleared by TogglePause only
-extern bool PauseMenuShown;     // the pause menu is shown
 extern bool SoundSuppressed;    // sound playback is skipped (pause, lost focus, mute)
-extern bool UserMuted;          // the player chose Mute
 extern bool FullscreenActive;   // flipped by F11 only
-// The cursor sprite's path, kept while the pause menu shows the reticle.
-extern std::string SavedCursorSpritePath;
 // The lights' debug line buffer, made by the engine at start-up (null until then).
 extern DebugLines* LightDebugLines;
 
 // Frame rate shown in the FPS window (recomputed every 30 frames).
 extern int FpsCountdown;        // frames until FramesPerSecond is recomputed
 extern double FramesPerSecond;
-extern bool ShowFpsWindow;      // the grave accent flips it
 
 bool IsSoundSuppressed();
-// The player's Mute / UnMute choice: UserMuted and SoundSuppressed both take value.
-void SetMuted(bool value);

@@ -9,17 +9,6 @@
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 
-namespace
-{
-// The component classes that still update while their object is paused.
-bool UpdatesWhilePaused(const std::string& className)
-{
-    return className == TransformComponent::ClassName || className == "SpriteComponent" ||
-           className == "MenuComponent" || className == "LightSourceComponent" ||
-           className == "EmitterComponent";
-}
-}
-
 GameObject::GameObject(std::string name, std::string state, bool uniqueName)
     : objName(name), archetypeName(std::move(name)), stateName(std::move(state))
 {
@@ -215,7 +204,7 @@ void GameObject::Update(float dt)
         if (!active)
             continue;
         Component* c = updateList[static_cast<size_t>(updateCursor)];
-        if (running || UpdatesWhilePaused(c->GetComponentName()))
+        if (running || c->UpdatesWhilePaused())
             c->Update(dt);
     }
     updateCursor = saved;

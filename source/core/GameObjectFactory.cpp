@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/Component.h"
+#include "core/CoreServices.h"
 #include "core/EngineGlobals.h"
 #include "core/TransformComponent.h"
 #include <stdexcept>
@@ -20,7 +21,6 @@ std::vector<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
 std::atomic<uint32_t> GameObjectFactory::ObjectCounter{0};
-GameObject* (*GameObjectFactory::ArchetypeReader)(const std::string&, bool, bool) = nullptr;
 
 namespace
 {
@@ -160,7 +160,8 @@ GameObject* GameObjectFactory::PrototypeFor(const std::string& archetype, bool u
     GameObject* prototype = FindPrototype(archetype);
     if (prototype)
         return prototype;
-    GameObject* read = ArchetypeReader ? ArchetypeReader(archetype, uniqueName, deferred) : nullptr;
+    ArchetypeSource* reader = FindService<ArchetypeSource>();
+    GameObject* read = reader ? reader->ReadArchetype(archetype, uniqueName, deferred) : nullptr;
     if (!read)
     {
         ReportErrorOnce("Archetype not found: " + archetype);
@@ -605,7 +606,8 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
     // a broken file never leaves an empty slot behind.
     if (!FindPrototype(archetype))
         return false;
-    GameObject* fresh = ArchetypeReader ? ArchetypeReader(archetype, false, false) : nullptr;
+    ArchetypeSource* reader = FindService<ArchetypeSource>();
+    GameObject* fresh = reader ? reader->ReadArchetype(archetype, false, false) : nullptr;
     if (!fresh)
     {
         ErrorTrace.Text(1, "Could not reload archetype " + archetype + "; the old one stays in use");

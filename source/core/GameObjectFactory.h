@@ -122,9 +122,7 @@ public:
     // Returns the handle that removes the hook again.
     static int AddObjectReplacedHook(ObjectReplacedHook hook);
     static void RemoveObjectReplacedHook(int handle);
-    // Reads an archetype file into a new object that belongs to the caller (null when it cannot
-    // be had); set by the archetype reader's Register function. Unset, no archetype is found.
-    static GameObject* (*ArchetypeReader)(const std::string& archetype, bool uniqueName, bool deferred);
+    // Archetype files are read through the ArchetypeSource service (core/CoreServices.h).
 
 private:
     static GameObject* StorePrototype(GameObject* prototype, bool initialise);

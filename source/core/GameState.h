@@ -11,6 +11,9 @@ public:
     virtual void Enter() {}
 
     const std::string& GetName() const { return name; }
+    // The level editor's state: the game's code that acts differently inside the editor asks
+    // the top state (GameStateManager::InEditor).
+    virtual bool IsLevelEditor() const { return false; }
 
 protected:
     std::string name;

@@ -46,7 +46,8 @@ const std::string& GameStateManager::GetCurrentStateName()
 
 bool GameStateManager::InEditor()
 {
-    return GetCurrentStateName() == "GSCreateLevel";
+    GameState* top = GetCurrentState();
+    return top && top->IsLevelEditor();
 }
 
 void GameStateManager::PushState(GameState* state)

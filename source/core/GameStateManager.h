@@ -21,7 +21,7 @@ public:
     // The name of the top state ("GSCreateLevel" while the level editor runs); empty when the
     // stack is empty.
     static const std::string& GetCurrentStateName();
-    // Whether the level editor's state ("GSCreateLevel") is on top.
+    // Whether the level editor's state (GameState::IsLevelEditor) is on top.
     static bool InEditor();
     static GameState* GetCurrentState();
     // Appends a state (the stack owns it) and sets StateChanged.

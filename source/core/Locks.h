@@ -1,9 +1,10 @@
 #pragma once
 #include <mutex>
 
-// Every shared list has one process-wide lock. Locks are taken by repeating a try-lock until it
-// succeeds, without sleeping; a failure other than "busy" surfaces as std::system_error from the
-// mutex itself.
+// Every shared list has one process-wide lock, kept beside the code that owns the list (the
+// factory's and the state stack's here, the renderer's and the levels' with them). Locks are
+// taken by repeating a try-lock until it succeeds, without sleeping; a failure other than "busy"
+// surfaces as std::system_error from the mutex itself.
 class SpinLockGuard
 {
 public:
@@ -24,14 +25,4 @@ private:
 extern std::mutex PrototypesLock;
 extern std::mutex WorldObjectsLock;
 extern std::mutex DeferredSpritesLock;
-extern std::mutex LoadedLevelsLock;
 extern std::mutex StateStackLock;
-extern std::mutex SpriteListLock;
-extern std::mutex LightListLock;
-extern std::mutex ShaderCacheLock;
-extern std::mutex ShaderBuildLock;
-extern std::mutex TextureCacheLock;
-extern std::mutex DebugCircleLock;
-extern std::mutex DebugLineLock;
-extern std::mutex AnimationLock;
-extern std::mutex SimpleAnimationLock;

@@ -10,6 +10,7 @@ class TransformComponent : public Component
 public:
     // The class name it is registered and stored under; GameObject::Get<TransformComponent>() finds it by it.
     static inline const std::string ClassName = "TransformComponent";
+    bool UpdatesWhilePaused() const override { return true; }
 
     explicit TransformComponent(GameObject* parent);
     TransformComponent(Component* prototype, GameObject* parent);

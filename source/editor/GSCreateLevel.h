@@ -67,6 +67,7 @@ public:
     ~GSCreateLevel() override;
     void Update(float dt) override;
     void Enter() override;
+    bool IsLevelEditor() const override { return true; }
 
     // -- What the editor's windows share (the browsers and the property viewer use these).
     Mode GetMode() const { return mode; }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
+#include "levels/EditorTile.h"
 
 // The brush of the editor's grid tiles: an archetype name, which a click on an empty tile
 // paints, or exactly "Delete Tile", with which a click erases what a tile holds.
@@ -14,7 +15,7 @@ void SetBrush(std::string name);
 // button box puts one object of the brush archetype on the empty tile (locked, numbered with the
 // tile's index, not running: painted objects run only while the level is played), or with
 // "Delete Tile" destroys the object placed on it. The placed object is not owned.
-class MapEditorTileBehavior : public BehaviorComponent
+class MapEditorTileBehavior : public BehaviorComponent, public EditorTile
 {
 public:
     static inline const std::string ClassName = "MapEditorTileBehavior";

@@ -6,6 +6,8 @@
 #include "graphics/SpriteComponent.h"
 #include "graphics/TextureAtlas.h"
 
+std::mutex AnimationLock;
+
 std::string AtlasPathFor(const std::string& sheetPath)
 {
     std::string path = sheetPath;

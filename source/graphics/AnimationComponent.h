@@ -1,10 +1,15 @@
 #pragma once
+#include <mutex>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "core/Component.h"
 #include "graphics/Texture.h"
+
+// Guards the set-up of an animation (its sheet, its manager's list); taken with SpinLockGuard
+// (core/Locks.h).
+extern std::mutex AnimationLock;
 
 class SpriteComponent;
 struct TextureAtlas;

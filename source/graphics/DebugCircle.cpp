@@ -9,6 +9,8 @@
 #include "graphics/DebugDraw.h"
 #include "graphics/MainThread.h"
 
+std::mutex DebugCircleLock;
+
 std::vector<DebugCircle*> DebugCircleList;
 
 DebugCircle::DebugCircle()

@@ -1,8 +1,12 @@
 #pragma once
+#include <mutex>
 #include <vector>
 
 #include "graphics/DebugVertexBuffer.h"
 #include "graphics/Shader.h"
+
+// Guards the debug circles; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex DebugCircleLock;
 
 // One circle outline of 64 points drawn over the frame while debug drawing is on.
 class DebugCircle

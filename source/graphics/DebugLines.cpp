@@ -7,6 +7,8 @@
 #include "graphics/DebugDraw.h"
 #include "graphics/MainThread.h"
 
+std::mutex DebugLineLock;
+
 std::vector<DebugLines*> DebugLineList;
 
 DebugLines::DebugLines()

@@ -1,10 +1,14 @@
 #pragma once
+#include <mutex>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "graphics/DebugVertexBuffer.h"
 #include "graphics/Shader.h"
+
+// Guards the debug lines; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex DebugLineLock;
 
 // A buffer of up to 256 line segments drawn over the frame while debug drawing is on.
 // Built off the main thread, its GL objects are made at the first draw.

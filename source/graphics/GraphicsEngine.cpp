@@ -25,6 +25,8 @@
 #include "graphics/SpriteComponent.h"
 #include "graphics/Texture.h"
 
+std::mutex SpriteListLock;
+
 std::vector<SpriteComponent*> GraphicsEngine::SpriteList;
 int GraphicsEngine::NextSpriteId = 0;
 unsigned GraphicsEngine::HdrFramebuffer = 0;

@@ -1,10 +1,14 @@
 #pragma once
+#include <mutex>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "core/System.h"
 #include "graphics/GlowRegions.h"
+
+// Guards the renderer's sprite list; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex SpriteListLock;
 
 class FramebufferQuad;
 class GameObject;

@@ -9,6 +9,8 @@
 #include "graphics/MainThread.h"
 #include "graphics/Shader.h"
 
+std::mutex LightListLock;
+
 std::vector<LightSourceComponent*> LightManager::LightList;
 std::vector<void*> LightManager::ShadowCasters;
 int LightManager::NextLightId = 0;

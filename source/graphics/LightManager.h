@@ -1,7 +1,11 @@
 #pragma once
+#include <mutex>
 #include <vector>
 
 #include "core/System.h"
+
+// Guards the light list; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex LightListLock;
 
 class GameObject;
 class LightSourceComponent;

@@ -14,6 +14,7 @@ class LightSourceComponent : public Component
 public:
     // The class name it is registered and stored under; GameObject::Get<LightSourceComponent>() finds it by it.
     static inline const std::string ClassName = "LightSourceComponent";
+    bool UpdatesWhilePaused() const override { return true; }
 
     explicit LightSourceComponent(GameObject* parent);
     LightSourceComponent(Component* prototype, GameObject* parent);

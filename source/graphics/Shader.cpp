@@ -12,6 +12,9 @@
 #include "graphics/MainThread.h"
 #include "platform/FilePath.h"
 
+std::mutex ShaderCacheLock;
+std::mutex ShaderBuildLock;
+
 std::vector<ShaderCacheEntry> ShaderCache;
 std::vector<Shader> ShaderList;
 

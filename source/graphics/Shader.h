@@ -1,9 +1,15 @@
 #pragma once
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+// Guards the shader cache; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex ShaderCacheLock;
+// Guards the building of a shader program; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex ShaderBuildLock;
 
 // A vertex and a fragment shader file linked into one OpenGL program. Programs are shared
 // through a process-wide cache keyed by the pair of paths as given; a Shader is a plain value

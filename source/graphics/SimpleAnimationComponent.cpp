@@ -4,6 +4,8 @@
 #include "core/Locks.h"
 #include "graphics/SpriteComponent.h"
 
+std::mutex SimpleAnimationLock;
+
 SimpleAnimationComponent::SimpleAnimationComponent(GameObject* parent) : Component(parent, ClassName)
 {
 }

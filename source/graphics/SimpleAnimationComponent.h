@@ -1,7 +1,12 @@
 #pragma once
+#include <mutex>
 #include <string>
 
 #include "core/Component.h"
+
+// Guards the set-up of a simple animation on its sprite's mesh; taken with SpinLockGuard
+// (core/Locks.h).
+extern std::mutex SimpleAnimationLock;
 
 class SpriteComponent;
 

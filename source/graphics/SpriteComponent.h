@@ -19,6 +19,7 @@ class SpriteComponent : public Component
 public:
     // The class name it is registered and stored under; GameObject::Get<SpriteComponent>() finds it by it.
     static inline const std::string ClassName = "SpriteComponent";
+    bool UpdatesWhilePaused() const override { return true; }
 
     explicit SpriteComponent(GameObject* parent);
     SpriteComponent(Component* prototype, GameObject* parent);

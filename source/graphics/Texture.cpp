@@ -12,6 +12,8 @@
 #include "graphics/MainThread.h"
 #include "platform/FilePath.h"
 
+std::mutex TextureCacheLock;
+
 const char* const Texture::MissingImagePath = "\\ArtAssets\\UI_LevelEditor\\UI_missingTexture_01.png";
 
 std::vector<TextureCacheEntry> TextureCache;

@@ -1,9 +1,13 @@
 #pragma once
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/TextureOpacity.h"
+
+// Guards the texture cache; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex TextureCacheLock;
 
 // An image file in an OpenGL 2D texture, loaded once per path through a process-wide cache.
 // Images are stored flipped (v = 0 is the image's bottom row). A Texture is a plain value:

@@ -17,11 +17,6 @@
 
 namespace
 {
-bool IsClass(const Component* component, const char* className)
-{
-    return component && component->GetComponentName() == className;
-}
-
 bool HasEmitter(const GameObject* object)
 {
     for (const Component* c : object->GetComponents())
@@ -39,7 +34,10 @@ std::vector<GameObject*> ParticlesOf(Component* emitter)
 
 bool IsPooled(const GameObject* object)
 {
-    return object && LevelServices::IsPooledObject && LevelServices::IsPooledObject(object);
+    if (!object)
+        return false;
+    PooledObjects* pools = FindService<PooledObjects>();
+    return pools && pools->IsPooled(object);
 }
 
 // Pooled objects leave the list and go back to their pool (switched off, still in the world).
@@ -83,8 +81,8 @@ void ReleaseObjects(std::vector<GameObject*>& objects)
         {
             for (Component* c : object->GetComponents())
             {
-                if (LevelServices::IsEmitter(c) && LevelServices::SetParticlesOwnedByLevel)
-                    LevelServices::SetParticlesOwnedByLevel(c);
+                if (LevelServices::IsEmitter(c))
+                    c->HandParticleObjectsToLevel();
             }
             emitters.push_back(object);
         }
@@ -264,9 +262,9 @@ void Level::Activate()
                         particle->SetActive(false);
                 }
             }
-            else if (IsClass(c, "BraiserBehaviorComponent") && LevelServices::ResetBrazier)
+            else
             {
-                LevelServices::ResetBrazier(c);
+                c->OnLevelEntered();
             }
         }
     }
@@ -281,7 +279,7 @@ void Level::Deactivate()
     {
         if (!object)
             continue;
-        Component* enemy = nullptr;
+        bool dead = false;
         for (Component* c : object->GetComponents())
         {
             if (LevelServices::IsEmitter(c))
@@ -292,12 +290,11 @@ void Level::Deactivate()
                         LeaveWorld(particle);
                 }
             }
-            else if (IsClass(c, "EnemyBehaviorComponent") || IsClass(c, "EnemyDashBehaviorComponent"))
+            else if (c->IsDefeated())
             {
-                enemy = c;
+                dead = true;
             }
         }
-        const bool dead = enemy && LevelServices::IsEnemyDead && LevelServices::IsEnemyDead(enemy);
         // An object flagged for destruction would otherwise come back flagged and be deleted
         // while the level still lists it.
         if (dead || object->IsMarkedForDestroy())

@@ -17,6 +17,8 @@
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "levels/EditorTile.h"
+#include "levels/LevelExit.h"
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
 #include "levels/TileMap.h"
@@ -562,7 +564,7 @@ private:
 
     void ReadExit(GameObject* object, const Value& value)
     {
-        Component* exit = object->GetComponent("TileLevelSwitchBehavior");
+        Component* exit = FindLevelExit(object);
         if (!exit || !value.IsObject())
             return;
         for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
@@ -634,7 +636,7 @@ std::vector<std::string> FinishPreloadedLevel(Level* level)
         }
         if (object->GetArchetypeName().find("SwitchLevelTile") != std::string::npos)
         {
-            if (Component* exit = object->GetComponent("TileLevelSwitchBehavior"))
+            if (Component* exit = FindLevelExit(object))
             {
                 std::string next;
                 if (GetReflected(exit, "Level Name", next))
@@ -678,7 +680,7 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
     // An object without a transform keeps its archetype's: nothing is written for it.
     if (auto* t = object->Get<TransformComponent>())
         element.AddMember("TransformComponent", WriteKeys(TransformKeys, t, a), a);
-    if (Component* exit = object->GetComponent("TileLevelSwitchBehavior"))
+    if (Component* exit = FindLevelExit(object))
     {
         std::string next;
         GetReflected(exit, "Level Name", next);
@@ -693,12 +695,13 @@ void WriteObject(Value& objects, GameObject* object, Allocator& a)
 
 // Properties whose values the level file keeps for each object: an edit of one of them belongs
 // to that object only and never reaches the archetype.
-bool KeptPerInstance(const std::string& className, const std::string& property)
+bool KeptPerInstance(const Component* component, const std::string& property)
 {
+    const std::string& className = component->GetComponentName();
     if (className == TransformComponent::ClassName)
         return property == "rotation" || property == "scale" || property == "translation" || property == "Z" ||
                property == "Dynamic Z";
-    if (className == "TileLevelSwitchBehavior")
+    if (dynamic_cast<const LevelExit*>(component))
         return property == "Level Name";
     if (className == LightSourceComponent::ClassName)
         return FindKey(LightKeys, property) != nullptr;
@@ -747,7 +750,7 @@ bool ApplyEdits(rapidjson::Document& document, const GameObject* object)
         std::vector<std::string> changed;
         if (edited != edits.properties.end())
             for (const std::string& property : edited->second)
-                if (!KeptPerInstance(className, property))
+                if (!KeptPerInstance(component, property))
                     changed.push_back(property);
         if (!entry)
         {
@@ -1009,15 +1012,15 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
                     if (member == "componentName" && c->value.IsString())
                     {
                         className = StringOf(c->value);
+                        delete holder;
+                        holder = nullptr;
+                        holder = CreateComponentByName(className, object);
                         // The editor's tile behaviour exists only in the editor.
-                        if (!isEditor && className == "MapEditorTileBehavior")
+                        if (!isEditor && dynamic_cast<EditorTile*>(holder))
                         {
                             dropped = true;
                             break;
                         }
-                        delete holder;
-                        holder = nullptr;
-                        holder = CreateComponentByName(className, object);
                     }
                     if (!holder)
                         continue;

@@ -69,7 +69,7 @@ PreloadedLevel ReadLevelForPreload(std::string levelName);
 void HandOverSprites(Level* level);
 
 // One element of "tiles": a tile object named by "name" with the components of its arrays (the
-// editor's "MapEditorTileBehavior" only when isEditor). A detached tile is built deferred and
+// editor's tile behaviour only when isEditor). A detached tile is built deferred and
 // outside the world list (preloading); otherwise it joins the world list. Null without "name".
 // Problems are reported to the error trace with source (the level file): a value whose setter
 // throws is skipped; a tile that cannot be built at all (a component that cannot be made or

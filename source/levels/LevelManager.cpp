@@ -14,12 +14,15 @@
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
 #include "levels/LevelServices.h"
+#include "levels/ScreenFade.h"
 #include "core/Locks.h"
 #include "core/TraceLog.h"
 #include "core/Utilities.h"
 #include "physics/CollisionObjects.h"
 #include "physics/CollisionUpdate.h"
 #include "levels/LevelFile.h"
+
+std::mutex LoadedLevelsLock;
 
 Level* CurrentLevel = nullptr;
 std::vector<Level*> LoadedLevels;
@@ -167,13 +170,19 @@ std::vector<GameObject*>* CurrentLevelObjectList()
 }
 }
 
-CarriedRestore (*CarryAcrossSwitch)() = nullptr;
-
 void RegisterLevelManager()
 {
     GameObjectFactory::AddObjectReplacedHook(&FollowReplacedObject);
-    CollisionObjectSource = &CurrentLevelObjectList;
-    SwitchPendingSource = []() { return LevelSwitchPending; };
+}
+
+std::vector<GameObject*>* LevelCollisionWorld::Objects()
+{
+    return CurrentLevelObjectList();
+}
+
+bool LevelCollisionWorld::SwitchPending()
+{
+    return LevelSwitchPending;
 }
 
 Level* GetCurrentLevel()
@@ -204,11 +213,8 @@ void RequestLevelSwitch(const std::string& levelName, int entryDirection)
         return;
     PendingLevelName = levelName;
     LevelSwitchPending = true;
-    if (Component* fade = fadeObject->GetComponent("FadeBehaviorComponent"))
-    {
-        if (LevelServices::StartFadeOut)
-            LevelServices::StartFadeOut(fade, 0.05f);
-    }
+    if (ScreenFade* fade = FindComponentAs<ScreenFade>(fadeObject))
+        fade->StartFadeOut(0.05f);
     PendingEntryDirection = entryDirection;
 }
 
@@ -216,7 +222,8 @@ bool SwitchToPendingLevel(std::string* problem)
 {
     std::string reason;
     const std::string target = PendingLevelName;
-    CarriedRestore restore = CarryAcrossSwitch ? CarryAcrossSwitch() : CarriedRestore();
+    SwitchCarry* carry = FindService<SwitchCarry>();
+    CarriedRestore restore = carry ? carry->Carry() : CarriedRestore();
 
     // A level still being preloaded is waited for (the screen is covered) rather than read a
     // second time beside it.
@@ -437,7 +444,7 @@ void AddSpawnedObjectsToCurrentLevel()
     std::unordered_set<GameObject*> listed(own.begin(), own.end());
     for (GameObject* object : own)
     {
-        if (!object || !LevelServices::EmitterParticles)
+        if (!object)
             continue;
         for (Component* c : object->GetComponents())
         {

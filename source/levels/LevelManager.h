@@ -1,9 +1,15 @@
 #pragma once
+#include <mutex>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "physics/PhysicsServices.h"
+
+// Guards LoadedLevels; taken with SpinLockGuard (core/Locks.h).
+extern std::mutex LoadedLevelsLock;
 
 class GameObject;
 class Level;
@@ -14,7 +20,8 @@ class Level;
 // plan and the zone release; the main loop's two steps are the program shell's, PlayerTravel).
 // An object that the factory replaces by a fresh clone of its edited archetype
 // keeps its place in the current level (RegisterLevelManager adds one of the factory's
-// replaced-object hooks and tells the collision systems to test the current level's objects).
+// replaced-object hooks); the collision systems test the current level's objects through the
+// LevelCollisionWorld service.
 
 extern Level* CurrentLevel;               // null before the first switch
 extern std::vector<Level*> LoadedLevels;  // every loaded or preloaded level, for reuse; owns them
@@ -27,12 +34,14 @@ extern bool PlayerDied;                   // set by NotifyPlayerDeath, cleared b
 // Run once at start-up.
 void RegisterLevelManager();
 
-// What a switch carries from the leaving level to the arriving one (the player's state): set by
-// the game. CarryAcrossSwitch runs before anything changes and copies the state out; the
-// function it returns gives it to the arrived level with the entry side (it may throw: the
-// switch reports it). Empty when there is nothing to carry; unset, a switch carries nothing.
-using CarriedRestore = std::function<void(int entryDirection)>;
-extern CarriedRestore (*CarryAcrossSwitch)();
+// What the collision systems test: the current level's objects, and no pass while a switch is
+// pending.
+class LevelCollisionWorld : public CollisionWorld
+{
+public:
+    std::vector<GameObject*>* Objects() override;
+    bool SwitchPending() override;
+};
 
 Level* GetCurrentLevel();
 // The current level's name, or the empty string when no level is current.
@@ -44,7 +53,7 @@ Level* FindLoadedLevel(const std::string& levelName);
 // the request is dropped. A second request while one is pending replaces it.
 void RequestLevelSwitch(const std::string& levelName, int entryDirection);
 // Performed by the main loop once the fade-out has finished: carries the player's state
-// (CarryAcrossSwitch) from the leaving level to the arriving one, which is
+// (the SwitchCarry service) from the leaving level to the arriving one, which is
 // taken from LoadedLevels or read now. Never throws. When the level cannot be had ("Level not
 // found": no such file, an unreadable one, an object that cannot be made) the switch is
 // cancelled: the reason is logged, the current level stays and LevelSwitchPending is cleared,

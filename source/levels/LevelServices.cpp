@@ -7,30 +7,22 @@
 #include "core/Locks.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
-#include "particles/EmitterComponent.h"
-#include "particles/ObjectEmitterComponent.h"
 
-std::vector<GameObject*> (*LevelServices::EmitterParticles)(Component*) = nullptr;
-void (*LevelServices::SetParticlesOwnedByLevel)(Component*) = nullptr;
-void (*LevelServices::ResetBrazier)(Component*) = nullptr;
-bool (*LevelServices::IsEnemyDead)(Component*) = nullptr;
-bool (*LevelServices::IsPooledObject)(const GameObject*) = nullptr;
-void (*LevelServices::StartFadeOut)(Component*, float) = nullptr;
-bool (*LevelServices::IsFadeIdle)(Component*) = nullptr;
+std::vector<ServiceNeed> LevelServiceNeeds()
+{
+    return {NeedOf<SwitchCarry>(), NeedOf<PooledObjects>()};
+}
 
 bool LevelServices::IsEmitter(const Component* component)
 {
-    if (!component)
-        return false;
-    const std::string& className = component->GetComponentName();
-    return className == EmitterComponent::ClassName || className == ObjectEmitterComponent::ClassName;
+    return component && component->KeepsParticleObjects();
 }
 
 std::vector<GameObject*> LevelServices::ParticlesOf(Component* emitter)
 {
-    if (!EmitterParticles || !IsEmitter(emitter))
+    if (!IsEmitter(emitter))
         return {};
-    return EmitterParticles(emitter);
+    return emitter->ParticleObjects();
 }
 
 std::vector<GameObject*> LevelServices::ParticlesOfAll(const std::vector<GameObject*>& objects)
@@ -57,8 +49,8 @@ bool Lists(Level* level, const GameObject* object)
 }
 }
 
-void LevelServices::ReplacePoolObjects(const GameObject* owner, const std::vector<GameObject*>& old,
-                                       const std::vector<GameObject*>& fresh)
+void LevelPoolReplacement::PoolReplaced(const GameObject* owner, const std::vector<GameObject*>& old,
+                                         const std::vector<GameObject*>& fresh)
 {
     std::vector<Level*> levels;
     if (CurrentLevel)

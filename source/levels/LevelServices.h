@@ -1,45 +1,54 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/Services.h"
+#include "particles/ParticleServices.h"
 
 class Component;
 class GameObject;
 
-// What the level code needs of component classes that live in other parts of the game and that
-// it knows only by class name. Each service is set by the code of the class that provides it
-// (its Register function is a good place); while one is unset, the level code treats every
-// object as if it had no such component.
+// What a switch carries from the leaving level to the arriving one (the player's state): the
+// carry runs before anything changes and copies the state out; the function it returns gives it
+// to the arrived level with the entry side (it may throw: the switch reports it). Empty when
+// there is nothing to carry.
+using CarriedRestore = std::function<void(int entryDirection)>;
+class SwitchCarry : public Service
+{
+public:
+    static constexpr const char* ServiceName = "SwitchCarry";
+    virtual CarriedRestore Carry() = 0;
+};
+
+// The object belongs to one of the engine's effect pools (an explosion a level lists only while
+// it lasts): a level that is left or deleted hands it back to its pool, never frees it.
+class PooledObjects : public Service
+{
+public:
+    static constexpr const char* ServiceName = "PooledObjects";
+    virtual bool IsPooled(const GameObject* object) = 0;
+};
+
+// What the emitters ask of the levels when they rebuilt a pool: the level that lists an old
+// object, or else the owner, drops the old objects and takes the fresh ones.
+class LevelPoolReplacement : public PoolReplacement
+{
+public:
+    void PoolReplaced(const GameObject* owner, const std::vector<GameObject*>& old,
+                      const std::vector<GameObject*>& fresh) override;
+};
+
+// The services the level code asks for.
+std::vector<ServiceNeed> LevelServiceNeeds();
+
+// The level code's view of the particle objects of components (Component::ParticleObjects).
 struct LevelServices
 {
-    // "EmitterComponent" and "ObjectEmitterComponent": the objects that show the emitter's
-    // particles, in pool order.
-    static std::vector<GameObject*> (*EmitterParticles)(Component* emitter);
-    // The same two classes: marks the particle objects as owned by a level, so that the
-    // emitter's destructor leaves them alone (the level deletes them itself).
-    static void (*SetParticlesOwnedByLevel)(Component* emitter);
-    // "BraiserBehaviorComponent": switches off the fire objects of a brazier that is neither lit
-    // nor fired.
-    static void (*ResetBrazier)(Component* brazier);
-    // "EnemyBehaviorComponent" or "EnemyDashBehaviorComponent": the enemy has died.
-    static bool (*IsEnemyDead)(Component* enemy);
-    // The object belongs to one of the engine's effect pools (an explosion a level lists only
-    // while it lasts): a level that is left or deleted hands it back to its pool, never frees it.
-    static bool (*IsPooledObject)(const GameObject* object);
-    // "FadeBehaviorComponent": starts the screen's fade-out with that step of alpha per update.
-    static void (*StartFadeOut)(Component* fade, float step);
-    // The same class: the fade has finished (neither raising nor lowering its alpha).
-    static bool (*IsFadeIdle)(Component* fade);
-
-    // Whether the component is one of the two emitters whose particle objects a level holds.
+    // Whether the component keeps particle objects a level holds (the two emitters).
     static bool IsEmitter(const Component* component);
-    // EmitterParticles of an emitter; empty for another component or while the service is unset.
+    // The particle objects of an emitter; empty for another component.
     static std::vector<GameObject*> ParticlesOf(Component* emitter);
     // Every particle object of the emitters of these objects.
     static std::vector<GameObject*> ParticlesOfAll(const std::vector<GameObject*>& objects);
-
-    // What the emitters call when they rebuilt a pool (installed by the program's start-up next
-    // to the emitter services): the level that lists an old object, or else the owner, drops the
-    // old objects and takes the fresh ones.
-    static void ReplacePoolObjects(const GameObject* owner, const std::vector<GameObject*>& old,
-                                   const std::vector<GameObject*>& fresh);
 };

@@ -9,6 +9,7 @@
 #include "core/Utilities.h"
 #include "graphics/SpriteComponent.h"
 #include "graphics/Tileset.h"
+#include "levels/EditorTile.h"
 #include "platform/FilePath.h"
 
 namespace
@@ -16,7 +17,7 @@ namespace
 // The editor's tile behaviour keeps the tileset path of its tile ("TilesetFilepath").
 void GiveTilesetPath(GameObject* tile, const std::string& path)
 {
-    Component* behavior = tile->GetComponent("MapEditorTileBehavior");
+    auto* behavior = dynamic_cast<Component*>(FindComponentAs<EditorTile>(tile));
     if (!behavior)
         return;
     rttr::property property = rttr::type::get(*behavior).get_property("TilesetFilepath");

@@ -382,6 +382,11 @@ void EmitterComponent::ShowEditor()
     ImGui::PopID();
 }
 
+std::vector<GameObject*> EmitterComponent::ParticleObjects()
+{
+    return ParticlePools::ObjectsOf(this);
+}
+
 void RegisterEmitterComponent()
 {
     using namespace rttr;

@@ -26,6 +26,10 @@ class EmitterComponent : public Component
 {
 public:
     static inline const std::string ClassName = "EmitterComponent";
+    bool UpdatesWhilePaused() const override { return true; }
+    bool KeepsParticleObjects() const override { return true; }
+    std::vector<GameObject*> ParticleObjects() override;
+    void HandParticleObjectsToLevel() override { SetKeepParticles(true); }
     explicit EmitterComponent(GameObject* parent);
     EmitterComponent(Component* prototype, GameObject* parent);
     ~EmitterComponent() override;

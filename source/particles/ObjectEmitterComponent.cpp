@@ -285,6 +285,11 @@ void ObjectEmitterComponent::SetMaxAngle(float degrees)
         maxAngle = degrees * RadiansPerDegree;
 }
 
+std::vector<GameObject*> ObjectEmitterComponent::ParticleObjects()
+{
+    return ParticlePools::ObjectsOf(this);
+}
+
 void RegisterObjectEmitterComponent()
 {
     using namespace rttr;

@@ -18,6 +18,9 @@ class ObjectEmitterComponent : public Component
 {
 public:
     static inline const std::string ClassName = "ObjectEmitterComponent";
+    bool KeepsParticleObjects() const override { return true; }
+    std::vector<GameObject*> ParticleObjects() override;
+    void HandParticleObjectsToLevel() override { SetKeepParticles(true); }
     explicit ObjectEmitterComponent(GameObject* parent);
     ObjectEmitterComponent(Component* prototype, GameObject* parent);
     ~ObjectEmitterComponent() override;

@@ -9,12 +9,11 @@
 #include "core/Utilities.h"
 #include "particles/EmitterComponent.h"
 #include "particles/ObjectEmitterComponent.h"
+#include "particles/ParticleServices.h"
 #include "serialization/ArchetypeFile.h"
 
 namespace ParticlePools
 {
-void (*PoolReplaced)(const GameObject*, const std::vector<GameObject*>&, const std::vector<GameObject*>&) = nullptr;
-
 bool IsEmitterClass(const std::string& className)
 {
     return className == EmitterComponent::ClassName || className == ObjectEmitterComponent::ClassName;
@@ -61,8 +60,10 @@ void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old
     for (GameObject* object : old)
         GameObjectFactory::DestroyObject(object);
     const bool loading = owner && owner->IsDeferred();
-    if (!loading && PoolReplaced && (!old.empty() || !fresh.empty()))
-        PoolReplaced(owner, old, fresh);
+    if (loading || (old.empty() && fresh.empty()))
+        return;
+    if (PoolReplacement* levels = FindService<PoolReplacement>())
+        levels->PoolReplaced(owner, old, fresh);
 }
 
 void MarkListedObjectsForDestroy(const std::vector<GameObject*>& objects)
@@ -136,4 +137,9 @@ bool ArchetypeExists(const std::string& name)
 {
     return IsValidArchetypeName(name) && FileExists("GameObjectArchetypes/" + name + ".json");
 }
+}
+
+std::vector<ServiceNeed> ParticleServiceNeeds()
+{
+    return {NeedOf<PoolReplacement>()};
 }

@@ -8,8 +8,7 @@
 class Component;
 class GameObject;
 
-// What both emitters ("EmitterComponent" and "ObjectEmitterComponent") offer the level code,
-// which knows them only by class name, and the one thing they need of it.
+// What both emitters ("EmitterComponent" and "ObjectEmitterComponent") share of their pools.
 namespace ParticlePools
 {
 // True for the two emitter classes.
@@ -21,14 +20,8 @@ std::vector<GameObject*> ObjectsOf(Component* emitter);
 // leaves them alone.
 void SetOwnedByLevel(Component* emitter);
 
-// Set by the level code: the pool of an emitter on owner was rebuilt; its old objects (already
-// out of the world list and handed to the end-of-frame deletion) leave the level that lists them
-// (or lists owner), which takes the fresh ones instead. Never called on a level-loading thread
-// (the pools of a level being built join it once it is read).
-extern void (*PoolReplaced)(const GameObject* owner, const std::vector<GameObject*>& old,
-                            const std::vector<GameObject*>& fresh);
-
-// Frees the old pool's objects by pointer at the end of the frame and tells the level code.
+// Frees the old pool's objects by pointer at the end of the frame and tells the level code
+// (the PoolReplacement service).
 void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old,
                     const std::vector<GameObject*>& fresh);
 

@@ -6,13 +6,10 @@
 #include "physics/ColliderComponent.h"
 #include "physics/CollisionListComponent.h"
 #include "physics/LineColliderComponent.h"
+#include "physics/PhysicsServices.h"
 
 namespace
 {
-// The player is a class of the game above physics, known here by the name it registers; made
-// once, as a std::string of this length built per lookup would allocate.
-const std::string PlayerBehaviorClassName = "PlayerBehaviorComponent";
-
 // Class names of one length often differ in their first letter; that test comes first.
 bool Same(const std::string& name, const std::string& className)
 {
@@ -43,7 +40,7 @@ CollisionParts FindCollisionParts(GameObject* object)
             box = c;
         else if (!list && Same(name, CollisionListComponent::ClassName))
             list = c;
-        else if (!parts.player && Same(name, PlayerBehaviorClassName))
+        else if (!parts.player && c->MarksPlayer())
             parts.player = true;
     }
     for (Component* c : {circle, line, box})
@@ -63,15 +60,19 @@ ColliderComponent* FindCollider(GameObject* object)
     return FindCollisionParts(object).collider;
 }
 
-std::vector<GameObject*>* (*CollisionObjectSource)() = nullptr;
-bool (*SwitchPendingSource)() = nullptr;
-
 bool LevelSwitchInProgress()
 {
-    return SwitchPendingSource && SwitchPendingSource();
+    CollisionWorld* world = FindService<CollisionWorld>();
+    return world && world->SwitchPending();
 }
 
 std::vector<GameObject*>* CurrentLevelObjects()
 {
-    return CollisionObjectSource ? CollisionObjectSource() : nullptr;
+    CollisionWorld* world = FindService<CollisionWorld>();
+    return world ? world->Objects() : nullptr;
+}
+
+std::vector<ServiceNeed> PhysicsServiceNeeds()
+{
+    return {NeedOf<CollisionWorld>()};
 }

@@ -10,10 +10,6 @@
 
 namespace
 {
-// The dodge roll is a class of the game above physics, known here by the name it registers; made
-// once, as a std::string of this length built per lookup would allocate for every pair.
-const std::string DodgeRollClassName = "DodgeRollComponent";
-
 // The object's first component whose class name contains "Behavior", if that one can hear of
 // contacts. Some editor components carry the word without being behaviours; then nobody hears.
 BehaviorComponent* FirstBehavior(GameObject* object)
@@ -26,17 +22,28 @@ BehaviorComponent* FirstBehavior(GameObject* object)
     return nullptr;
 }
 
+// The object's dodge roll (its first component that is one), or null.
+const Component* DodgeRollOf(GameObject* object)
+{
+    for (const Component* c : object->GetComponents())
+    {
+        if (c && c->IsDodgeRoll())
+            return c;
+    }
+    return nullptr;
+}
+
 bool IsDodging(GameObject* object)
 {
-    Component* roll = object->GetComponent(DodgeRollClassName);
-    return roll && CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll);
+    const Component* roll = DodgeRollOf(object);
+    return roll && roll->IsDodging();
 }
 
 // The dodge roll exists and is not dodging.
 bool HasIdleDodgeRoll(GameObject* object)
 {
-    Component* roll = object->GetComponent(DodgeRollClassName);
-    return roll && !(CollisionUpdate::DodgeQuery && CollisionUpdate::DodgeQuery(roll));
+    const Component* roll = DodgeRollOf(object);
+    return roll && !roll->IsDodging();
 }
 }
 

@@ -135,7 +135,6 @@ private:
 };
 }
 
-bool (*CollisionUpdate::DodgeQuery)(Component* dodgeRoll) = nullptr;
 
 CollisionUpdate::CollisionUpdate()
 {

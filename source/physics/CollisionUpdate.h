@@ -37,10 +37,6 @@ public:
     // one that was switched off, held by a pending level switch, had no level, or was aborted.
     static bool LastPassCompleted();
 
-    // Answers whether a "DodgeRollComponent" is dodging; set by the dodge roll's own code.
-    // Until it is set, nobody dodges.
-    static bool (*DodgeQuery)(Component* dodgeRoll);
-
 private:
     // The all-pairs pass over a copy of live; source gives the list as it stands after a callback (null
     // when there is none any more).

@@ -378,7 +378,7 @@ SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
     return Save(object, name, false);
 }
 
-void RegisterArchetypeFile()
+GameObject* ArchetypeFileSource::ReadArchetype(const std::string& archetype, bool uniqueName, bool deferred)
 {
-    GameObjectFactory::ArchetypeReader = &LoadArchetypeFile;
+    return LoadArchetypeFile(archetype, uniqueName, deferred);
 }

@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include "core/CoreServices.h"
 #include "serialization/JsonFile.h"
 
 class Component;
@@ -43,8 +44,12 @@ constexpr const char* ArchetypeTempPath = "GameObjectArchetypes/temp.test";
 // reported then), the name is refused, or the file cannot be read.
 GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool deferred);
 
-// Makes LoadArchetypeFile the factory's archetype reader. Run once at start-up.
-void RegisterArchetypeFile();
+// The factory's archetype reader: LoadArchetypeFile.
+class ArchetypeFileSource : public ArchetypeSource
+{
+public:
+    GameObject* ReadArchetype(const std::string& archetype, bool uniqueName, bool deferred) override;
+};
 
 // Adds the key "Components" and the array of the object's component objects to root (an object).
 // Level files write their tile objects with it as well.

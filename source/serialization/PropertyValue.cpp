@@ -489,7 +489,7 @@ bool ReadComponentProperty(const std::string& className, const rttr::property& p
     if (value.IsArray() || !value.IsString())
         return true;
     // In a button every text is an action name: its other strings are not set from files.
-    if (className == "MenuComponent")
+    if (!component->ReadsTextFromFiles())
         return true;
     property.set_value(instance, StringOf(value));
     return true;

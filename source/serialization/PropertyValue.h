@@ -86,8 +86,8 @@ ValueForm WriteComponentProperty(const rttr::property& property, Component* comp
 
 // Component layer: sets one member of a component object read from a file: the plain rules,
 // then the registered forms (menu actions, the emitter type, line segments, string maps, effect
-// lists), then text values. className is the component's class name (in a "MenuComponent" every
-// string is an action name). Returns false, with the reason in problem, when the value is
+// lists), then text values (unless the component reads none from files: a button's strings are
+// all action names). className is the component's class name. Returns false, with the reason in problem, when the value is
 // malformed (what could be read is kept). Exceptions of setters pass through.
 bool ReadComponentProperty(const std::string& className, const rttr::property& property, const JsonValue& value,
                            Component* component, std::string* problem = nullptr);

@@ -4,7 +4,6 @@
 
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
-#include "levels/LevelServices.h"
 
 FadeBehaviorComponent::FadeBehaviorComponent(GameObject* parent)
     : BehaviorComponent(parent, ClassName)
@@ -98,12 +97,4 @@ void RegisterFadeBehaviorComponent()
     ComponentClass<FadeBehaviorComponent>(FadeBehaviorComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .constructor<Component*, GameObject*>()(policy::ctor::as_raw_ptr);
-    LevelServices::StartFadeOut = [](Component* fade, float step) {
-        if (auto* behavior = dynamic_cast<FadeBehaviorComponent*>(fade))
-            behavior->StartFadeOut(step);
-    };
-    LevelServices::IsFadeIdle = [](Component* fade) {
-        auto* behavior = dynamic_cast<FadeBehaviorComponent*>(fade);
-        return !behavior || behavior->IsIdle();
-    };
 }

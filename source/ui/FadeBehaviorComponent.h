@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Component.h"
+#include "levels/ScreenFade.h"
 
 class SpriteComponent;
 class TransformComponent;
@@ -8,7 +9,7 @@ class TransformComponent;
 // fade (the object "Fade") covers the screen with it during level switches and after the
 // player's death. Fade-out raises the alpha, fade-in lowers it; callers start one and poll
 // IsIdle.
-class FadeBehaviorComponent : public BehaviorComponent
+class FadeBehaviorComponent : public BehaviorComponent, public ScreenFade
 {
 public:
     // The class name it is registered and stored under; GameObject::Get<FadeBehaviorComponent>() finds it by it.
@@ -23,9 +24,9 @@ public:
     void AddDependencies() override;
     void OnCollision(GameObject* other) override {}
 
-    void StartFadeOut(float value);
+    void StartFadeOut(float value) override;
     void StartFadeIn(float value);
-    bool IsIdle() const { return !raising && !lowering; }
+    bool IsIdle() const override { return !raising && !lowering; }
 
     bool IsRaising() const { return raising; }
     bool IsLowering() const { return lowering; }

@@ -59,8 +59,18 @@ bool ReadMenuAction(const rttr::property& property, const JsonValue& value, Comp
 }
 }
 
-void (*MenuServices::TogglePause)() = nullptr;
-GameState* (*MenuServices::MakeLevelEditor)() = nullptr;
+bool UserMuted = false;
+
+void SetMuted(bool value)
+{
+    UserMuted = value;
+    SoundSuppressed = value;
+}
+
+std::vector<ServiceNeed> MenuServiceNeeds()
+{
+    return {NeedOf<PauseToggle>(), NeedOf<LevelEditorMaker>()};
+}
 
 namespace
 {
@@ -73,8 +83,8 @@ void SwitchTo(const char* level)
 
 void TogglePauseNow()
 {
-    if (MenuServices::TogglePause)
-        MenuServices::TogglePause();
+    if (PauseToggle* pause = FindService<PauseToggle>())
+        pause->TogglePause();
 }
 
 // Actions that leave for another level first resume a paused game (the screen fade stands still
@@ -129,9 +139,10 @@ void QuitGame::Action()
 void SwitchToLevelEditor::Action()
 {
     // A second editor on top of the first would drop the level being edited unsaved.
-    if (!MenuServices::MakeLevelEditor || GameStateManager::InEditor())
+    LevelEditorMaker* maker = FindService<LevelEditorMaker>();
+    if (!maker || GameStateManager::InEditor())
         return;
-    if (GameState* editor = MenuServices::MakeLevelEditor())
+    if (GameState* editor = maker->MakeLevelEditor())
     {
         GameStateManager::PushState(editor);
         StateChanged = true;

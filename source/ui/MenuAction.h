@@ -66,6 +66,11 @@ VORINE_MENU_ACTION(PlayAgain)
 // missing source or a name that is no action class. Owned by the caller.
 MenuAction* CloneMenuAction(const MenuAction* source);
 
+// The player's Mute / UnMute choice (the pause menu keeps the sound off while it is set):
+// SetMuted gives UserMuted and SoundSuppressed the value.
+extern bool UserMuted;
+void SetMuted(bool value);
+
 // Registers "MenuAction" (its "name" and the method "Action"; no constructor, so the name
 // "MenuAction" makes no action) and the seventeen action classes.
 void RegisterMenuActions();

@@ -15,6 +15,9 @@ class MenuComponent : public Component
 {
 public:
     static inline const std::string ClassName = "MenuComponent";
+    bool UpdatesWhilePaused() const override { return true; }
+    // Every text of a button is an action name, read through the actions' own form.
+    bool ReadsTextFromFiles() const override { return false; }
     explicit MenuComponent(GameObject* parent);
     MenuComponent(Component* prototype, GameObject* parent);
     MenuComponent(const MenuComponent& other);

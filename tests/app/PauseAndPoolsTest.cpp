@@ -10,6 +10,7 @@
 #include "core/GameStateManager.h"
 #include "core/Locks.h"
 #include "app/Pause.h"
+#include "ui/MenuAction.h"
 #include "editor/GSCreateLevel.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"

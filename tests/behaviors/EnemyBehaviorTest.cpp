@@ -13,7 +13,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
-#include "levels/LevelServices.h"
 #include "particles/EmitterComponent.h"
 #include "physics/PhysicsComponent.h"
 
@@ -213,7 +212,7 @@ TEST_F(EnemyBehaviorTest, HitsFlashThenKillAtOnceOrBeginTheStagedDeath)
         EXPECT_EQ(behaviour->dying, c.dying);
         GameObjectFactory::FlushDeferredDeletes();
         EXPECT_EQ(enemy->GetComponent("CircleColliderComponent") != nullptr, c.colliderKept);
-        EXPECT_EQ(LevelServices::IsEnemyDead(behaviour), c.dead);
+        EXPECT_EQ(static_cast<Component*>(behaviour)->IsDefeated(), c.dead);
         enemy->MarkForDestroy();
     }
 }
@@ -360,7 +359,7 @@ TEST_F(EnemyBehaviorTest, LeftControlAndKKillEveryLivingEnemyAfterItsDeathBurst)
     for (GameObject* enemy : {first, second})
     {
         EXPECT_TRUE(EnemyOf(enemy)->IsDead());
-        EXPECT_TRUE(LevelServices::IsEnemyDead(EnemyOf(enemy)));
+        EXPECT_TRUE(static_cast<Component*>(EnemyOf(enemy))->IsDefeated());
         // Hidden at once, destroyed only when the burst has played out.
         EXPECT_FALSE(enemy->IsMarkedForDestroy());
         bool bursting = false;

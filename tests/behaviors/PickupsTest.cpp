@@ -17,7 +17,6 @@
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
 #include "levels/Level.h"
-#include "levels/LevelServices.h"
 #include "physics/CollisionListComponent.h"
 #include "serialization/ArchetypeFile.h"
 
@@ -229,8 +228,7 @@ TEST_F(PickupsTest, BraziersShowTheirFiresOnceLit)
     EXPECT_FALSE(fire->IsShown());
     // Re-entering the room hides the fires of a brazier still unlit.
     fire->GetFires()[0]->SetActive(true);
-    ASSERT_NE(LevelServices::ResetBrazier, nullptr);
-    LevelServices::ResetBrazier(fire);
+    static_cast<Component*>(fire)->OnLevelEntered();
     EXPECT_FALSE(fire->GetFires()[0]->IsActive());
 
     fire->OnCollision(Circle("Player_Bullet_Fire", {0.0f, 0.0f}));
@@ -245,7 +243,7 @@ TEST_F(PickupsTest, BraziersShowTheirFiresOnceLit)
         EXPECT_EQ(TransformOf(f)->GetZ(), 4);
     }
     // A lit brazier keeps its fires on re-entry.
-    LevelServices::ResetBrazier(fire);
+    static_cast<Component*>(fire)->OnLevelEntered();
     EXPECT_TRUE(fire->GetFires()[1]->IsActive());
 }
 

@@ -140,6 +140,7 @@ namespace
 struct EditorState : GameState
 {
     EditorState() { name = "GSCreateLevel"; }
+    bool IsLevelEditor() const override { return true; }
 };
 }
 

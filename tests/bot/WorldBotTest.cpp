@@ -16,6 +16,7 @@
 
 #include "WorldBot.h"
 #include "app/Engine.h"
+#include "app/Registration.h"
 #include "core/EngineGlobals.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +61,8 @@ Engine& StartGame()
     MakeFolder();
     fs::current_path(Folder);
     TheEngine = new Engine();
+    // The engine's own registry holds every service the layers ask for.
+    EXPECT_EQ(MissingServices(TheEngine->GetServices()), std::vector<std::string>());
     // Windowed and small, as a player may resize it.
     glfwSetWindowMonitor(TheEngine->GetWindow(), nullptr, 0, 0, WindowWidth, WindowHeight, GLFW_DONT_CARE);
     FullscreenActive = false;

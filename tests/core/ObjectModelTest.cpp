@@ -102,11 +102,13 @@ public:
 };
 std::function<void(GameObject*)> InitHookComponent::OnInit;
 
-// A paused object still updates these class names; this one stands for them.
+// A paused object still updates the components that say so (the transform, the sprite, the
+// light, the button, the emitter); this one stands for them.
 class MenuComponent : public Component
 {
 public:
     explicit MenuComponent(GameObject* parent) : Component(parent, "MenuComponent") {}
+    bool UpdatesWhilePaused() const override { return true; }
     void Update(float dt) override { UpdateLog.push_back(parent->GetName() + ":" + name); }
 };
 

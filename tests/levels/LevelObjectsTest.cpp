@@ -50,7 +50,6 @@ protected:
 
 TEST_F(LevelObjectsTest, DeletingALevelFreesEachObjectOnceAndItsEmittersLast)
 {
-    UseTestServices();
     Deleted.clear();
     Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
     GameObject* emitterObject = Make("Emitter");
@@ -75,7 +74,6 @@ TEST_F(LevelObjectsTest, ParticlesOfALeftLevelAreFreedOnceWithTheirObjectListedO
 {
     // Leaving a level takes its emitters' particles out of the world; from then on only the level
     // can free them: with a dead enemy when the level is left, with the rest when it is deleted.
-    UseTestServices();
     Deleted.clear();
     Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
     auto enemy = [&](const std::string& name, bool dead) {
@@ -127,7 +125,6 @@ TEST_F(LevelObjectsTest, DeletingALevelFreesItsTilesWhetherActiveOrNot)
 
 TEST_F(LevelObjectsTest, SpawnedObjectsAreAdoptedOnceAndOnlyTheLevelsOwn)
 {
-    UseTestServices();
     Level* level = new Level("Room", "ArtAssets/EV_TileSets/Test_Tiles.png");
     CurrentLevel = level;
     GameObject* emitterObject = level->AddObject(Make("Emitter"));

@@ -109,27 +109,7 @@ void FreeEverything()
     PendingEntryDirection = 0;
     AncientZoneH4Preloaded = false;
     PlayerDied = false;
-    LevelServices::EmitterParticles = nullptr;
-    LevelServices::SetParticlesOwnedByLevel = nullptr;
-    LevelServices::ResetBrazier = nullptr;
-    LevelServices::IsEnemyDead = nullptr;
 }
-}
-
-void UseTestServices()
-{
-    LevelServices::EmitterParticles = [](Component* c) {
-        auto* emitter = dynamic_cast<TestEmitter*>(c);
-        return emitter ? emitter->particles : std::vector<GameObject*>();
-    };
-    LevelServices::SetParticlesOwnedByLevel = [](Component* c) {
-        if (auto* emitter = dynamic_cast<TestEmitter*>(c))
-            emitter->ownedByLevel = true;
-    };
-    LevelServices::IsEnemyDead = [](Component* c) {
-        auto* enemy = dynamic_cast<TestEnemy*>(c);
-        return enemy && enemy->dead;
-    };
 }
 
 void LevelTest::SetUp()

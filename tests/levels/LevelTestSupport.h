@@ -50,11 +50,14 @@ protected:
 };
 
 // Stands for the particle emitter in tests: its particle objects are plain objects it is given.
-// It answers the level's services (set while a test needs them, see UseEmitterServices).
+// It answers the component hooks the level code asks an emitter.
 class TestEmitter : public Component
 {
 public:
     explicit TestEmitter(GameObject* parent) : Component(parent, "EmitterComponent") {}
+    bool KeepsParticleObjects() const override { return true; }
+    std::vector<GameObject*> ParticleObjects() override { return particles; }
+    void HandParticleObjectsToLevel() override { ownedByLevel = true; }
     std::vector<GameObject*> particles;
     bool ownedByLevel = false;
     RTTR_ENABLE(Component)
@@ -65,9 +68,7 @@ class TestEnemy : public Component
 {
 public:
     explicit TestEnemy(GameObject* parent) : Component(parent, "EnemyBehaviorComponent") {}
+    bool IsDefeated() const override { return dead; }
     bool dead = false;
     RTTR_ENABLE(Component)
 };
-
-// Sets the level services to the two stand-ins above; restored by TearDown.
-void UseTestServices();

@@ -28,6 +28,7 @@ class EditorState : public GameState
 {
 public:
     EditorState() { name = "GSCreateLevel"; }
+    bool IsLevelEditor() const override { return true; }
 };
 
 class SwitchTest : public LevelTest
@@ -190,7 +191,6 @@ TEST_F(SwitchTest, ALevelThatCannotBeHadCancelsTheSwitch)
 
 TEST_F(SwitchTest, ALevelComesBackAsItWasLeft)
 {
-    UseTestServices();
     SwitchTo("RoomA", 2);
     Level* room = GetCurrentLevel();
     GameObject* crate = room->FindObject("Crate");

@@ -20,6 +20,8 @@ class DodgeMarkComponent : public Component
 {
 public:
     explicit DodgeMarkComponent(GameObject* parent) : Component(parent, "DodgeRollComponent") {}
+    bool IsDodgeRoll() const override { return true; }
+    bool IsDodging() const override { return dodging; }
     bool dodging = false;
 };
 
@@ -27,6 +29,7 @@ class PlayerTagComponent : public Component
 {
 public:
     explicit PlayerTagComponent(GameObject* parent) : Component(parent, "PlayerBehaviorComponent") {}
+    bool MarksPlayer() const override { return true; }
 };
 
 // One random scene. Built from a seed, so two builds are the same scene; what its callbacks do
@@ -221,14 +224,12 @@ protected:
     {
         CollisionUpdate construct;
         CollisionUpdate::SetEnabled(true);
-        CollisionUpdate::DodgeQuery = [](Component* c) { return static_cast<DodgeMarkComponent*>(c)->dodging; };
         LevelSwitchPending = false;
     }
     void TearDown() override
     {
         CollisionUpdate::SetEnabled(false);
         CollisionUpdate::SetAbort(false);
-        CollisionUpdate::DodgeQuery = nullptr;
     }
 };
 

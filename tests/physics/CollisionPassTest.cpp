@@ -19,14 +19,12 @@ protected:
     {
         CollisionUpdate construct;  // both switches start clear
         CollisionUpdate::SetEnabled(true);
-        CollisionUpdate::DodgeQuery = nullptr;
         LevelSwitchPending = false;
     }
     void TearDown() override
     {
         CollisionUpdate::SetEnabled(false);
         CollisionUpdate::SetAbort(false);
-        CollisionUpdate::DodgeQuery = nullptr;
         LevelSwitchPending = false;
     }
 
@@ -383,6 +381,8 @@ class RollComponent : public Component
 {
 public:
     explicit RollComponent(GameObject* parent) : Component(parent, "DodgeRollComponent") {}
+    bool IsDodgeRoll() const override { return true; }
+    bool IsDodging() const override { return dodging; }
     bool dodging = false;
 };
 
@@ -390,11 +390,11 @@ class PlayerMarkComponent : public Component
 {
 public:
     explicit PlayerMarkComponent(GameObject* parent) : Component(parent, "PlayerBehaviorComponent") {}
+    bool MarksPlayer() const override { return true; }
 };
 
 TEST_F(CollisionPass, DodgingPlayerPassesThroughProjectiles)
 {
-    CollisionUpdate::DodgeQuery = [](Component* roll) { return static_cast<RollComponent*>(roll)->dodging; };
     CircleColliderComponent* player = scene.Circle("Player", {0, 0}, 10.0f);
     CircleColliderComponent* shot = scene.Circle("Enemy_Projectile", {5, 0}, 5.0f);
     scene.Add<PlayerMarkComponent>(player->GetParent());

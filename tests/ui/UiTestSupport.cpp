@@ -16,6 +16,8 @@
 #include "core/TransformComponent.h"
 #include "support/GLTestContext.h"
 #include "support/WorldReset.h"
+#include "app/Pause.h"
+#include "ui/MenuAction.h"
 #include "ui/PauseMenu.h"
 
 void UiTest::SetUp()

@@ -1,0 +1,6 @@
+#include "core/CoreServices.h"
+
+std::vector<ServiceNeed> CoreServiceNeeds()
+{
+    return {NeedOf<ArchetypeSource>()};
+}
