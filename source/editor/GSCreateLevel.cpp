@@ -195,8 +195,7 @@ std::vector<ParticleEffect*> GSCreateLevel::GetEffectCatalogue() const
 
 void GSCreateLevel::ReportError(const std::string& message)
 {
-    errorMessage = errorMessage.empty() ? message : errorMessage + "\n" + message;
-    errorPending = true;
+    errorDialog.Add(message);
     PrintLine("Level editor: " + message);
 }
 
@@ -565,7 +564,7 @@ void GSCreateLevel::AddObjectSelector(GameObject* target)
             GameObjectFactory::DestroyObject(handle);
         handle = nullptr;
         // Told once per load of handles, not once per object.
-        if (errorMessage.find("LevelEditorObjectSelector: ") == std::string::npos)
+        if (errorDialog.GetMessage().find("LevelEditorObjectSelector: ") == std::string::npos)
             ReportError(std::string("LevelEditorObjectSelector: ") + error.what() +
                         "; the editor runs without object handles.");
     }
@@ -1024,21 +1023,7 @@ void GSCreateLevel::ShowToolbar()
 
 void GSCreateLevel::ShowErrorModal()
 {
-    if (errorPending && !ImGui::IsPopupOpen("Error"))
-    {
-        ImGui::OpenPopup("Error");
-        errorPending = false;
-    }
-    if (BeginCentredModal("Error"))
-    {
-        ImGui::TextUnformatted(errorMessage.c_str());
-        if (ImGui::Button("Ok", ImVec2(120, 0)))
-        {
-            errorMessage.clear();
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
+    errorDialog.Show();
 }
 
 void GSCreateLevel::ShowTilesetWindow()

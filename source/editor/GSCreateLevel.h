@@ -3,6 +3,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "editor/EditorWindows.h"
+#include "editor/ErrorDialog.h"
 #include "editor/MapEditorTileBehavior.h"
 #include "editor/NewLevelDialog.h"
 #include "editor/OpenLevelDialog.h"
@@ -125,7 +126,7 @@ public:
     static std::vector<std::string> ListArtImages(const std::string& folder);
     // Shows the message in the modal "Error" (messages of one frame are shown together).
     void ReportError(const std::string& message);
-    const std::string& GetError() const { return errorMessage; }
+    const std::string& GetError() const { return errorDialog.GetMessage(); }
     // While playing: reports "Stop first" and returns true (a save then would overwrite what
     // stop returns to).
     bool RefuseWhilePlaying();
@@ -253,8 +254,7 @@ private:
     GameObject* paletteChoice = nullptr;
     bool uiVisible = true;
     Mode mode = Mode::Objects;
-    std::string errorMessage;
-    bool errorPending = false;
+    ErrorDialog errorDialog;
     SaveConfirmDialog saveDialog;
     OpenLevelDialog openLevelDialog;
     Texture runIcon, stopIcon, mapButtonIcon, objectButtonIcon, wallButtonIcon, noTextureIcon;

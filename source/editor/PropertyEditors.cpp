@@ -198,6 +198,36 @@ void PropertyEditors::DrawGuarded(const Owner& owner, const std::string& what, c
     TellRefused(owner, what, problem);
 }
 
+namespace
+{
+// A text field writes when Return is pressed. A component takes a new text in by initialising
+// again; one that cannot start with it gets its old text back and starts with that.
+void ShowTextWidget(const rttr::property& property, rttr::instance& instance, const rttr::type& classType,
+                    const PropertyOwner& owner, const rttr::variant& value)
+{
+    const std::string label = property.get_name().to_string();
+    char buffer[100];
+    Fill(buffer, value.get_value<std::string>());
+    if (!ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue))
+        return;
+    const rttr::method init = classType.get_method("Init");
+    const bool initialises = init.is_valid() && init.get_parameter_infos().empty();
+    const std::string text = buffer;
+    PropertyEditors::Change(
+        owner, label,
+        [&] {
+            property.set_value(instance, text);
+            if (initialises)
+                init.invoke(instance);
+        },
+        [&] {
+            property.set_value(instance, value);
+            if (initialises)
+                init.invoke(instance);
+        });
+}
+}
+
 void PropertyEditors::ShowPropertyWidget(const rttr::property& property, rttr::instance instance,
                                          const rttr::type& classType, const Owner& owner)
 {
@@ -220,31 +250,8 @@ void PropertyEditors::ShowPropertyWidget(const rttr::property& property, rttr::i
         break;
     }
     case Widget::Text:
-    {
-        char buffer[100];
-        Fill(buffer, value.get_value<std::string>());
-        if (ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue))
-        {
-            // A component takes a new text in by initialising again; one that cannot start with
-            // it gets its old text back and starts with that.
-            const rttr::method init = classType.get_method("Init");
-            const bool initialises = init.is_valid() && init.get_parameter_infos().empty();
-            const std::string text = buffer;
-            Change(
-                owner, label,
-                [&] {
-                    property.set_value(instance, text);
-                    if (initialises)
-                        init.invoke(instance);
-                },
-                [&] {
-                    property.set_value(instance, value);
-                    if (initialises)
-                        init.invoke(instance);
-                });
-        }
+        ShowTextWidget(property, instance, classType, owner, value);
         break;
-    }
     case Widget::Int:
     {
         int i = value.get_value<int>();
