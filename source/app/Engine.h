@@ -46,6 +46,15 @@ public:
 
 private:
     void HandleEngineKeys(double frameNanoseconds);
+    // The steps of start-up, in their order.
+    void OpenWindow();
+    void StartImGui();
+    void AddSystems();
+    void CreateStartObjects();
+    void StartSoundAndDrawing();
+    // The steps of a frame.
+    void HandleEscape();
+    void RunLevelStepsOfFrame();
 
     // The engine's services, current from the first step of start-up to the last of shutdown
     // (declared first: made before and freed after everything else the engine owns). Left to the

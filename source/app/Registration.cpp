@@ -113,35 +113,46 @@
 // -- includes: shell
 #include "app/Pause.h"
 
-void RegisterAllTypes()
+namespace
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
-    // Engine core
+void RegisterCoreTypes()
+{
     RegisterComponent();
     RegisterTransformComponent();
-    // -- calls: serialization
+}
+
+void RegisterSerializationTypes()
+{
     RegisterPropertyForms();
-    // -- calls: graphics
+}
+
+void RegisterGraphicsTypes()
+{
     RegisterSpriteComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
     RegisterSimpleAnimationComponent();
     RegisterFixOmraThing();
-    // -- calls: physics
+}
+
+void RegisterPhysicsTypes()
+{
     RegisterPhysicsComponent();
     RegisterColliderComponent();
     RegisterBoxColliderComponent();
     RegisterCircleColliderComponent();
     RegisterLineColliderComponent();
     RegisterCollisionListComponent();
-    // -- calls: audio
+}
+
+void RegisterAudioTypes()
+{
     RegisterSoundComponent();
-    // -- calls: particles
+}
+
+void RegisterParticleTypes()
+{
     RegisterParticleEffect();
     RegisterEmitterComponent();
     RegisterObjectEmitterComponent();
@@ -164,7 +175,10 @@ void RegisterAllTypes()
     RegisterGravityEffect();
     RegisterLightChangeEffect();
     RegisterLightRayEffect();
-    // -- calls: behaviors
+}
+
+void RegisterBehaviorTypes()
+{
     RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
@@ -197,7 +211,10 @@ void RegisterAllTypes()
     RegisterBraiserBehaviorComponent();
     RegisterGemSpawnerComponent();
     RegisterWellBehaviorComponent();
-    // -- calls: ui
+}
+
+void RegisterUiTypes()
+{
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     RegisterMenuComponent();
@@ -212,20 +229,20 @@ void RegisterAllTypes()
     RegisterGunGemUIComponent();
     RegisterUIPopComponent();
     RegisterUIPosLockComponent();
-    // -- calls: editor
+}
+
+void RegisterEditorTypes()
+{
     RegisterLevelEditorObjectSelectorBehavior();
     RegisterMapEditorTileBehavior();
     RegisterSelectorBehaviorComponent();
-
-    // Levels and the program shell
-    RegisterLevelManager();
-
-    // Code that runs without an engine (tools, the tests) reads the process's own services.
-    InstallServices(Services::Process());
 }
 
-namespace
+void RegisterLevelsAndShellTypes()
 {
+    RegisterLevelManager();
+}
+
 class ShellPauseToggle : public PauseToggle
 {
 public:
@@ -237,6 +254,29 @@ class EditorStateMaker : public LevelEditorMaker
 public:
     GameState* MakeLevelEditor() override { return new GSCreateLevel(); }
 };
+}
+
+void RegisterAllTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    // Folder by folder, from the bottom layer up.
+    RegisterCoreTypes();
+    RegisterSerializationTypes();
+    RegisterGraphicsTypes();
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterParticleTypes();
+    RegisterBehaviorTypes();
+    RegisterUiTypes();
+    RegisterEditorTypes();
+    RegisterLevelsAndShellTypes();
+
+    // Code that runs without an engine (tools, the tests) reads the process's own services.
+    InstallServices(Services::Process());
 }
 
 void InstallServices(Services& services)
