@@ -46,14 +46,6 @@ std::vector<GameObject*> ObjectsOf(Component* emitter)
     return objects;
 }
 
-void SetOwnedByLevel(Component* emitter)
-{
-    if (auto* e = dynamic_cast<EmitterComponent*>(emitter))
-        e->SetKeepParticles(true);
-    else if (auto* o = dynamic_cast<ObjectEmitterComponent*>(emitter))
-        o->SetKeepParticles(true);
-}
-
 void ReplaceObjects(const GameObject* owner, const std::vector<GameObject*>& old,
                     const std::vector<GameObject*>& fresh)
 {

@@ -16,9 +16,6 @@ bool IsEmitterClass(const std::string& className);
 // The objects that show an emitter's particles, in pool order (empty slots left out); empty for
 // any other component.
 std::vector<GameObject*> ObjectsOf(Component* emitter);
-// The particle objects belong to a level, which deletes them itself: the emitter's destructor
-// leaves them alone.
-void SetOwnedByLevel(Component* emitter);
 
 // Frees the old pool's objects by pointer at the end of the frame and tells the level code
 // (the PoolReplacement service).
