@@ -2,6 +2,7 @@
 
 #include "behaviors/CameraBehaviorComponent.h"
 #include "core/EngineGlobals.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
@@ -301,7 +302,7 @@ void GSCreateLevel::Enter()
     {
         selector = GameObjectFactory::CreateObject("Selector", true, false);
         if (!selector)
-            throw std::runtime_error("Archetype not found");
+            throw GameError("Archetype not found");
         selector->SetName("LevelEditorSelector");
     }
     catch (const std::exception& error)
@@ -326,7 +327,7 @@ void GSCreateLevel::Enter()
         }
         catch (const std::exception& error)
         {
-            ErrorTrace.Text(2, "Component catalogue: " + std::string(type.get_name()) + ": " + error.what());
+            TraceDetail("Component catalogue: " + std::string(type.get_name()) + ": " + error.what());
         }
     }
     if (auto* light = componentBoy->Get<LightSourceComponent>())
@@ -493,7 +494,7 @@ void GSCreateLevel::BuildTileGrid()
         {
             GameObject* tile = GameObjectFactory::CreateObject("MapEditorTile", true, false);
             if (!tile)
-                throw std::runtime_error("Archetype not found");
+                throw GameError("Archetype not found");
             if (TransformComponent* transform = tile->Get<TransformComponent>())
                 transform->SetTranslation(GridTilePosition(index, ScreenWidth, ScreenHeight));
             tile->SetTile(index);
@@ -547,7 +548,7 @@ void GSCreateLevel::AddObjectSelector(GameObject* target)
     {
         handle = GameObjectFactory::CreateObject("LevelEditorObjectSelector", false, false);
         if (!handle)
-            throw std::runtime_error("Archetype not found");
+            throw GameError("Archetype not found");
         handle->SetName("ObjectSelector" + target->GetName());
         if (LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(handle))
             behavior->SetTarget(target);
@@ -656,19 +657,19 @@ bool GSCreateLevel::CreateObjectShortcut()
            IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_N);
 }
 
-SaveResult GSCreateLevel::SaveEditedLevel()
+FileResult GSCreateLevel::SaveEditedLevel()
 {
     if (playMode)
-        return {false, StopFirst};
+        return FileResult::Failure(StopFirst);
     if (!level)
-        return {false, "There is no level to save."};
+        return FileResult::Failure("There is no level to save.");
     try
     {
         return SaveLevel(level);
     }
     catch (const std::exception& error)
     {
-        return {false, error.what()};
+        return FileResult::Failure(error.what());
     }
 }
 
@@ -731,8 +732,8 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
     if (RefuseWhilePlaying())
         return false;
     // The edited level is written first; when that fails, opening another would lose it.
-    const SaveResult saved = SaveEditedLevel();
-    if (level && !saved.saved)
+    const FileResult saved = SaveEditedLevel();
+    if (level && !saved.Done())
     {
         ReportError("Not opened, the level could not be saved: " + saved.message);
         return false;
@@ -765,12 +766,12 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
     // The edited level is written first: the new one takes its place in the editor.
     if (level)
     {
-        const SaveResult saved = SaveEditedLevel();
-        if (!saved.saved)
+        const FileResult saved = SaveEditedLevel();
+        if (!saved.Done())
             return refuse("The edited level could not be saved: " + saved.message);
     }
 
-    SaveResult written;
+    FileResult written;
     try
     {
         std::error_code error;
@@ -783,9 +784,9 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
     }
     catch (const std::exception& error)
     {
-        written = SaveResult{false, error.what()};
+        written = FileResult::Failure(error.what());
     }
-    if (!written.saved)
+    if (!written.Done())
         return refuse("The new level could not be written: " + written.message);
 
     if (!LoadForEditing(settings.name))
@@ -982,8 +983,8 @@ void GSCreateLevel::ShowMenuBar()
     if (request == "Save")
     {
         // The file is written now; the popup only tells how that went.
-        const SaveResult result = SaveEditedLevel();
-        saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
+        const FileResult result = SaveEditedLevel();
+        saveMessage = result.Done() ? "Level successfully saved!" : "Level not saved: " + result.message;
         PrintLine("Level editor: " + saveMessage);
         ImGui::OpenPopup("Confirm Save");
     }
@@ -1047,8 +1048,8 @@ bool GSCreateLevel::Run()
     if (playMode || tilesetMode)
         return false;
     // What stop goes back to: without this file the run would lose the edits.
-    const SaveResult result = SaveEditedLevel();
-    if (!result.saved)
+    const FileResult result = SaveEditedLevel();
+    if (!result.Done())
     {
         ReportError("Not run, the level could not be saved: " + result.message);
         return false;

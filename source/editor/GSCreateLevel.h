@@ -161,7 +161,7 @@ public:
     bool Run();
     bool Stop();
     // The edited level written to its file; refused while playing.
-    SaveResult SaveEditedLevel();
+    FileResult SaveEditedLevel();
     // Writes the edited level, then loads the named one for editing; nothing happens when the
     // write fails or while playing (the error says why). True when the level is open.
     bool OpenLevel(const std::string& levelName);

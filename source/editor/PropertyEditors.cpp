@@ -98,7 +98,7 @@ void TellRefused(const PropertyEditors::Owner& owner, const std::string& propert
     if (owner.editor)
         owner.editor->ReportError(message);
     else
-        ErrorTrace.Text(2, "Level editor: " + message);
+        TraceDetail("Level editor: " + message);
 }
 
 void NoLog(void*, const char*, ...)
@@ -344,8 +344,8 @@ void PropertyEditors::ShowSpecialProperty(GSCreateLevel& editor, const rttr::typ
                 if (ImGui::Button("Save Object"))
                 {
                     const std::string archetype = particle->GetArchetypeName();
-                    const SaveResult saved = SaveArchetype(particle);
-                    if (!saved.saved)
+                    const FileResult saved = SaveArchetype(particle);
+                    if (!saved.Done())
                         editor.ReportError(archetype + " was not saved: " + saved.message);
                     else
                     {

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <rttr/type>
 
 #include "core/Component.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
@@ -258,43 +260,23 @@ public:
         {
             const std::string rule = "(letters, digits, space, '_' and '-', with '/' between parts)";
             failure = "the level name \"" + levelName + "\" is refused " + rule;
-            ErrorTrace.Text(1, "The level name \"" + levelName + "\" is refused " + rule + "; nothing is read");
+            TraceError("The level name \"" + levelName + "\" is refused " + rule + "; nothing is read");
             return nullptr;
         }
         rapidjson::Document document;
-        std::string problem;
-        JsonReadResult result = ReadJsonFile(path, document, problem);
-        if (result == JsonReadResult::Missing)
-        {
+        const FileResult read = ReadDataFile(path, document, "is not a JSON object", [this](const std::string& why) {
+            failure = path + " " + why;
+            TraceError("Level file " + failure);
+        });
+        if (read.status == FileResult::Status::Missing)
             failure = path + " does not exist";
+        if (!read.Done())
             return nullptr;
-        }
-        if (result == JsonReadResult::Failed)
-        {
-            failure = path + " " + problem;
-            ErrorTrace.Text(1, "Level file " + failure);
-            return nullptr;
-        }
-        if (!document.IsObject())
-        {
-            failure = path + " is not a JSON object";
-            ErrorTrace.Text(1, "Level file " + failure);
-            return nullptr;
-        }
-        try
-        {
-            ReadRoot(document);
-        }
-        catch (...)
-        {
-            Level::DiscardUnfinished(level);
-            level = nullptr;
-            throw;
-        }
+        ReadRootGuarded(document);
         if (!level)
         {
             failure = path + " has no \"map\"";
-            ErrorTrace.Text(1, "Level file " + failure);
+            TraceError("Level file " + failure);
         }
         else
             level->SetFileName(levelName);
@@ -302,9 +284,46 @@ public:
     }
 
 private:
+    // A reader of one root member; the key is passed for the messages.
+    using RootRead = void (LevelReader::*)(std::string_view key, const Value& value);
+    struct RootKey
+    {
+        const char* key;
+        RootRead read;
+    };
+    // A reader of one member of an object element, after "object" made the object.
+    using ObjectRead = void (LevelReader::*)(GameObject* object, std::string_view key, const Value& value);
+    struct ObjectKey
+    {
+        const char* key;
+        ObjectRead read;
+    };
+    static const RootKey RootKeys[8];
+    static const ObjectKey ObjectKeys[6];
+
+    // Whatever is thrown while the members are read (an archetype that cannot be opened, the
+    // loader's shutdown) takes the half-built level with it: no object of it stays in the world.
+    void ReadRootGuarded(const Value& root)
+    {
+        struct Unfinished
+        {
+            Level*& level;
+            bool done = false;
+            ~Unfinished()
+            {
+                if (done)
+                    return;
+                Level::DiscardUnfinished(level);
+                level = nullptr;
+            }
+        } unfinished{level};
+        ReadRoot(root);
+        unfinished.done = true;
+    }
+
     void Malformed(const std::string& what)
     {
-        ErrorTrace.Text(1, "Level file " + path + ": " + what + "; skipped");
+        TraceError("Level file " + path + ": " + what + "; skipped");
     }
 
     void CheckCancelled()
@@ -342,170 +361,194 @@ private:
         return false;
     }
 
+    // Members act in file order, each through its entry of RootKeys; unknown keys are skipped.
     void ReadRoot(const Value& root)
     {
         for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m)
         {
             const std::string_view key = KeyView(m);
-            const Value& value = m->value;
-            int n = 0;
-            if (key == "name")
+            for (const RootKey& k : RootKeys)
             {
-                if (!value.IsString())
+                if (key == k.key)
                 {
-                    Malformed("\"name\" is not a string");
-                    continue;
-                }
-                name = StringOf(value);
-                if (preload)
-                    PrintLine("Started parsing level " + name);
-            }
-            else if (key == "map")
-            {
-                if (!value.IsString())
-                    Malformed("\"map\" is not a string");
-                else if (level)
-                    Malformed("a second \"map\"");
-                else
-                    level = new Level(name, StringOf(value));
-            }
-            else if (key == "mapWidth")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
-                    level->GetTileMap()->SetWidth(n);
-            }
-            else if (key == "mapHeight")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
-                    level->GetTileMap()->SetHeight(n);
-            }
-            else if (key == "tileWidth")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
-                    level->GetTileMap()->GetTileset()->SetTileWidth(n);
-            }
-            else if (key == "tileHeight")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
-                    level->GetTileMap()->GetTileset()->SetTileHeight(n);
-            }
-            else if (key == "tiles")
-            {
-                if (!NeedLevel(key))
-                    continue;
-                if (!value.IsArray())
-                {
-                    Malformed("\"tiles\" is not an array");
-                    continue;
-                }
-                for (const Value& element : value.GetArray())
-                {
-                    CheckCancelled();
-                    if (!element.IsObject())
-                    {
-                        Malformed("an element of \"tiles\" is not an object");
-                        continue;
-                    }
-                    if (level->GetTileMap()->GetTiles().size() >= MaxTiles)
-                    {
-                        Malformed("more than " + std::to_string(MaxTiles) + " tiles; the rest are");
-                        break;
-                    }
-                    if (GameObject* tile = ReadGameObject(element, false, isEditor, preload, path))
-                        level->GetTileMap()->AddTile(tile);
-                }
-            }
-            else if (key == "objects")
-            {
-                if (!NeedLevel(key))
-                    continue;
-                if (!value.IsArray())
-                {
-                    Malformed("\"objects\" is not an array");
-                    continue;
-                }
-                for (const Value& element : value.GetArray())
-                {
-                    CheckCancelled();
-                    if (!element.IsObject())
-                    {
-                        Malformed("an element of \"objects\" is not an object");
-                        continue;
-                    }
-                    ReadObject(element);
+                    (this->*k.read)(key, m->value);
+                    break;
                 }
             }
         }
     }
 
+    void ReadName(std::string_view, const Value& value)
+    {
+        if (!value.IsString())
+        {
+            Malformed("\"name\" is not a string");
+            return;
+        }
+        name = StringOf(value);
+        if (preload)
+            PrintLine("Started parsing level " + name);
+    }
+
+    // The map makes the level: everything after it has a level to go to.
+    void ReadMap(std::string_view, const Value& value)
+    {
+        if (!value.IsString())
+            Malformed("\"map\" is not a string");
+        else if (level)
+            Malformed("a second \"map\"");
+        else
+            level = new Level(name, StringOf(value));
+    }
+
+    // A size of the map or of its tiles: an integer in the range the editor can work with.
+    bool Size(std::string_view key, const Value& value, int low, int high, int& n)
+    {
+        return NeedLevel(key) && Int(value, key, n) && Accepted(key, n, low, high);
+    }
+
+    void ReadMapWidth(std::string_view key, const Value& value)
+    {
+        int n = 0;
+        if (Size(key, value, 0, MaxMapSide, n))
+            level->GetTileMap()->SetWidth(n);
+    }
+
+    void ReadMapHeight(std::string_view key, const Value& value)
+    {
+        int n = 0;
+        if (Size(key, value, 0, MaxMapSide, n))
+            level->GetTileMap()->SetHeight(n);
+    }
+
+    void ReadTileWidth(std::string_view key, const Value& value)
+    {
+        int n = 0;
+        if (Size(key, value, 1, MaxTileSide, n))
+            level->GetTileMap()->GetTileset()->SetTileWidth(n);
+    }
+
+    void ReadTileHeight(std::string_view key, const Value& value)
+    {
+        int n = 0;
+        if (Size(key, value, 1, MaxTileSide, n))
+            level->GetTileMap()->GetTileset()->SetTileHeight(n);
+    }
+
+    // The elements of an array member that are objects; the level is needed first. A preload
+    // looks for the program's shutdown before each element: a big level must not hold it up.
+    template <class Each> void ReadElements(std::string_view key, const Value& value, Each&& each)
+    {
+        if (!NeedLevel(key))
+            return;
+        const std::string quoted = "\"" + std::string(key) + "\"";
+        if (!value.IsArray())
+        {
+            Malformed(quoted + " is not an array");
+            return;
+        }
+        for (const Value& element : value.GetArray())
+        {
+            CheckCancelled();
+            if (!element.IsObject())
+            {
+                Malformed("an element of " + quoted + " is not an object");
+                continue;
+            }
+            if (!each(element))
+                break;
+        }
+    }
+
+    void ReadTiles(std::string_view key, const Value& value)
+    {
+        ReadElements(key, value, [this](const Value& element) {
+            if (level->GetTileMap()->GetTiles().size() >= MaxTiles)
+            {
+                Malformed("more than " + std::to_string(MaxTiles) + " tiles; the rest are");
+                return false;
+            }
+            if (GameObject* tile = ReadGameObject(element, false, isEditor, preload, path))
+                level->GetTileMap()->AddTile(tile);
+            return true;
+        });
+    }
+
+    void ReadObjects(std::string_view key, const Value& value)
+    {
+        ReadElements(key, value, [this](const Value& element) {
+            ReadObject(element);
+            return true;
+        });
+    }
+
+    // "object" makes the object from its archetype; the members after it fill it in through
+    // ObjectKeys. Members before the first "object", or after one that is not a string, have no
+    // object to go to.
     void ReadObject(const Value& element)
     {
         GameObject* object = nullptr;
         for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
         {
             const std::string_view key = KeyView(m);
-            const Value& value = m->value;
             if (key == "object")
             {
-                if (!value.IsString())
-                {
-                    Malformed("\"object\" is not a string");
-                    object = nullptr;
-                    continue;
-                }
-                const std::string archetype = StringOf(value);
-                if (!IsValidArchetypeName(archetype) || !ArchetypeFileOpens(archetype))
-                {
-                    ErrorTrace.Text(1, "Level file " + path + ": the archetype file of \"" + archetype +
-                                           "\" cannot be opened");
-                    throw std::runtime_error("everything broke");
-                }
-                if (preload)
-                {
-                    // Built deferred (the flag is set before its first component is made).
-                    object = level->CreateDetachedObject(archetype);
-                }
-                else
-                {
-                    object = level->CreateObject(archetype);
-                }
+                object = MakeObject(m->value);
                 continue;
             }
             if (!object)
                 continue;
-            if (key == "objName")
+            for (const ObjectKey& k : ObjectKeys)
             {
-                if (value.IsString())
-                    object->SetName(StringOf(value));
-                else
-                    Malformed("\"objName\" is not a string");
-            }
-            else if (key == "locked")
-            {
-                if (value.IsBool())
-                    object->SetLocked(value.GetBool());
-                else
-                    Malformed("\"locked\" is not true or false");
-            }
-            else if (key == "tile")
-            {
-                int n = 0;
-                if (Int(value, key, n))
-                    object->SetTile(n);
-            }
-            else if (key == "TransformComponent")
-            {
-                ReadTransform(object, value);
-            }
-            else if (key == "TileLevelSwitchBehaviorComponent")
-            {
-                ReadExit(object, value);
-            }
-            else if (key == "LightSourceComponent")
-            {
-                ReadLight(object, value);
+                if (key == k.key)
+                {
+                    (this->*k.read)(object, key, m->value);
+                    break;
+                }
             }
         }
+    }
+
+    // A level naming an archetype that has no file cannot be played as it was made: the whole
+    // read stops (and the level is discarded) rather than show it with objects missing.
+    GameObject* MakeObject(const Value& value)
+    {
+        if (!value.IsString())
+        {
+            Malformed("\"object\" is not a string");
+            return nullptr;
+        }
+        const std::string archetype = StringOf(value);
+        if (!IsValidArchetypeName(archetype) || !ArchetypeFileOpens(archetype))
+        {
+            TraceError("Level file " + path + ": the archetype file of \"" + archetype + "\" cannot be opened");
+            throw GameError("everything broke");
+        }
+        // A preloaded object is built deferred (the flag is set before its first component is made).
+        return preload ? level->CreateDetachedObject(archetype) : level->CreateObject(archetype);
+    }
+
+    void ReadObjectName(GameObject* object, std::string_view, const Value& value)
+    {
+        if (value.IsString())
+            object->SetName(StringOf(value));
+        else
+            Malformed("\"objName\" is not a string");
+    }
+
+    void ReadLocked(GameObject* object, std::string_view, const Value& value)
+    {
+        if (value.IsBool())
+            object->SetLocked(value.GetBool());
+        else
+            Malformed("\"locked\" is not true or false");
+    }
+
+    void ReadTile(GameObject* object, std::string_view key, const Value& value)
+    {
+        int n = 0;
+        if (Int(value, key, n))
+            object->SetTile(n);
     }
 
     // One key of the table: the value read by its kind, or the reason it is malformed.
@@ -540,7 +583,7 @@ private:
         k.set(owner, in);
     }
 
-    void ReadTransform(GameObject* object, const Value& value)
+    void ReadTransform(GameObject* object, std::string_view, const Value& value)
     {
         auto* t = object->Get<TransformComponent>();
         if (!t)
@@ -560,7 +603,7 @@ private:
         }
     }
 
-    void ReadExit(GameObject* object, const Value& value)
+    void ReadExit(GameObject* object, std::string_view, const Value& value)
     {
         Component* exit = object->GetComponent("TileLevelSwitchBehavior");
         if (!exit || !value.IsObject())
@@ -572,7 +615,7 @@ private:
         }
     }
 
-    void ReadLight(GameObject* object, const Value& value)
+    void ReadLight(GameObject* object, std::string_view, const Value& value)
     {
         Component* light = object->GetComponent(LightSourceComponent::ClassName);
         if (!light || !value.IsObject())
@@ -585,9 +628,6 @@ private:
         }
     }
 
-    std::string levelName;
-    // Why Read gave no level ("" when it gave one).
-    std::string failure;
     // Each archetype file is tried once per read: a level names the same few archetypes
     // thousands of times, and opening the file again for each costs more than making the object.
     bool ArchetypeFileOpens(const std::string& archetype)
@@ -600,12 +640,37 @@ private:
         return opens;
     }
 
+    std::string levelName;
+    // Why Read gave no level ("" when it gave one).
+    std::string failure;
     std::string path;
     bool preload = false;
     bool isEditor = false;
     std::unordered_map<std::string, bool> archetypeFiles;
     std::string name;
     Level* level = nullptr;
+};
+
+// The root members a level file has, in the order they are written.
+const LevelReader::RootKey LevelReader::RootKeys[8] = {
+    {"name", &LevelReader::ReadName},
+    {"map", &LevelReader::ReadMap},
+    {"mapWidth", &LevelReader::ReadMapWidth},
+    {"mapHeight", &LevelReader::ReadMapHeight},
+    {"tileWidth", &LevelReader::ReadTileWidth},
+    {"tileHeight", &LevelReader::ReadTileHeight},
+    {"tiles", &LevelReader::ReadTiles},
+    {"objects", &LevelReader::ReadObjects},
+};
+
+// What an object element keeps for its object besides "object" (WriteObject writes them).
+const LevelReader::ObjectKey LevelReader::ObjectKeys[6] = {
+    {"objName", &LevelReader::ReadObjectName},
+    {"locked", &LevelReader::ReadLocked},
+    {"tile", &LevelReader::ReadTile},
+    {"TransformComponent", &LevelReader::ReadTransform},
+    {"TileLevelSwitchBehaviorComponent", &LevelReader::ReadExit},
+    {"LightSourceComponent", &LevelReader::ReadLight},
 };
 
 std::string Describe(const std::exception& error)
@@ -809,6 +874,84 @@ struct ArchetypeText
     rapidjson::Document document;
 };
 
+// The objects of each archetype, the archetypes in the order their first objects come.
+std::vector<std::pair<std::string, std::vector<GameObject*>>> ByArchetype(const std::vector<GameObject*>& objects)
+{
+    std::vector<std::pair<std::string, std::vector<GameObject*>>> groups;
+    std::unordered_map<std::string, size_t> index;
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        auto found = index.emplace(object->GetArchetypeName(), groups.size());
+        if (found.second)
+            groups.emplace_back(object->GetArchetypeName(), std::vector<GameObject*>());
+        groups[found.first->second].second.push_back(object);
+    }
+    return groups;
+}
+
+// The text each edited object gives the archetype file: the file with its edits. A file that
+// cannot be read or has no component list is written whole, as the object is now. The document
+// of the first text goes to made.
+std::vector<std::string> EditedTexts(const std::string& path, const std::vector<GameObject*>& edited,
+                                     ArchetypeText& made)
+{
+    rapidjson::Document file;
+    const bool readable = ReadJsonFile(path, file).Done();
+    std::vector<std::string> texts;
+    for (GameObject* object : edited)
+    {
+        rapidjson::Document candidate;
+        bool applied = false;
+        if (readable)
+        {
+            candidate.CopyFrom(file, candidate.GetAllocator());
+            applied = ApplyEdits(candidate, object);
+        }
+        if (!applied)
+            BuildArchetype(candidate, object, made.archetype);
+        texts.push_back(JsonText(candidate));
+        if (texts.size() == 1)
+            made.document.Swap(candidate);
+    }
+    return texts;
+}
+
+// What one archetype's file becomes, or null when it stays as it is (see ArchetypeTexts).
+std::unique_ptr<ArchetypeText> ArchetypeTextOf(const std::string& archetype, const std::vector<GameObject*>& list,
+                                               std::string& conflicts)
+{
+    const std::string path = "GameObjectArchetypes/" + archetype + ".json";
+    auto made = std::make_unique<ArchetypeText>();
+    made->archetype = archetype;
+    if (!ReadableFile(path))
+    {
+        BuildArchetype(made->document, list.back(), archetype);
+        made->text = JsonText(made->document);
+        return made;
+    }
+    std::vector<GameObject*> edited;
+    for (GameObject* object : list)
+        if (!object->GetEdits().Empty())
+            edited.push_back(object);
+    if (edited.empty())
+        return nullptr;
+    const std::vector<std::string> texts = EditedTexts(path, edited, *made);
+    if (!std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
+    {
+        std::string names;
+        for (GameObject* object : edited)
+            names += (names.empty() ? "" : ", ") + object->GetName();
+        conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
+        return nullptr;
+    }
+    if (texts.front() == FileText(path))
+        return nullptr;
+    made->text = texts.front();
+    return made;
+}
+
 // The archetype files a level save writes, from the level's objects. An archetype without a file
 // (made in the editor) is written whole from its last object. An archetype with a file changes
 // only where its objects were edited: its file with their edits (ApplyEdits); nothing when none
@@ -818,77 +961,19 @@ struct ArchetypeText
 std::vector<std::unique_ptr<ArchetypeText>> ArchetypeTexts(const std::vector<GameObject*>& objects,
                                                            std::string& conflicts)
 {
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<GameObject*>> byArchetype;
-    for (GameObject* object : objects)
-    {
-        if (!object)
-            continue;
-        auto& list = byArchetype[object->GetArchetypeName()];
-        if (list.empty())
-            order.push_back(object->GetArchetypeName());
-        list.push_back(object);
-    }
     std::vector<std::unique_ptr<ArchetypeText>> written;
-    for (const std::string& archetype : order)
+    for (const auto& group : ByArchetype(objects))
     {
-        const std::vector<GameObject*>& list = byArchetype[archetype];
-        const std::string path = "GameObjectArchetypes/" + archetype + ".json";
-        auto made = std::make_unique<ArchetypeText>();
-        made->archetype = archetype;
-        if (!ReadableFile(path))
-        {
-            BuildArchetype(made->document, list.back(), archetype);
-            made->text = JsonText(made->document);
+        if (std::unique_ptr<ArchetypeText> made = ArchetypeTextOf(group.first, group.second, conflicts))
             written.push_back(std::move(made));
-            continue;
-        }
-        std::vector<GameObject*> edited;
-        for (GameObject* object : list)
-            if (!object->GetEdits().Empty())
-                edited.push_back(object);
-        if (edited.empty())
-            continue;
-        rapidjson::Document file;
-        std::string problem;
-        const bool readable = ReadJsonFile(path, file, problem) == JsonReadResult::Read;
-        std::vector<std::string> texts;
-        for (GameObject* object : edited)
-        {
-            rapidjson::Document candidate;
-            bool applied = false;
-            if (readable)
-            {
-                candidate.CopyFrom(file, candidate.GetAllocator());
-                applied = ApplyEdits(candidate, object);
-            }
-            // A file that cannot be read or has no component list is written whole, as it is now.
-            if (!applied)
-                BuildArchetype(candidate, object, archetype);
-            texts.push_back(JsonText(candidate));
-            if (texts.size() == 1)
-                made->document.Swap(candidate);
-        }
-        if (!std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
-        {
-            std::string names;
-            for (GameObject* object : edited)
-                names += (names.empty() ? "" : ", ") + object->GetName();
-            conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
-            continue;
-        }
-        if (texts.front() == FileText(path))
-            continue;
-        made->text = texts.front();
-        written.push_back(std::move(made));
     }
     return written;
 }
 
-SaveResult Refused(const std::string& message)
+FileResult Refused(const std::string& message)
 {
-    ErrorTrace.Text(1, "Level not saved: " + message);
-    return SaveResult{false, message};
+    TraceError("Level not saved: " + message);
+    return FileResult::Failure(message);
 }
 }
 
@@ -922,6 +1007,7 @@ PreloadedLevel ReadLevelForPreload(std::string levelName)
     try
     {
         LevelReader reader(levelName, true);
+        // A read that throws has discarded what it built already.
         level = reader.Read();
         if (!level)
             return {};
@@ -937,39 +1023,135 @@ PreloadedLevel ReadLevelForPreload(std::string levelName)
     }
     catch (const std::exception& error)
     {
-        const std::string text = "Preloading level " + levelName + " failed: " + Describe(error);
-        Report(text);
+        Report("Preloading level " + levelName + " failed: " + Describe(error));
     }
     catch (...)
     {
-        const std::string text = "Preloading level " + levelName + " failed: unknown error";
-        Report(text);
+        // This runs on a preloading thread, where nothing may escape; whatever is thrown still
+        // gets its line.
+        Report("Preloading level " + levelName + " failed: unknown error");
     }
+    // The read gave a level, and finishing it failed.
     if (level)
-    {
-        try
-        {
-            Level::DiscardUnfinished(level);
-        }
-        catch (...)
-        {
-        }
-    }
+        Level::DiscardUnfinished(level);
     return {};
 }
 
-GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached,
-                           const std::string& source)
+namespace
 {
-    const std::string file = source.empty() ? std::string("a level file") : source;
-    GameObject* object = nullptr;
-    Component* holder = nullptr;
-    std::string className;
-    // An error of a setter is reported and only that value is lost, as in archetype files; any
-    // other error leaves no half-built tile: it leaves the world list and is freed.
-    auto discard = [&](const std::string& why) {
-        ErrorTrace.Text(1, "Level file " + file + ": tile " + (object ? object->GetName() : std::string("?")) + " " +
-                               why + "; the tile is skipped");
+// One element of "tiles" made into a tile object: "name" makes it, every array member is a list
+// of component objects. An error of a setter is reported and only that value is lost, as in
+// archetype files; any other error leaves no half-built tile: it leaves the world list and is
+// freed.
+class TileReader
+{
+public:
+    TileReader(bool uniqueName, bool isEditor, bool detached, const std::string& source)
+        : uniqueName(uniqueName), isEditor(isEditor), detached(detached),
+          file(source.empty() ? std::string("a level file") : source)
+    {
+    }
+
+    GameObject* Read(const Value& element)
+    {
+        try
+        {
+            ReadMembers(element);
+            if (object)
+            {
+                object->InitComponents();
+                object->BuildUpdateList();
+            }
+        }
+        catch (const std::exception& error)
+        {
+            // Every error the game throws is a standard one (GameError among them).
+            Discard(std::string("could not be built (") + error.what() + ")");
+        }
+        return object;
+    }
+
+private:
+    void ReadMembers(const Value& element)
+    {
+        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
+        {
+            const Value& value = m->value;
+            if (KeyView(m) == "name")
+            {
+                if (value.IsString() && !object)
+                    object = detached ? NewDetachedTile(StringOf(value), uniqueName)
+                                      : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
+                continue;
+            }
+            if (!value.IsArray() || !object)
+                continue;
+            for (const Value& entry : value.GetArray())
+            {
+                if (entry.IsObject())
+                    ReadComponent(entry);
+            }
+        }
+    }
+
+    // One component object: "componentName" makes the component (a second one replaces it), the
+    // members after it are its properties; the component joins the tile at the end.
+    void ReadComponent(const Value& entry)
+    {
+        for (auto c = entry.MemberBegin(); c != entry.MemberEnd(); ++c)
+        {
+            const std::string member = KeyOf(c);
+            if (member == "componentName" && c->value.IsString())
+            {
+                className = StringOf(c->value);
+                // The editor's tile behaviour exists only in the editor.
+                if (!isEditor && className == "MapEditorTileBehavior")
+                {
+                    delete holder;
+                    holder = nullptr;
+                    return;
+                }
+                delete holder;
+                holder = nullptr;
+                holder = CreateComponentByName(className, object);
+            }
+            if (holder)
+                ReadProperty(member, c->value);
+        }
+        if (holder)
+        {
+            Component* added = holder;
+            holder = nullptr;
+            object->AddComponent(added);
+        }
+    }
+
+    void ReadProperty(const std::string& member, const Value& value)
+    {
+        rttr::property property = rttr::type::get_by_name(className).get_property(member);
+        if (!property.is_valid())
+            return;
+        const std::string where =
+            "Level file " + file + ": tile " + object->GetName() + ", " + className + " \"" + member + "\"";
+        if (value.IsString() && !StaysInDataFolder(StringOf(value)))
+            TraceError(where + ": the path \"" + StringOf(value) +
+                       "\" leads out of the data folder; no file is read through it");
+        std::string problem;
+        try
+        {
+            if (!ReadComponentProperty(className, property, value, holder, &problem))
+                TraceError(where + ": " + problem);
+        }
+        catch (const std::exception& error)
+        {
+            TraceError(where + ": " + error.what() + "; the value is skipped");
+        }
+    }
+
+    void Discard(const std::string& why)
+    {
+        TraceError("Level file " + file + ": tile " + (object ? object->GetName() : std::string("?")) + " " + why +
+                   "; the tile is skipped");
         delete holder;
         holder = nullptr;
         if (object)
@@ -980,116 +1162,116 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
                 GameObjectFactory::DestroyObject(object);
         }
         object = nullptr;
-    };
-    try
-    {
-        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
-        {
-            const std::string key = KeyOf(m);
-            const Value& value = m->value;
-            if (key == "name")
-            {
-                if (value.IsString() && !object)
-                {
-                    object = detached ? NewDetachedTile(StringOf(value), uniqueName)
-                                      : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
-                }
-                continue;
-            }
-            if (!value.IsArray() || !object)
-                continue;
-            for (const Value& entry : value.GetArray())
-            {
-                if (!entry.IsObject())
-                    continue;
-                bool dropped = false;
-                for (auto c = entry.MemberBegin(); c != entry.MemberEnd(); ++c)
-                {
-                    const std::string member = KeyOf(c);
-                    if (member == "componentName" && c->value.IsString())
-                    {
-                        className = StringOf(c->value);
-                        // The editor's tile behaviour exists only in the editor.
-                        if (!isEditor && className == "MapEditorTileBehavior")
-                        {
-                            dropped = true;
-                            break;
-                        }
-                        delete holder;
-                        holder = nullptr;
-                        holder = CreateComponentByName(className, object);
-                    }
-                    if (!holder)
-                        continue;
-                    rttr::property property = rttr::type::get_by_name(className).get_property(member);
-                    if (!property.is_valid())
-                        continue;
-                    const std::string where = "Level file " + file + ": tile " + object->GetName() + ", " +
-                                              className + " \"" + member + "\"";
-                    if (c->value.IsString() && !StaysInDataFolder(StringOf(c->value)))
-                        ErrorTrace.Text(1, where + ": the path \"" + StringOf(c->value) +
-                                               "\" leads out of the data folder; no file is read through it");
-                    std::string problem;
-                    try
-                    {
-                        if (!ReadComponentProperty(className, property, c->value, holder, &problem))
-                            ErrorTrace.Text(1, where + ": " + problem);
-                    }
-                    catch (const std::exception& error)
-                    {
-                        ErrorTrace.Text(1, where + ": " + error.what() + "; the value is skipped");
-                    }
-                }
-                if (dropped)
-                {
-                    delete holder;
-                    holder = nullptr;
-                    continue;
-                }
-                if (holder)
-                {
-                    Component* added = holder;
-                    holder = nullptr;
-                    object->AddComponent(added);
-                }
-            }
-        }
-        if (object)
-        {
-            object->InitComponents();
-            object->BuildUpdateList();
-        }
     }
-    catch (const std::exception& error)
-    {
-        discard(std::string("could not be built (") + error.what() + ")");
-    }
-    catch (...)
-    {
-        discard("could not be built");
-    }
-    return object;
+
+    bool uniqueName;
+    bool isEditor;
+    bool detached;
+    std::string file;
+    GameObject* object = nullptr;
+    Component* holder = nullptr; // the component being filled, not yet the tile's
+    std::string className;       // of the last "componentName"
+};
 }
 
-SaveResult SaveLevel(Level* level)
+GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached,
+                           const std::string& source)
+{
+    return TileReader(uniqueName, isEditor, detached, source).Read(element);
+}
+
+namespace
+{
+// The objects a level save writes: the level's own. The emitters' particle objects are the
+// level's, but they are made by their emitters: they are neither written into the level file nor
+// saved over their particle archetype.
+std::vector<GameObject*> SavedObjects(Level* level)
+{
+    std::vector<GameObject*> objects = level->GetObjects();
+    const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
+    const std::unordered_set<GameObject*> skipped(particles.begin(), particles.end());
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](GameObject* o) { return skipped.count(o) != 0; }),
+                  objects.end());
+    return objects;
+}
+
+// The root of the level file without its objects: the map and every tile, whole.
+void WriteMap(rapidjson::Document& document, Level* level)
+{
+    Allocator& a = document.GetAllocator();
+    document.SetObject();
+    TileMap* map = level->GetTileMap();
+    Tileset* tileset = map->GetTileset();
+    document.AddMember("name", MakeJsonString(level->GetName(), a), a);
+    document.AddMember("map", MakeJsonString(tileset->GetName(), a), a);
+    document.AddMember("mapWidth", Value(map->GetWidth()), a);
+    document.AddMember("mapHeight", Value(map->GetHeight()), a);
+    document.AddMember("tileWidth", Value(tileset->GetTileWidth()), a);
+    document.AddMember("tileHeight", Value(tileset->GetTileHeight()), a);
+    Value tiles(rapidjson::kArrayType);
+    for (GameObject* tile : map->GetTiles())
+    {
+        if (!tile)
+            continue;
+        Value element(rapidjson::kObjectType);
+        element.AddMember("name", MakeJsonString(tile->GetArchetypeName(), a), a);
+        WriteComponents(element, a, tile);
+        tiles.PushBack(element, a);
+    }
+    document.AddMember("tiles", tiles, a);
+}
+
+// The "objects" of the level file. Only a reference to a readable archetype can be restored: an
+// object whose archetype file is neither there nor written by this save refuses the save (Failed).
+FileResult WriteObjects(rapidjson::Document& document, const std::vector<GameObject*>& objects,
+                        const std::unordered_set<std::string>& madeNow)
+{
+    Allocator& a = document.GetAllocator();
+    Value list(rapidjson::kArrayType);
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        if (!madeNow.count(object->GetArchetypeName()) &&
+            !ReadableFile("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
+            return FileResult::Failure("the archetype file of " + object->GetArchetypeName() + " (object " +
+                                       object->GetName() + ") cannot be read; the level file is unchanged");
+        WriteObject(list, object, a);
+    }
+    document.AddMember("objects", list, a);
+    return FileResult::Success();
+}
+
+// Every file of the save is written before any takes its place: a save that fails has replaced
+// nothing. The archetypes go through temp.test, temp.test.1, ... (RemoveStaleSaveFiles knows them).
+FileResult WriteSaveFiles(const std::vector<std::unique_ptr<ArchetypeText>>& archetypes,
+                          const rapidjson::Document& document, const std::string& target)
+{
+    JsonFileSet files;
+    int temp = 0;
+    for (const auto& archetype : archetypes)
+    {
+        const std::string tempPath = temp == 0 ? std::string(ArchetypeTempPath)
+                                               : std::string(ArchetypeTempPath) + "." + std::to_string(temp);
+        ++temp;
+        FileResult added =
+            files.Add(archetype->document, tempPath, "GameObjectArchetypes/" + archetype->archetype + ".json");
+        if (!added.Done())
+            return added;
+    }
+    FileResult added = files.Add(document, LevelTempPath, target);
+    return added.Done() ? files.Commit() : added;
+}
+}
+
+FileResult SaveLevel(Level* level)
 {
     if (!level)
-        return SaveResult{false, "no level to save"};
+        return FileResult::Failure("no level to save");
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
         return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-', with '/' between parts)");
-    const std::string target = LevelFilePath(fileName);
-
-    // The emitters' particle objects are the level's, but they are made by their emitters: they
-    // are neither written into the level file nor saved over their particle archetype.
-    std::vector<GameObject*> objects = level->GetObjects();
-    {
-        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
-        const std::unordered_set<GameObject*> skipped(particles.begin(), particles.end());
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [&](GameObject* o) { return skipped.count(o) != 0; }),
-                      objects.end());
-    }
+    const std::vector<GameObject*> objects = SavedObjects(level);
     for (GameObject* object : objects)
     {
         if (object && !IsValidArchetypeName(object->GetArchetypeName()))
@@ -1108,63 +1290,18 @@ SaveResult SaveLevel(Level* level)
         madeNow.insert(archetype->archetype);
 
     rapidjson::Document document;
-    Allocator& a = document.GetAllocator();
-    document.SetObject();
-    TileMap* map = level->GetTileMap();
-    Tileset* tileset = map->GetTileset();
-    document.AddMember("name", MakeJsonString(level->GetName(), a), a);
-    document.AddMember("map", MakeJsonString(tileset->GetName(), a), a);
-    document.AddMember("mapWidth", Value(map->GetWidth()), a);
-    document.AddMember("mapHeight", Value(map->GetHeight()), a);
-    document.AddMember("tileWidth", Value(tileset->GetTileWidth()), a);
-    document.AddMember("tileHeight", Value(tileset->GetTileHeight()), a);
-    Value tiles(rapidjson::kArrayType);
-    std::vector<GameObject*> tileList = map->GetTiles();
-    for (GameObject* tile : tileList)
-    {
-        if (!tile)
-            continue;
-        Value element(rapidjson::kObjectType);
-        element.AddMember("name", MakeJsonString(tile->GetArchetypeName(), a), a);
-        WriteComponents(element, a, tile);
-        tiles.PushBack(element, a);
-    }
-    document.AddMember("tiles", tiles, a);
-    Value list(rapidjson::kArrayType);
-    for (GameObject* object : objects)
-    {
-        if (!object)
-            continue;
-        // Only a reference to a readable archetype can be restored.
-        if (!madeNow.count(object->GetArchetypeName()) &&
-            !ReadableFile("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
-            return Refused("the archetype file of " + object->GetArchetypeName() + " (object " + object->GetName() +
-                           ") cannot be read; the level file is unchanged");
-        WriteObject(list, object, a);
-    }
-    document.AddMember("objects", list, a);
-
-    // Every file of the save is written before any takes its place: a save that fails has
-    // replaced nothing.
-    JsonFileSet files;
-    std::string problem;
-    int temp = 0;
-    for (const auto& archetype : archetypes)
-    {
-        const std::string tempPath = temp == 0 ? std::string(ArchetypeTempPath)
-                                               : std::string(ArchetypeTempPath) + "." + std::to_string(temp);
-        ++temp;
-        if (!files.Add(archetype->document, tempPath, "GameObjectArchetypes/" + archetype->archetype + ".json",
-                       problem))
-            return Refused(problem + "; no file was changed");
-    }
-    if (!files.Add(document, LevelTempPath, target, problem) || !files.Commit(problem))
-        return Refused(problem + "; no file was changed");
+    WriteMap(document, level);
+    const FileResult listed = WriteObjects(document, objects, madeNow);
+    if (!listed.Done())
+        return Refused(listed.message);
+    const FileResult written = WriteSaveFiles(archetypes, document, LevelFilePath(fileName));
+    if (!written.Done())
+        return Refused(written.message + "; no file was changed");
     // The files hold these edits now.
     for (GameObject* object : objects)
         if (object && madeNow.count(object->GetArchetypeName()))
             object->GetEdits() = GameObject::Edits();
-    return SaveResult{true, ""};
+    return FileResult::Success();
 }
 
 void RemoveStaleSaveFiles()

@@ -41,20 +41,10 @@ public:
     GameObject* Read()
     {
         rapidjson::Document document;
-        std::string problem;
-        JsonReadResult result = ReadJsonFile(path, document, problem);
-        if (result == JsonReadResult::Missing)
+        const FileResult read = ReadDataFile(path, document, "the root is not an object",
+                                             [this](const std::string& why) { Report(why + "; no object is made"); });
+        if (!read.Done())
             return nullptr;
-        if (result == JsonReadResult::Failed)
-        {
-            Report(problem + "; no object is made");
-            return nullptr;
-        }
-        if (!document.IsObject())
-        {
-            Report("the root is not an object; no object is made");
-            return nullptr;
-        }
         for (const auto& member : document.GetObject())
         {
             if (!ReadRootMember(StringOf(member.name), member.value))
@@ -69,57 +59,82 @@ private:
     // On standard output and in the error trace, as a level's errors are.
     void Report(const std::string& text) { ::Report(path + ": " + text); }
 
-    // False when reading stops.
+    // A reader of one root member after "name": the object is there.
+    using MemberRead = void (ArchetypeReader::*)(const std::string& key, const JsonValue& value);
+    struct RootKey
+    {
+        const char* key;
+        MemberRead read;
+    };
+    static const RootKey RootKeys[2];
+
+    // False when reading stops. "name" makes the object; "locked", "tile" and every array (a
+    // component list) need it; other keys are skipped.
     bool ReadRootMember(const std::string& key, const JsonValue& value)
     {
         if (key == "name")
+            return ReadName(value);
+        MemberRead read = value.IsArray() ? &ArchetypeReader::ReadComponentList : nullptr;
+        for (const RootKey& k : RootKeys)
         {
-            if (!value.IsString())
-            {
-                Report("\"name\" is not a string; it is skipped");
-                return true;
-            }
-            if (object)
-            {
-                Report("a second \"name\" is skipped");
-                return true;
-            }
-            const std::string name = StringOf(value);
-            if (!IsValidArchetypeName(name))
-            {
-                Report("the archetype name " + Quoted(name) +
-                       " is refused (letters, digits, space, '_' and '-', with '/' between parts); no object is made");
-                refused = true;
-                return false;
-            }
-            object = GameObjectFactory::NewObject(name, uniqueName);
-            object->SetDeferred(deferred);
-            return true;
+            if (key == k.key)
+                read = k.read;
         }
-        const bool known = key == "locked" || key == "tile" || value.IsArray();
-        if (!known)
+        if (!read)
             return true; // keys the reader does not know are skipped
         if (!object)
         {
             Report(Quoted(key) + " comes before \"name\"; it is skipped");
             return true;
         }
-        if (key == "locked")
+        (this->*read)(key, value);
+        return true;
+    }
+
+    // A refused name stops the read: the file would be saved under a name that leaves its folder.
+    bool ReadName(const JsonValue& value)
+    {
+        if (!value.IsString())
         {
-            if (value.IsBool())
-                object->SetLocked(value.GetBool());
-            else
-                Report("\"locked\" is not true or false; it is skipped");
+            Report("\"name\" is not a string; it is skipped");
             return true;
         }
-        if (key == "tile")
+        if (object)
         {
-            if (value.IsInt())
-                object->SetTile(value.GetInt());
-            else
-                Report("\"tile\" is not an integer; it is skipped");
+            Report("a second \"name\" is skipped");
             return true;
         }
+        const std::string name = StringOf(value);
+        if (!IsValidArchetypeName(name))
+        {
+            Report("the archetype name " + Quoted(name) +
+                   " is refused (letters, digits, space, '_' and '-', with '/' between parts); no object is made");
+            refused = true;
+            return false;
+        }
+        object = GameObjectFactory::NewObject(name, uniqueName);
+        object->SetDeferred(deferred);
+        return true;
+    }
+
+    void ReadLocked(const std::string&, const JsonValue& value)
+    {
+        if (value.IsBool())
+            object->SetLocked(value.GetBool());
+        else
+            Report("\"locked\" is not true or false; it is skipped");
+    }
+
+    void ReadTile(const std::string&, const JsonValue& value)
+    {
+        if (value.IsInt())
+            object->SetTile(value.GetInt());
+        else
+            Report("\"tile\" is not an integer; it is skipped");
+    }
+
+    void ReadComponentList(const std::string& key, const JsonValue& value)
+    {
         rapidjson::SizeType index = 0;
         for (const JsonValue& element : value.GetArray())
         {
@@ -129,7 +144,6 @@ private:
             else
                 ReadComponent(where, element);
         }
-        return true;
     }
 
     // A component that an earlier component required and that the object created for it, not yet
@@ -144,6 +158,9 @@ private:
         return nullptr;
     }
 
+    // One component object: "componentName" makes the component (or finds the sibling an earlier
+    // one required), the members after it are its properties. Members before "componentName",
+    // or of a component that could not be made, have nothing to go to.
     void ReadComponent(const std::string& where, const JsonValue& element)
     {
         Component* holder = nullptr;
@@ -153,8 +170,7 @@ private:
         rttr::type type = rttr::type::get<void>();
         for (const auto& member : element.GetObject())
         {
-            const std::string key = StringOf(member.name);
-            if (key == "componentName")
+            if (StringOf(member.name) == "componentName")
             {
                 if (sawClass)
                 {
@@ -173,48 +189,56 @@ private:
                     type = rttr::type::get_by_name(className);
                 continue;
             }
-            // Members before "componentName", or of a component that could not be made, have
-            // nothing to go to.
-            if (!holder)
-                continue;
-            rttr::property property = type.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
-            if (!property.is_valid())
-                continue;
-            if (member.value.IsString() && !StaysInDataFolder(StringOf(member.value)))
-                Report(className + " " + Quoted(key) + ": the path " + Quoted(StringOf(member.value)) +
-                       " leads out of the data folder; no file is read through it");
-            std::string problem;
-            try
-            {
-                if (!ReadComponentProperty(className, property, member.value, holder, &problem))
-                    Report(className + " " + problem);
-            }
-            catch (const std::exception& e)
-            {
-                Report(className + " " + Quoted(key) + ": " + e.what());
-            }
+            if (holder)
+                ReadProperty(type, className, holder, member.name, member.value);
         }
         if (!sawClass)
         {
             Report(where + " has no \"componentName\"; it is skipped");
             return;
         }
-        if (!holder)
+        if (holder && (!made || AddMade(className, holder)))
+            fromFile.insert(holder);
+    }
+
+    // A setter that refuses a value loses that value only: the rest of the component is read.
+    void ReadProperty(const rttr::type& type, const std::string& className, Component* holder, const JsonValue& name,
+                      const JsonValue& value)
+    {
+        rttr::property property = type.get_property(rttr::string_view(name.GetString(), name.GetStringLength()));
+        if (!property.is_valid())
             return;
-        if (made)
+        const std::string key = StringOf(name);
+        if (value.IsString() && !StaysInDataFolder(StringOf(value)))
+            Report(className + " " + Quoted(key) + ": the path " + Quoted(StringOf(value)) +
+                   " leads out of the data folder; no file is read through it");
+        std::string problem;
+        try
         {
-            try
-            {
-                object->AddComponent(holder);
-            }
-            catch (const std::exception& e)
-            {
-                Report(className + " could not be added: " + e.what());
-                delete holder;
-                return;
-            }
+            if (!ReadComponentProperty(className, property, value, holder, &problem))
+                Report(className + " " + problem);
         }
-        fromFile.insert(holder);
+        catch (const std::exception& e)
+        {
+            Report(className + " " + Quoted(key) + ": " + e.what());
+        }
+    }
+
+    // A component made for this entry joins the object; false (and it is freed) when the object
+    // refuses it.
+    bool AddMade(const std::string& className, Component* holder)
+    {
+        try
+        {
+            object->AddComponent(holder);
+            return true;
+        }
+        catch (const std::exception& e)
+        {
+            Report(className + " could not be added: " + e.what());
+            delete holder;
+            return false;
+        }
     }
 
     Component* MakeComponent(const std::string& where, const std::string& className, bool& made)
@@ -257,34 +281,30 @@ private:
     std::set<std::string> unknownClasses;
 };
 
-SaveResult Save(const GameObject* object, const std::string& name, bool replace)
+const ArchetypeReader::RootKey ArchetypeReader::RootKeys[2] = {
+    {"locked", &ArchetypeReader::ReadLocked},
+    {"tile", &ArchetypeReader::ReadTile},
+};
+
+FileResult Save(const GameObject* object, const std::string& name, bool replace)
 {
-    SaveResult result;
     if (!object)
-    {
-        result.message = "no object to save";
-        return result;
-    }
+        return FileResult::Failure("no object to save");
     if (!IsValidArchetypeName(name))
     {
-        result.message = "the archetype name " + Quoted(name) +
-                         " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing was written";
-        ErrorTrace.Text(1, "Not saved: " + result.message);
-        return result;
+        const FileResult refused = FileResult::Failure(
+            "the archetype name " + Quoted(name) +
+            " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing was written");
+        TraceError("Not saved: " + refused.message);
+        return refused;
     }
     rapidjson::Document document;
     BuildArchetype(document, object, name);
-    std::string problem;
-    JsonWriteResult written = WriteJsonFile(document, TempFile, PathOf(name), replace, problem);
-    if (written == JsonWriteResult::Written)
-    {
-        result.saved = true;
-        return result;
-    }
-    result.message = problem;
-    if (written == JsonWriteResult::Failed)
-        ErrorTrace.Text(1, "Not saved: " + problem);
-    return result;
+    const FileResult written = WriteJsonFile(document, TempFile, PathOf(name), replace);
+    // An archetype that exists already is the caller's to tell about; a failed write is an error.
+    if (written.status == FileResult::Status::Failed)
+        TraceError("Not saved: " + written.message);
+    return written;
 }
 }
 
@@ -315,7 +335,7 @@ GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool def
 {
     if (!IsValidArchetypeName(name))
     {
-        ErrorTrace.Text(1, "The archetype name " + Quoted(name) +
+        TraceError("The archetype name " + Quoted(name) +
                                " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read");
         return nullptr;
     }
@@ -366,14 +386,14 @@ void BuildArchetype(rapidjson::Document& document, const GameObject* object, con
     WriteComponents(document, a, object);
 }
 
-SaveResult SaveArchetype(const GameObject* object)
+FileResult SaveArchetype(const GameObject* object)
 {
     if (!object)
-        return SaveResult{false, "no object to save"};
+        return FileResult::Failure("no object to save");
     return Save(object, object->GetArchetypeName(), true);
 }
 
-SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
+FileResult SaveArchetypeAs(const GameObject* object, const std::string& name)
 {
     return Save(object, name, false);
 }
