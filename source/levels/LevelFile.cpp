@@ -4,8 +4,6 @@
 #include <memory>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -13,7 +11,6 @@
 #include <rttr/type>
 
 #include "core/Component.h"
-#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
