@@ -26,7 +26,6 @@ template <class T> bool GetReflected(Component* component, const char* propertyN
     return true;
 }
 
-
 // The settings a level file keeps per object for its transform and its light: one table that
 // the reader and the writer share, in the order written. The reader takes any order and, for
 // the number kinds, integers as well as reals.
@@ -53,7 +52,6 @@ struct InstanceKey
     bool (*get)(Component* owner, KeyValue& out); // false: nothing to write
     void (*set)(Component* owner, const KeyValue& in);
 };
-
 
 // The transform's keys ("rotation", "scale", "translation", "z", "DynamicZ") and the light's
 // ("Radius", "Luminosity", "Color", "Flicker", "On"), in the order they are written.

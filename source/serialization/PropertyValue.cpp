@@ -287,12 +287,13 @@ bool ReadPlainList(const rttr::property& property, const JsonValue& value, rttr:
 {
     const rttr::type type = property.get_type();
     if (Is<std::vector<std::string>>(type))
-        return ReadList<std::string>(property, value, instance, problem, " needs a list of strings",
-                                     [](const JsonValue& e, std::string& s) { return e.IsString() && (s = StringOf(e), true); });
+        return ReadList<std::string>(
+            property, value, instance, problem, " needs a list of strings",
+            [](const JsonValue& e, std::string& s) { return e.IsString() && (s = StringOf(e), true); });
     if (Is<std::vector<float>>(type))
-        return ReadList<float>(property, value, instance, problem, " needs a list of numbers", [](const JsonValue& e, float& f) {
-            return e.IsNumber() && (f = static_cast<float>(e.GetDouble()), true);
-        });
+        return ReadList<float>(
+            property, value, instance, problem, " needs a list of numbers",
+            [](const JsonValue& e, float& f) { return e.IsNumber() && (f = static_cast<float>(e.GetDouble()), true); });
     if (Is<std::vector<int>>(type))
         return ReadList<int>(property, value, instance, problem, " needs a list of integers",
                              [](const JsonValue& e, int& i) { return e.IsInt() && (i = e.GetInt(), true); });
