@@ -182,6 +182,10 @@ public:
         Chord("Control_L+grave");
     }
 
+    // The YES button of a main menu confirmation, by the body of the button left of its
+    // label (after Look).
+    bool YesShown() const { return Any(WX(-250), WY(-82), 2, scene::IsMenuButton); }
+
     // The screen sorted into enemies, shots and the player (after Look).
     scene::Census Census()
     {
@@ -410,14 +414,14 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
         return play.WaitForScreen("mainMenu", std::chrono::seconds(30));
     })) << play.last;
     play.Click(WX(480), WY(-50));
-    game.WaitFrames(5);
+    ASSERT_TRUE(play.WaitUntil([&] { return play.YesShown(); }, std::chrono::seconds(120))) << "CREDITS asked nothing";
     play.Click(WX(-200), WY(-100)); // YES
     ASSERT_TRUE(play.WaitForScreen("credits1")) << play.last;
     ASSERT_TRUE(play.WaitForScreen("credits2")) << play.last;
     ASSERT_TRUE(play.WaitForScreen("mainMenu")) << play.last;
     // QUIT and YES: the game ends well.
     play.Click(WX(480), WY(-150));
-    game.WaitFrames(5);
+    ASSERT_TRUE(play.WaitUntil([&] { return play.YesShown(); }, std::chrono::seconds(120))) << "QUIT asked nothing";
     play.Point(WX(-200), WY(-100));
     game.WaitFrames(2);
     game.MouseDown(1);
