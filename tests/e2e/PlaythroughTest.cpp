@@ -186,6 +186,15 @@ public:
     // label (after Look).
     bool YesShown() const { return Any(WX(-250), WY(-82), 2, scene::IsMenuButton); }
 
+    // What the last look showed, for a failure message, and a picture of the screen now kept in
+    // the data folder under name.
+    std::string Told(const std::string& name)
+    {
+        Image kept;
+        scene::Capture(game, name, kept);
+        return census.Describe() + "(kept: " + name + ")";
+    }
+
     // The screen sorted into enemies, shots and the player (after Look).
     scene::Census Census()
     {
@@ -351,35 +360,36 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
         return play.Look() && !play.Any(WX(-250), WY(150), 6, Purple);
     })) << "the sentry did not die";
     // The other spitter too, wherever it walks: the doors open once both are dead.
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of B1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of B1 stay shut\n" << play.Told("b1_fight.png");
     // The spawner's fragment grows at its place, right of the player, a second after the
     // spitters have died: the player walks there and keeps by it until the fragment display
     // lights up.
     ASSERT_TRUE(play.WalkTo(0, 0, [&] { return play.Look() && play.Any(WX(-818), WY(400), 5, EarthLit); }))
-        << "no Earth fragment taken\n" << play.census.Describe();
+        << "no Earth fragment taken\n" << play.Told("b1_fragment.png");
 
     // C1, by the east door: the dasher dies to shots, the doors open, the Earth fragment is
     // taken, and the standard key of A1 opens the east door.
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); })) << "C1 did not come\n" << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+        << "C1 did not come\n" << play.Told("c1_entry.png");
     // The fragment display only tells none from some: the gem display counts them. Its look on
     // entry is kept, so that a fragment the fight walked over counts too.
     // It is taken once the room's fade has let the display through: the carried key shows.
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); }, std::chrono::seconds(120)))
         << "the key was not carried into C1";
     const std::string oneEarth = play.Box(WX(876), WY(462), 6);
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.Told("c1_fight.png");
     // Between the pit and the pot first, then on to the fragment.
-    ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.Told("c1_between.png");
     ASSERT_TRUE(play.WalkTo(450, -200, [&] { return play.Look() && play.Box(WX(876), WY(462), 6) != oneEarth; }))
-        << "the Earth fragment of C1 was not taken\n" << play.census.Describe();
+        << "the Earth fragment of C1 was not taken\n" << play.Told("c1_fragment.png");
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
-        << "the key door of C1 did not let the player into D1\n" << play.census.Describe();
+        << "the key door of C1 did not let the player into D1\n" << play.Told("d1_entry.png");
 
     // D1: its burst spitter dies, the doors open (the room holds nothing else the doors wait
     // for), and the player walks out east into E1.
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.Told("d1_fight.png");
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
-        << "the player did not leave D1 by its east exit\n" << play.census.Describe();
+        << "the player did not leave D1 by its east exit\n" << play.Told("e1_entry.png");
 
     // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
     // gun its Earth gem (the weapon display turns green). The player walks until the well has
@@ -388,8 +398,9 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     ASSERT_TRUE(play.Select("OrganicZone_F2_WELL"));
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(640), WY(30), 4, Steel); })) << "no rocks: not the Earth well";
     // The weapon display of this room drawn: it shows a gem.
-    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(850), WY(-440), 8, [](const Rgb& c) { return Blue(c) || Green(c); }); }))
-        << "no weapon display";
+    ASSERT_TRUE(play.WaitUntil([&] {
+        return play.Any(WX(850), WY(-440), 8, [](const Rgb& c) { return Blue(c) || Green(c); });
+    })) << "no weapon display";
     EXPECT_FALSE(play.Any(WX(850), WY(-440), 8, Green)) << "the gun shows Earth before the well";
     play.Cheat(GetEarthGems);
     game.KeyDown("w");
