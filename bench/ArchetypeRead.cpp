@@ -95,7 +95,7 @@ void MakeArchetypes()
             bench->speed = 0.1f * static_cast<float>(i + c);
             object.AddComponent(bench);
         }
-        if (!SaveArchetype(&object).saved)
+        if (!SaveArchetype(&object).Done())
             std::abort();
         Names.push_back(name);
         Paths.push_back("GameObjectArchetypes/" + name + ".json");

@@ -15,6 +15,7 @@
 #include "app/EffectPools.h"
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
+#include "core/GameError.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
 #include "app/GSChooseState.h"
@@ -47,7 +48,7 @@ namespace
 [[noreturn]] void StartupFailed(const std::string& message)
 {
     PrintLine(message);
-    throw StartupError(message);
+    throw GameError(message, GameError::Kind::Startup);
 }
 
 GameObject* CreateRequired(const std::string& archetype)
@@ -145,7 +146,7 @@ void Engine::OpenWindow()
     {
         PrintLine("Error: Failed to create GLFW window");
         glfwTerminate();
-        throw StartupError("Error: Failed to create GLFW window");
+        throw GameError("Error: Failed to create GLFW window", GameError::Kind::Startup);
     }
     glfwMakeContextCurrent(created);
     MainThread::MarkCurrent();
@@ -154,7 +155,7 @@ void Engine::OpenWindow()
         PrintLine("Error: Failed to initialize GLAD");
         glfwDestroyWindow(created);
         glfwTerminate();
-        throw StartupError("Error: Failed to initialize GLAD");
+        throw GameError("Error: Failed to initialize GLAD", GameError::Kind::Startup);
     }
     glViewport(0, 0, 1920, 1080);
     ScreenWidth = 1920.0f;
@@ -302,7 +303,7 @@ void Engine::HandleEngineKeys(double frameNanoseconds)
     }
 
     if (IsKeyDown(GLFW_KEY_F))
-        std::printf("FPS: %f\n", 1000000000.0 / frameNanoseconds);
+        PrintLine("FPS: " + std::to_string(1000000000.0 / frameNanoseconds)); // the "%f" form
 
     if (IsKeyTriggered(GLFW_KEY_F11))
     {

@@ -19,8 +19,8 @@ class FadeBehaviorComponent;
 // the game states, the editor's too), the light debug lines and the texture caches.
 //
 // Start-up errors end the program: when GLFW, the window or the OpenGL loader fails, the
-// constructor prints its message and throws StartupError without touching the missing window;
-// a missing required archetype ("Fade", "Cursor", a pause-menu object) throws StartupError
+// constructor prints its message and throws a start-up GameError without touching the missing window;
+// a missing required archetype ("Fade", "Cursor", a pause-menu object) throws a start-up GameError
 // naming it, and so does a first level that cannot be read (from Run), naming the file and why.
 class Engine
 {
@@ -78,9 +78,3 @@ private:
     bool levelShown = false; // a level switch has succeeded once
 };
 
-// A start-up failure; its text is the message already shown to the user.
-class StartupError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};

@@ -9,6 +9,7 @@
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
@@ -136,7 +137,7 @@ void RestorePlayerState(float health, InventoryComponent* inventory, GunGemBehav
         if (auto* transform = player->Get<TransformComponent>())
         {
             if (entryDirection < 0 || entryDirection > 3)
-                throw std::runtime_error("What even happened, somehow direction is missing??");
+                throw GameError("What even happened, somehow direction is missing??");
             transform->SetTranslation(EntryPoints[entryDirection]);
         }
     }

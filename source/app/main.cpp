@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/Engine.h"
 #include "app/Registration.h"
+#include "core/GameError.h"
 #include "core/TraceLog.h"
 
 namespace
@@ -11,8 +11,7 @@ namespace
 // The error goes to standard error and to the "Errors" trace log; the exit status is 1.
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    ErrorTrace.Text(1, message);
+    ReportError(message);
     ErrorTrace.Flush();
     return 1;
 }
@@ -28,9 +27,11 @@ int main()
         Engine engine;
         engine.Run();
     }
-    catch (const StartupError& error)
+    catch (const GameError& error)
     {
-        return Fail(error.what()); // already worded as "Error: ..."
+        if (error.GetKind() == GameError::Kind::Startup)
+            return Fail(error.what()); // already worded as "Error: ..."
+        return Fail(std::string("Error: ") + error.what());
     }
     catch (const std::exception& error)
     {
@@ -38,6 +39,7 @@ int main()
     }
     catch (...)
     {
+        // The last guard before the C runtime: nothing may leave main as an exception.
         return Fail("Error: unknown exception");
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "audio/SoundComponent.h"
 #include "behaviors/BulletBehaviorComponent.h"
 #include "behaviors/ProjectileBehaviorComponent.h"
+#include "core/GameError.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
@@ -56,7 +57,7 @@ void BreakableBehaviorComponent::Init()
 {
     sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
-        throw std::runtime_error("Breakable Object Sound in Init is NULL");
+        throw GameError("Breakable Object Sound in Init is NULL");
     sound->AddSound("PotBreakSFX");
     sound->LoadSounds();
     broken = false;

@@ -5,6 +5,7 @@
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
 #include "behaviors/PlayerBehaviorComponent.h"
+#include "core/GameError.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
 #include "graphics/SpriteComponent.h"
@@ -78,7 +79,7 @@ void DodgeRollComponent::Init()
 {
     sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
-        throw std::runtime_error("Player Dodge Sound in Init is NULL");
+        throw GameError("Player Dodge Sound in Init is NULL");
     sound->AddSound("DodgeSFX");
     sound->LoadSounds();
     sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));

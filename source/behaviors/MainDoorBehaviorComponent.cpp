@@ -7,6 +7,7 @@
 #include "behaviors/ActiveAssetTrackerComponent.h"
 #include "behaviors/CameraBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
+#include "core/GameError.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "particles/EmitterComponent.h"
@@ -61,7 +62,7 @@ void MainDoorBehaviorComponent::Init()
     unlocked = true;
     sound = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sound)
-        throw std::runtime_error("Door Sound in Init is NULL");
+        throw GameError("Door Sound in Init is NULL");
     sound->AddSound("DoorOpenSFX");
     sound->AddSound("KeyOpenSFX");
     sound->LoadSounds();

@@ -16,6 +16,7 @@
 #include "behaviors/PoolComponent.h"
 #include "behaviors/ProjectileBehaviorComponent.h"
 #include "core/ActionManager.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
@@ -117,22 +118,22 @@ void PlayerBehaviorComponent::Init()
 {
     transform = dynamic_cast<TransformComponent*>(GetDependency(TransformComponent::ClassName));
     if (!transform)
-        throw std::runtime_error("Player Transform in Init is NULL");
+        throw GameError("Player Transform in Init is NULL");
     physics = dynamic_cast<PhysicsComponent*>(GetDependency(PhysicsComponent::ClassName));
     if (!physics)
-        throw std::runtime_error("Player Physics in Init is NULL");
+        throw GameError("Player Physics in Init is NULL");
     animator = dynamic_cast<AnimationManagerComponent*>(GetDependency(AnimationManagerComponent::ClassName));
     if (!animator)
-        throw std::runtime_error("Player Animator in Init is NULL");
+        throw GameError("Player Animator in Init is NULL");
     healthPool = dynamic_cast<PoolComponent*>(GetDependency(PoolComponent::ClassName));
     if (!healthPool)
-        throw std::runtime_error("Player Health in Init is NULL");
+        throw GameError("Player Health in Init is NULL");
     sprite = dynamic_cast<SpriteComponent*>(GetDependency(SpriteComponent::ClassName));
     if (!sprite)
-        throw std::runtime_error("Player sprite in Init is NULL");
+        throw GameError("Player sprite in Init is NULL");
     sounds = dynamic_cast<SoundComponent*>(GetDependency(SoundComponent::ClassName));
     if (!sounds)
-        throw std::runtime_error("Player sounds in Init is NULL");
+        throw GameError("Player sounds in Init is NULL");
 
     healEmitter = FindEmitter(parent, "HealParticles");
     dashEmitter = FindEmitter(parent, "DashParticles");
@@ -171,7 +172,7 @@ glm::vec2 PlayerBehaviorComponent::EntryPosition(int side)
     case 1: return {-690.0f, 0.0f};
     case 2: return {0.0f, -370.0f};
     case 3: return {0.0f, 370.0f};
-    default: throw std::runtime_error("What even happened, somehow direction is missing??");
+    default: throw GameError("What even happened, somehow direction is missing??");
     }
 }
 

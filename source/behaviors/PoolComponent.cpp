@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/GameError.h"
+
 namespace
 {
 constexpr int Draining = 3;
@@ -41,7 +43,7 @@ void PoolComponent::Clamp()
 void PoolComponent::SetMax(float value)
 {
     if (min > value)
-        throw std::runtime_error("Error PoolComponent SetMax(). The pool's maximum must be greater than it's minimum.");
+        throw GameError("Error PoolComponent SetMax(). The pool's maximum must be greater than it's minimum.");
     max = value;
     Clamp();
 }
@@ -49,7 +51,7 @@ void PoolComponent::SetMax(float value)
 void PoolComponent::SetMin(float value)
 {
     if (value > max)
-        throw std::runtime_error("Error in PoolComponent SetMin(). The pool's minimum must be less than it's maximum.");
+        throw GameError("Error in PoolComponent SetMin(). The pool's minimum must be less than it's maximum.");
     min = value;
     Clamp();
 }

@@ -6,6 +6,7 @@
 
 #include "core/Component.h"
 #include "core/EngineGlobals.h"
+#include "core/GameError.h"
 #include "core/TransformComponent.h"
 #include <stdexcept>
 #include "core/GameObject.h"
@@ -608,7 +609,7 @@ bool GameObjectFactory::ReloadPrototype(std::string archetype)
     GameObject* fresh = ArchetypeReader ? ArchetypeReader(archetype, false, false) : nullptr;
     if (!fresh)
     {
-        ErrorTrace.Text(1, "Could not reload archetype " + archetype + "; the old one stays in use");
+        TraceError("Could not reload archetype " + archetype + "; the old one stays in use");
         return false;
     }
     KeyByFileName(fresh, archetype);
@@ -685,7 +686,7 @@ void GameObjectFactory::RebuildObject(GameObject* object, const std::string& arc
 {
     GameObject* prototype = FindPrototype(archetype);
     if (!prototype)
-        throw std::runtime_error("Archetype not found");
+        throw GameError("Archetype not found");
 
     std::string keptName = object->GetName();
     bool keptLocked = object->IsLocked();

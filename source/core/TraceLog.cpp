@@ -162,8 +162,23 @@ void ReportErrorOnce(const std::string& message)
         if (!seen.insert(message).second)
             return;
     }
-    std::fprintf(stderr, "%s\n", message.c_str());
-    ErrorTrace.Text(1, message);
+    ReportError(message);
+}
+
+void TraceError(const std::string& text)
+{
+    ErrorTrace.Text(1, text);
+}
+
+void TraceDetail(const std::string& text)
+{
+    ErrorTrace.Text(2, text);
+}
+
+void ReportError(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ErrorTrace.Text(1, text);
 }
 
 void PrintLine(const std::string& text)

@@ -57,6 +57,17 @@ extern TraceLog MulvetTrace;        // "mulvet"
 // its first message only.
 extern TraceLog ErrorTrace;         // "Errors"
 
+// The ways a message leaves the program, one per kind; nothing else writes to standard output,
+// standard error or the "Errors" channel directly.
+
+// A data or start-up error only the trace keeps (a designer reads it there): level 1 on "Errors".
+void TraceError(const std::string& text);
+// A detail of an error the trace keeps for whoever digs deeper: level 2 on "Errors".
+void TraceDetail(const std::string& text);
+
+// An error the person at the console must see as well: standard error and level 1 on "Errors".
+void ReportError(const std::string& text);
+
 // Writes message to the "Errors" channel (and standard error) the first time it is seen; a
 // repeat of the same text is dropped, so a broken file reported every frame stays one line.
 void ReportErrorOnce(const std::string& message);

@@ -2,6 +2,7 @@
 
 #include "behaviors/CameraBehaviorComponent.h"
 #include "core/EngineGlobals.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
@@ -301,7 +302,7 @@ void GSCreateLevel::CreateSelector()
     {
         selector = GameObjectFactory::CreateObject("Selector", true, false);
         if (!selector)
-            throw std::runtime_error("Archetype not found");
+            throw GameError("Archetype not found");
         selector->SetName("LevelEditorSelector");
     }
     catch (const std::exception& error)
@@ -328,7 +329,7 @@ void GSCreateLevel::BuildComponentCatalogue()
         }
         catch (const std::exception& error)
         {
-            ErrorTrace.Text(2, "Component catalogue: " + std::string(type.get_name()) + ": " + error.what());
+            TraceDetail("Component catalogue: " + std::string(type.get_name()) + ": " + error.what());
         }
     }
     if (auto* light = componentBoy->Get<LightSourceComponent>())
@@ -499,7 +500,7 @@ void GSCreateLevel::BuildTileGrid()
         {
             GameObject* tile = GameObjectFactory::CreateObject("MapEditorTile", true, false);
             if (!tile)
-                throw std::runtime_error("Archetype not found");
+                throw GameError("Archetype not found");
             if (TransformComponent* transform = tile->Get<TransformComponent>())
                 transform->SetTranslation(GridTilePosition(index, ScreenWidth, ScreenHeight));
             tile->SetTile(index);
@@ -553,7 +554,7 @@ void GSCreateLevel::AddObjectSelector(GameObject* target)
     {
         handle = GameObjectFactory::CreateObject("LevelEditorObjectSelector", false, false);
         if (!handle)
-            throw std::runtime_error("Archetype not found");
+            throw GameError("Archetype not found");
         handle->SetName("ObjectSelector" + target->GetName());
         if (LevelEditorObjectSelectorBehavior* behavior = HandleBehavior(handle))
             behavior->SetTarget(target);
@@ -662,19 +663,19 @@ bool GSCreateLevel::CreateObjectShortcut()
            IsKeyComboTriggered(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_N);
 }
 
-SaveResult GSCreateLevel::SaveEditedLevel()
+FileResult GSCreateLevel::SaveEditedLevel()
 {
     if (playMode)
-        return {false, StopFirst};
+        return FileResult::Failure(StopFirst);
     if (!level)
-        return {false, "There is no level to save."};
+        return FileResult::Failure("There is no level to save.");
     try
     {
         return SaveLevel(level);
     }
     catch (const std::exception& error)
     {
-        return {false, error.what()};
+        return FileResult::Failure(error.what());
     }
 }
 
@@ -737,8 +738,8 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
     if (RefuseWhilePlaying())
         return false;
     // The edited level is written first; when that fails, opening another would lose it.
-    const SaveResult saved = SaveEditedLevel();
-    if (level && !saved.saved)
+    const FileResult saved = SaveEditedLevel();
+    if (level && !saved.Done())
     {
         ReportError("Not opened, the level could not be saved: " + saved.message);
         return false;
@@ -762,15 +763,15 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
     // The edited level is written first: the new one takes its place in the editor.
     if (level)
     {
-        const SaveResult saved = SaveEditedLevel();
-        if (!saved.saved)
+        const FileResult saved = SaveEditedLevel();
+        if (!saved.Done())
         {
             newLevelDialog.SetProblem("The edited level could not be saved: " + saved.message);
             return false;
         }
     }
-    const SaveResult written = WriteNewLevel(settings);
-    if (!written.saved)
+    const FileResult written = WriteNewLevel(settings);
+    if (!written.Done())
     {
         newLevelDialog.SetProblem("The new level could not be written: " + written.message);
         return false;
@@ -804,7 +805,7 @@ std::string GSCreateLevel::NewLevelRefusal(const NewLevelSettings& settings, boo
     return std::string();
 }
 
-SaveResult GSCreateLevel::WriteNewLevel(const NewLevelSettings& settings)
+FileResult GSCreateLevel::WriteNewLevel(const NewLevelSettings& settings)
 {
     try
     {
@@ -818,7 +819,7 @@ SaveResult GSCreateLevel::WriteNewLevel(const NewLevelSettings& settings)
     }
     catch (const std::exception& error)
     {
-        return SaveResult{false, error.what()};
+        return FileResult::Failure(error.what());
     }
 }
 
@@ -888,8 +889,8 @@ void GSCreateLevel::Answer(const std::string& request)
     if (request == "Save")
     {
         // The file is written now; the popup only tells how that went.
-        const SaveResult result = SaveEditedLevel();
-        saveDialog.Open(result.saved ? "Level successfully saved!" : "Level not saved: " + result.message);
+        const FileResult result = SaveEditedLevel();
+        saveDialog.Open(result.Done() ? "Level successfully saved!" : "Level not saved: " + result.message);
         PrintLine("Level editor: " + saveDialog.GetMessage());
     }
     if (request == "New Level" && !RefuseWhilePlaying())
@@ -923,8 +924,8 @@ bool GSCreateLevel::Run()
     if (playMode || tilesetMode)
         return false;
     // What stop goes back to: without this file the run would lose the edits.
-    const SaveResult result = SaveEditedLevel();
-    if (!result.saved)
+    const FileResult result = SaveEditedLevel();
+    if (!result.Done())
     {
         ReportError("Not run, the level could not be saved: " + result.message);
         return false;

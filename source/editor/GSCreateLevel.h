@@ -165,7 +165,7 @@ public:
     bool Run();
     bool Stop();
     // The edited level written to its file; refused while playing.
-    SaveResult SaveEditedLevel();
+    FileResult SaveEditedLevel();
     // Writes the edited level, then loads the named one for editing; nothing happens when the
     // write fails or while playing (the error says why). True when the level is open.
     bool OpenLevel(const std::string& levelName);
@@ -221,7 +221,7 @@ private:
     void Answer(const std::string& request);
     // The steps of CreateNewLevel.
     std::string NewLevelRefusal(const NewLevelSettings& settings, bool replace) const;
-    static SaveResult WriteNewLevel(const NewLevelSettings& settings);
+    static FileResult WriteNewLevel(const NewLevelSettings& settings);
     void AddNewLevelCamera();
     // Loads the named level for editing; false (with the error shown) when it cannot be had,
     // the old level staying.

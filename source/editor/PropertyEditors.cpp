@@ -98,7 +98,7 @@ void TellRefused(const PropertyEditors::Owner& owner, const std::string& propert
     if (owner.editor)
         owner.editor->ReportError(message);
     else
-        ErrorTrace.Text(2, "Level editor: " + message);
+        TraceDetail("Level editor: " + message);
 }
 
 void NoLog(void*, const char*, ...)
@@ -121,6 +121,8 @@ bool PropertyEditors::Change(const Owner& owner, const std::string& property, co
     }
     catch (...)
     {
+        // A setter of any component runs here, inside the ImGui frame: whatever it throws must
+        // end as a refusal, never unwind through the widgets.
         what = "an unknown error";
     }
     if (undo)
@@ -163,6 +165,7 @@ void PropertyEditors::DrawGuarded(const Owner& owner, const std::string& what, c
     }
     catch (...)
     {
+        // Nothing may unwind through ImGui (a C-style library) with its stacks left open.
         problem = "an unknown error";
     }
     // The widgets stopped half way: the popups, trees and scopes they opened are closed, so that
@@ -351,8 +354,8 @@ void ShowSpriteDrop(const PropertyField& field)
 void SaveParticleObject(GSCreateLevel& editor, EmitterComponent* emitter, GameObject* particle)
 {
     const std::string archetype = particle->GetArchetypeName();
-    const SaveResult saved = SaveArchetype(particle);
-    if (!saved.saved)
+    const FileResult saved = SaveArchetype(particle);
+    if (!saved.Done())
     {
         editor.ReportError(archetype + " was not saved: " + saved.message);
         return;

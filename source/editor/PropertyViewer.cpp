@@ -120,22 +120,22 @@ bool PropertyViewer::AddComponent(GSCreateLevel& editor, GameObject* object, con
     return true;
 }
 
-SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
+FileResult PropertyViewer::SaveObject(GSCreateLevel& editor)
 {
     GameObject* selection = editor.GetSelectedObject();
     if (!selection)
-        return {false, "Nothing is selected."};
+        return FileResult::Failure("Nothing is selected.");
     // While playing the objects are not what the designer edited ("Saved Object" says so).
     if (editor.IsPlaying())
     {
         savedMessage = GSCreateLevel::StopFirst;
-        return {false, GSCreateLevel::StopFirst};
+        return FileResult::Failure(GSCreateLevel::StopFirst);
     }
     const bool wasPreview = selection == editor.GetWindows().previewObject;
     const std::string objectName = selection->GetName();
     const std::string archetype = selection->GetArchetypeName();
-    const SaveResult saved = SaveArchetype(selection);
-    if (!saved.saved)
+    const FileResult saved = SaveArchetype(selection);
+    if (!saved.Done())
     {
         savedMessage = archetype + " was not saved: " + saved.message;
         return saved;
@@ -170,19 +170,19 @@ SaveResult PropertyViewer::SaveObject(GSCreateLevel& editor)
     return saved;
 }
 
-SaveResult PropertyViewer::CopyObject(GSCreateLevel& editor, const std::string& name)
+FileResult PropertyViewer::CopyObject(GSCreateLevel& editor, const std::string& name)
 {
     GameObject* selection = editor.GetSelectedObject();
-    SaveResult result;
+    FileResult result;
     if (!selection)
-        result = {false, "Nothing is selected."};
+        result = FileResult::Failure("Nothing is selected.");
     else if (!GSCreateLevel::NameProblem(name).empty())
-        result = {false, GSCreateLevel::NameProblem(name)};
+        result = FileResult::Failure(GSCreateLevel::NameProblem(name));
     else if (TypedNames::ArchetypeTaken(name))
-        result = {false, "An archetype named " + name + " exists already."};
+        result = FileResult::Failure("An archetype named " + name + " exists already.");
     else
         result = SaveArchetypeAs(selection, name);
-    copyMessage = result.saved ? name + " has been saved!" : "Not copied: " + result.message;
+    copyMessage = result.Done() ? name + " has been saved!" : "Not copied: " + result.message;
     return result;
 }
 

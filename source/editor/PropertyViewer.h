@@ -30,9 +30,9 @@ public:
     // "Save Object": the selection's archetype file written, its objects rebuilt from it, the
     // palette reloaded; the selection follows its rebuilt object. The result is what "Saved
     // Object" shows.
-    SaveResult SaveObject(GSCreateLevel& editor);
+    FileResult SaveObject(GSCreateLevel& editor);
     // "Copy Object": the selection written as a new archetype of that name.
-    SaveResult CopyObject(GSCreateLevel& editor, const std::string& name);
+    FileResult CopyObject(GSCreateLevel& editor, const std::string& name);
     // "Delete Component", "Yes": the component goes unless another component of its object
     // needs it. Empty when deleted, else why not.
     std::string DeleteComponent(GameObject* object, Component* component);

@@ -60,7 +60,7 @@ void ReportIncomplete(const char* which)
     PrintLine("ERROR::FRAMEBUFFER:: Framebuffer is not complete!");
     char text[128];
     std::snprintf(text, sizeof text, "%s framebuffer is not complete (status 0x%x)", which, status);
-    ErrorTrace.Text(1, text);
+    TraceError(text);
 }
 
 void DefineTarget(unsigned texture, GLint internalFormat, int width, int height)

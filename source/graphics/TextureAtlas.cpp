@@ -225,7 +225,7 @@ TextureAtlas* ReadAtlas(std::string path)
     catch (const std::exception& error)
     {
         delete atlas;
-        ErrorTrace.Text(1, "Atlas " + path + ", line " + std::to_string(reader.LineNumber()) + ": " + error.what() +
+        TraceError("Atlas " + path + ", line " + std::to_string(reader.LineNumber()) + ": " + error.what() +
                                "; the whole sheet is shown as one frame");
         return WholeSheet();
     }

@@ -4,10 +4,9 @@
 #include <memory>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <rttr/type>
 
@@ -16,10 +15,13 @@
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
 #include "levels/Level.h"
+#include "levels/InstanceKey.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelReader.h"
 #include "levels/LevelServices.h"
 #include "core/Locks.h"
 #include "levels/TileMap.h"
+#include "levels/TileReader.h"
 #include "core/TraceLog.h"
 #include "core/TransformComponent.h"
 #include "core/Utilities.h"
@@ -35,578 +37,6 @@ namespace
 {
 using Value = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
-
-// A map of the largest accepted size holds this many tiles.
-constexpr size_t MaxTiles = static_cast<size_t>(MaxMapSide) * MaxMapSide;
-
-// Thrown inside a preloading thread when the program is shutting down.
-struct LoaderCancelled
-{
-};
-
-std::string KeyOf(const Value::ConstMemberIterator& member)
-{
-    return StringOf(member->name);
-}
-
-// The key in place, without a copy: an object element's keys are compared by the thousand.
-std::string_view KeyView(const Value::ConstMemberIterator& member)
-{
-    return std::string_view(member->name.GetString(), member->name.GetStringLength());
-}
-
-bool Number(const Value& value, float& out)
-{
-    if (!value.IsNumber())
-        return false;
-    out = static_cast<float>(value.GetDouble());
-    return true;
-}
-
-// The first n numbers of an array; false (nothing read) when it is no array of at least n.
-bool Numbers(const Value& value, float* out, rapidjson::SizeType n)
-{
-    if (!value.IsArray() || value.Size() < n)
-        return false;
-    for (rapidjson::SizeType i = 0; i < n; ++i)
-    {
-        if (!value[i].IsNumber())
-            return false;
-    }
-    for (rapidjson::SizeType i = 0; i < n; ++i)
-        out[i] = static_cast<float>(value[i].GetDouble());
-    return true;
-}
-
-template <class T> bool SetReflected(Component* component, const char* propertyName, const T& value)
-{
-    rttr::property property = rttr::type::get(*component).get_property(propertyName);
-    return property.is_valid() && property.set_value(rttr::instance(component), value);
-}
-
-template <class T> bool GetReflected(Component* component, const char* propertyName, T& out)
-{
-    rttr::property property = rttr::type::get(*component).get_property(propertyName);
-    if (!property.is_valid())
-        return false;
-    rttr::variant value = property.get_value(rttr::instance(component));
-    if (!value.is_valid() || !value.is_type<T>())
-        return false;
-    out = value.get_value<T>();
-    return true;
-}
-
-// The settings a level file keeps per object for its transform and its light: one table that
-// the reader and the writer share, in the order written. The reader takes any order and, for
-// the number kinds, integers as well as reals.
-enum class KeyKind
-{
-    Number,  // a real
-    Pair,    // [x, y]
-    Quad,    // [r, g, b, a]
-    Integer, // an integer
-    Flag,    // true / false
-};
-
-struct KeyValue
-{
-    float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    int n = 0;
-    bool flag = false;
-};
-
-struct InstanceKey
-{
-    const char* key;
-    KeyKind kind;
-    bool (*get)(Component* owner, KeyValue& out); // false: nothing to write
-    void (*set)(Component* owner, const KeyValue& in);
-};
-
-TransformComponent* AsTransform(Component* c)
-{
-    return static_cast<TransformComponent*>(c);
-}
-
-const InstanceKey TransformKeys[] = {
-    {"rotation", KeyKind::Number,
-     [](Component* c, KeyValue& v) { return v.f[0] = AsTransform(c)->GetRotation(), true; },
-     [](Component* c, const KeyValue& v) { AsTransform(c)->SetRotation(v.f[0]); }},
-    {"scale", KeyKind::Pair,
-     [](Component* c, KeyValue& v) {
-         const glm::vec2 s = AsTransform(c)->GetScale();
-         return v.f[0] = s.x, v.f[1] = s.y, true;
-     },
-     [](Component* c, const KeyValue& v) { AsTransform(c)->SetScale(glm::vec2(v.f[0], v.f[1])); }},
-    {"translation", KeyKind::Pair,
-     [](Component* c, KeyValue& v) {
-         const glm::vec2 t = AsTransform(c)->GetTranslation();
-         return v.f[0] = t.x, v.f[1] = t.y, true;
-     },
-     [](Component* c, const KeyValue& v) { AsTransform(c)->SetTranslation(glm::vec2(v.f[0], v.f[1])); }},
-    {"z", KeyKind::Integer, [](Component* c, KeyValue& v) { return v.n = AsTransform(c)->GetZ(), true; },
-     [](Component* c, const KeyValue& v) { AsTransform(c)->SetZ(v.n); }},
-    {"DynamicZ", KeyKind::Flag, [](Component* c, KeyValue& v) { return v.flag = AsTransform(c)->GetDynamicZ(), true; },
-     [](Component* c, const KeyValue& v) {
-         AsTransform(c)->SetDynamicZ(v.flag);
-         AsTransform(c)->SetDirty();
-     }},
-};
-
-template <const char* Name> bool GetLightNumber(Component* c, KeyValue& v)
-{
-    return GetReflected(c, Name, v.f[0]);
-}
-
-template <const char* Name> void SetLightNumber(Component* c, const KeyValue& v)
-{
-    SetReflected(c, Name, v.f[0]);
-}
-
-constexpr char Radius[] = "Radius";
-constexpr char Luminosity[] = "Luminosity";
-constexpr char Flicker[] = "Flicker";
-
-const InstanceKey LightKeys[] = {
-    {Radius, KeyKind::Number, &GetLightNumber<Radius>, &SetLightNumber<Radius>},
-    {Luminosity, KeyKind::Number, &GetLightNumber<Luminosity>, &SetLightNumber<Luminosity>},
-    {"Color", KeyKind::Quad,
-     [](Component* c, KeyValue& v) {
-         glm::vec4 color(0.0f);
-         if (!GetReflected(c, "Color", color))
-             return false;
-         for (int i = 0; i < 4; ++i)
-             v.f[i] = color[i];
-         return true;
-     },
-     [](Component* c, const KeyValue& v) { SetReflected(c, "Color", glm::vec4(v.f[0], v.f[1], v.f[2], v.f[3])); }},
-    {Flicker, KeyKind::Number, &GetLightNumber<Flicker>, &SetLightNumber<Flicker>},
-    {"On", KeyKind::Flag, [](Component* c, KeyValue& v) { return GetReflected(c, "On", v.flag); },
-     [](Component* c, const KeyValue& v) { SetReflected(c, "On", v.flag); }},
-};
-
-template <size_t N> const InstanceKey* FindKey(const InstanceKey (&keys)[N], std::string_view key)
-{
-    for (const InstanceKey& k : keys)
-    {
-        if (key == k.key)
-            return &k;
-    }
-    return nullptr;
-}
-
-// The object of one component's settings, every key of the table whose value the owner has.
-template <size_t N> Value WriteKeys(const InstanceKey (&keys)[N], Component* owner, Allocator& a)
-{
-    Value out(rapidjson::kObjectType);
-    for (const InstanceKey& k : keys)
-    {
-        KeyValue v;
-        if (!k.get(owner, v))
-            continue;
-        Value value;
-        switch (k.kind)
-        {
-        case KeyKind::Number:
-            value.SetDouble(static_cast<double>(v.f[0]));
-            break;
-        case KeyKind::Pair:
-        case KeyKind::Quad:
-            value.SetArray();
-            for (int i = 0; i < (k.kind == KeyKind::Pair ? 2 : 4); ++i)
-                value.PushBack(Value(static_cast<double>(v.f[i])), a);
-            break;
-        case KeyKind::Integer:
-            value.SetInt(v.n);
-            break;
-        case KeyKind::Flag:
-            value.SetBool(v.flag);
-            break;
-        }
-        out.AddMember(Value(rapidjson::StringRef(k.key)), value, a);
-    }
-    return out;
-}
-
-// A tile object built for a level that is read in the background: deferred and outside the
-// world list until its level is switched to, named like the tiles of the main thread.
-GameObject* NewDetachedTile(const std::string& name, bool uniqueName)
-{
-    GameObject prototype(name, GameStateManager::GetCurrentStateName(), uniqueName);
-    GameObject* tile = GameObject::CloneUniqueDeferred(&prototype);
-    tile->SetDeferred(true);
-    return tile;
-}
-
-class LevelReader
-{
-public:
-    LevelReader(const std::string& levelName, bool preloading)
-        : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading)
-    {
-    }
-
-    // Why Read gave no level: the file and the reason ("" when it gave one).
-    const std::string& Failure() const { return failure; }
-
-    // The level, or null; an error thrown on the way frees what was built and is passed on.
-    Level* Read()
-    {
-        // Taken once, before the file is opened.
-        isEditor = GameStateManager::InEditor();
-        if (!IsValidLevelName(levelName))
-        {
-            const std::string rule = "(letters, digits, space, '_' and '-', with '/' between parts)";
-            failure = "the level name \"" + levelName + "\" is refused " + rule;
-            ErrorTrace.Text(1, "The level name \"" + levelName + "\" is refused " + rule + "; nothing is read");
-            return nullptr;
-        }
-        rapidjson::Document document;
-        std::string problem;
-        JsonReadResult result = ReadJsonFile(path, document, problem);
-        if (result == JsonReadResult::Missing)
-        {
-            failure = path + " does not exist";
-            return nullptr;
-        }
-        if (result == JsonReadResult::Failed)
-        {
-            failure = path + " " + problem;
-            ErrorTrace.Text(1, "Level file " + failure);
-            return nullptr;
-        }
-        if (!document.IsObject())
-        {
-            failure = path + " is not a JSON object";
-            ErrorTrace.Text(1, "Level file " + failure);
-            return nullptr;
-        }
-        try
-        {
-            ReadRoot(document);
-        }
-        catch (...)
-        {
-            Level::DiscardUnfinished(level);
-            level = nullptr;
-            throw;
-        }
-        if (!level)
-        {
-            failure = path + " has no \"map\"";
-            ErrorTrace.Text(1, "Level file " + failure);
-        }
-        else
-            level->SetFileName(levelName);
-        return level;
-    }
-
-private:
-    void Malformed(const std::string& what)
-    {
-        ErrorTrace.Text(1, "Level file " + path + ": " + what + "; skipped");
-    }
-
-    void CheckCancelled()
-    {
-        if (preload && LoaderShutdownRequested())
-            throw LoaderCancelled();
-    }
-
-    bool NeedLevel(std::string_view key)
-    {
-        if (level)
-            return true;
-        Malformed("\"" + std::string(key) + "\" comes before \"map\"");
-        return false;
-    }
-
-    bool Int(const Value& value, std::string_view key, int& out)
-    {
-        if (value.IsInt())
-        {
-            out = value.GetInt();
-            return true;
-        }
-        Malformed("\"" + std::string(key) + "\" is not an integer");
-        return false;
-    }
-
-    // The map and tile sizes the editor can work with (see TileMap).
-    bool Accepted(std::string_view key, int n, int low, int high)
-    {
-        if (n >= low && n <= high)
-            return true;
-        Malformed("\"" + std::string(key) + "\" " + std::to_string(n) + " is outside " + std::to_string(low) + " to " +
-                  std::to_string(high));
-        return false;
-    }
-
-    void ReadRoot(const Value& root)
-    {
-        for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m)
-        {
-            const std::string_view key = KeyView(m);
-            const Value& value = m->value;
-            int n = 0;
-            if (key == "name")
-            {
-                if (!value.IsString())
-                {
-                    Malformed("\"name\" is not a string");
-                    continue;
-                }
-                name = StringOf(value);
-                if (preload)
-                    PrintLine("Started parsing level " + name);
-            }
-            else if (key == "map")
-            {
-                if (!value.IsString())
-                    Malformed("\"map\" is not a string");
-                else if (level)
-                    Malformed("a second \"map\"");
-                else
-                    level = new Level(name, StringOf(value));
-            }
-            else if (key == "mapWidth")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
-                    level->GetTileMap()->SetWidth(n);
-            }
-            else if (key == "mapHeight")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 0, MaxMapSide))
-                    level->GetTileMap()->SetHeight(n);
-            }
-            else if (key == "tileWidth")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
-                    level->GetTileMap()->GetTileset()->SetTileWidth(n);
-            }
-            else if (key == "tileHeight")
-            {
-                if (NeedLevel(key) && Int(value, key, n) && Accepted(key, n, 1, MaxTileSide))
-                    level->GetTileMap()->GetTileset()->SetTileHeight(n);
-            }
-            else if (key == "tiles")
-            {
-                if (!NeedLevel(key))
-                    continue;
-                if (!value.IsArray())
-                {
-                    Malformed("\"tiles\" is not an array");
-                    continue;
-                }
-                for (const Value& element : value.GetArray())
-                {
-                    CheckCancelled();
-                    if (!element.IsObject())
-                    {
-                        Malformed("an element of \"tiles\" is not an object");
-                        continue;
-                    }
-                    if (level->GetTileMap()->GetTiles().size() >= MaxTiles)
-                    {
-                        Malformed("more than " + std::to_string(MaxTiles) + " tiles; the rest are");
-                        break;
-                    }
-                    if (GameObject* tile = ReadGameObject(element, false, isEditor, preload, path))
-                        level->GetTileMap()->AddTile(tile);
-                }
-            }
-            else if (key == "objects")
-            {
-                if (!NeedLevel(key))
-                    continue;
-                if (!value.IsArray())
-                {
-                    Malformed("\"objects\" is not an array");
-                    continue;
-                }
-                for (const Value& element : value.GetArray())
-                {
-                    CheckCancelled();
-                    if (!element.IsObject())
-                    {
-                        Malformed("an element of \"objects\" is not an object");
-                        continue;
-                    }
-                    ReadObject(element);
-                }
-            }
-        }
-    }
-
-    void ReadObject(const Value& element)
-    {
-        GameObject* object = nullptr;
-        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
-        {
-            const std::string_view key = KeyView(m);
-            const Value& value = m->value;
-            if (key == "object")
-            {
-                if (!value.IsString())
-                {
-                    Malformed("\"object\" is not a string");
-                    object = nullptr;
-                    continue;
-                }
-                const std::string archetype = StringOf(value);
-                if (!IsValidArchetypeName(archetype) || !ArchetypeFileOpens(archetype))
-                {
-                    ErrorTrace.Text(1, "Level file " + path + ": the archetype file of \"" + archetype +
-                                           "\" cannot be opened");
-                    throw std::runtime_error("everything broke");
-                }
-                if (preload)
-                {
-                    // Built deferred (the flag is set before its first component is made).
-                    object = level->CreateDetachedObject(archetype);
-                }
-                else
-                {
-                    object = level->CreateObject(archetype);
-                }
-                continue;
-            }
-            if (!object)
-                continue;
-            if (key == "objName")
-            {
-                if (value.IsString())
-                    object->SetName(StringOf(value));
-                else
-                    Malformed("\"objName\" is not a string");
-            }
-            else if (key == "locked")
-            {
-                if (value.IsBool())
-                    object->SetLocked(value.GetBool());
-                else
-                    Malformed("\"locked\" is not true or false");
-            }
-            else if (key == "tile")
-            {
-                int n = 0;
-                if (Int(value, key, n))
-                    object->SetTile(n);
-            }
-            else if (key == "TransformComponent")
-            {
-                ReadTransform(object, value);
-            }
-            else if (key == "TileLevelSwitchBehaviorComponent")
-            {
-                ReadExit(object, value);
-            }
-            else if (key == "LightSourceComponent")
-            {
-                ReadLight(object, value);
-            }
-        }
-    }
-
-    // One key of the table: the value read by its kind, or the reason it is malformed.
-    void ReadKey(const InstanceKey& k, Component* owner, std::string_view name, const Value& v)
-    {
-        const auto key = [name]() { return std::string(name); };
-        KeyValue in;
-        switch (k.kind)
-        {
-        case KeyKind::Number:
-            if (!Number(v, in.f[0]))
-                return Malformed("\"" + key() + "\" is not a number");
-            break;
-        case KeyKind::Pair:
-            if (!Numbers(v, in.f, 2))
-                return Malformed("\"" + key() + "\" is not an array of two numbers");
-            break;
-        case KeyKind::Quad:
-            if (!Numbers(v, in.f, 4))
-                return Malformed("\"" + key() + "\" is not an array of four numbers");
-            break;
-        case KeyKind::Integer:
-            if (!Int(v, name, in.n))
-                return;
-            break;
-        case KeyKind::Flag:
-            if (!v.IsBool())
-                return Malformed("\"" + key() + "\" is not true or false");
-            in.flag = v.GetBool();
-            break;
-        }
-        k.set(owner, in);
-    }
-
-    void ReadTransform(GameObject* object, const Value& value)
-    {
-        auto* t = object->Get<TransformComponent>();
-        if (!t)
-            return;
-        if (!value.IsObject())
-        {
-            Malformed("\"TransformComponent\" is not an object");
-            return;
-        }
-        for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
-        {
-            const std::string_view key = KeyView(m);
-            if (const InstanceKey* k = FindKey(TransformKeys, key))
-                ReadKey(*k, t, key, m->value);
-            else if (key == "name" && m->value.IsString()) // read, never written
-                t->SetName(StringOf(m->value));
-        }
-    }
-
-    void ReadExit(GameObject* object, const Value& value)
-    {
-        Component* exit = object->GetComponent("TileLevelSwitchBehavior");
-        if (!exit || !value.IsObject())
-            return;
-        for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
-        {
-            if (KeyView(m) == "Level Name" && m->value.IsString())
-                SetReflected(exit, "Level Name", StringOf(m->value));
-        }
-    }
-
-    void ReadLight(GameObject* object, const Value& value)
-    {
-        Component* light = object->GetComponent(LightSourceComponent::ClassName);
-        if (!light || !value.IsObject())
-            return;
-        for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m)
-        {
-            const std::string_view key = KeyView(m);
-            if (const InstanceKey* k = FindKey(LightKeys, key))
-                ReadKey(*k, light, key, m->value);
-        }
-    }
-
-    std::string levelName;
-    // Why Read gave no level ("" when it gave one).
-    std::string failure;
-    // Each archetype file is tried once per read: a level names the same few archetypes
-    // thousands of times, and opening the file again for each costs more than making the object.
-    bool ArchetypeFileOpens(const std::string& archetype)
-    {
-        auto known = archetypeFiles.find(archetype);
-        if (known != archetypeFiles.end())
-            return known->second;
-        const bool opens = FileExists("GameObjectArchetypes/" + archetype + ".json");
-        archetypeFiles.emplace(archetype, opens);
-        return opens;
-    }
-
-    std::string path;
-    bool preload = false;
-    bool isEditor = false;
-    std::unordered_map<std::string, bool> archetypeFiles;
-    std::string name;
-    Level* level = nullptr;
-};
 
 std::string Describe(const std::exception& error)
 {
@@ -809,6 +239,84 @@ struct ArchetypeText
     rapidjson::Document document;
 };
 
+// The objects of each archetype, the archetypes in the order their first objects come.
+std::vector<std::pair<std::string, std::vector<GameObject*>>> ByArchetype(const std::vector<GameObject*>& objects)
+{
+    std::vector<std::pair<std::string, std::vector<GameObject*>>> groups;
+    std::unordered_map<std::string, size_t> index;
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        auto found = index.emplace(object->GetArchetypeName(), groups.size());
+        if (found.second)
+            groups.emplace_back(object->GetArchetypeName(), std::vector<GameObject*>());
+        groups[found.first->second].second.push_back(object);
+    }
+    return groups;
+}
+
+// The text each edited object gives the archetype file: the file with its edits. A file that
+// cannot be read or has no component list is written whole, as the object is now. The document
+// of the first text goes to made.
+std::vector<std::string> EditedTexts(const std::string& path, const std::vector<GameObject*>& edited,
+                                     ArchetypeText& made)
+{
+    rapidjson::Document file;
+    const bool readable = ReadJsonFile(path, file).Done();
+    std::vector<std::string> texts;
+    for (GameObject* object : edited)
+    {
+        rapidjson::Document candidate;
+        bool applied = false;
+        if (readable)
+        {
+            candidate.CopyFrom(file, candidate.GetAllocator());
+            applied = ApplyEdits(candidate, object);
+        }
+        if (!applied)
+            BuildArchetype(candidate, object, made.archetype);
+        texts.push_back(JsonText(candidate));
+        if (texts.size() == 1)
+            made.document.Swap(candidate);
+    }
+    return texts;
+}
+
+// What one archetype's file becomes, or null when it stays as it is (see ArchetypeTexts).
+std::unique_ptr<ArchetypeText> ArchetypeTextOf(const std::string& archetype, const std::vector<GameObject*>& list,
+                                               std::string& conflicts)
+{
+    const std::string path = "GameObjectArchetypes/" + archetype + ".json";
+    auto made = std::make_unique<ArchetypeText>();
+    made->archetype = archetype;
+    if (!ReadableFile(path))
+    {
+        BuildArchetype(made->document, list.back(), archetype);
+        made->text = JsonText(made->document);
+        return made;
+    }
+    std::vector<GameObject*> edited;
+    for (GameObject* object : list)
+        if (!object->GetEdits().Empty())
+            edited.push_back(object);
+    if (edited.empty())
+        return nullptr;
+    const std::vector<std::string> texts = EditedTexts(path, edited, *made);
+    if (!std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
+    {
+        std::string names;
+        for (GameObject* object : edited)
+            names += (names.empty() ? "" : ", ") + object->GetName();
+        conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
+        return nullptr;
+    }
+    if (texts.front() == FileText(path))
+        return nullptr;
+    made->text = texts.front();
+    return made;
+}
+
 // The archetype files a level save writes, from the level's objects. An archetype without a file
 // (made in the editor) is written whole from its last object. An archetype with a file changes
 // only where its objects were edited: its file with their edits (ApplyEdits); nothing when none
@@ -818,77 +326,19 @@ struct ArchetypeText
 std::vector<std::unique_ptr<ArchetypeText>> ArchetypeTexts(const std::vector<GameObject*>& objects,
                                                            std::string& conflicts)
 {
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<GameObject*>> byArchetype;
-    for (GameObject* object : objects)
-    {
-        if (!object)
-            continue;
-        auto& list = byArchetype[object->GetArchetypeName()];
-        if (list.empty())
-            order.push_back(object->GetArchetypeName());
-        list.push_back(object);
-    }
     std::vector<std::unique_ptr<ArchetypeText>> written;
-    for (const std::string& archetype : order)
+    for (const auto& group : ByArchetype(objects))
     {
-        const std::vector<GameObject*>& list = byArchetype[archetype];
-        const std::string path = "GameObjectArchetypes/" + archetype + ".json";
-        auto made = std::make_unique<ArchetypeText>();
-        made->archetype = archetype;
-        if (!ReadableFile(path))
-        {
-            BuildArchetype(made->document, list.back(), archetype);
-            made->text = JsonText(made->document);
+        if (std::unique_ptr<ArchetypeText> made = ArchetypeTextOf(group.first, group.second, conflicts))
             written.push_back(std::move(made));
-            continue;
-        }
-        std::vector<GameObject*> edited;
-        for (GameObject* object : list)
-            if (!object->GetEdits().Empty())
-                edited.push_back(object);
-        if (edited.empty())
-            continue;
-        rapidjson::Document file;
-        std::string problem;
-        const bool readable = ReadJsonFile(path, file, problem) == JsonReadResult::Read;
-        std::vector<std::string> texts;
-        for (GameObject* object : edited)
-        {
-            rapidjson::Document candidate;
-            bool applied = false;
-            if (readable)
-            {
-                candidate.CopyFrom(file, candidate.GetAllocator());
-                applied = ApplyEdits(candidate, object);
-            }
-            // A file that cannot be read or has no component list is written whole, as it is now.
-            if (!applied)
-                BuildArchetype(candidate, object, archetype);
-            texts.push_back(JsonText(candidate));
-            if (texts.size() == 1)
-                made->document.Swap(candidate);
-        }
-        if (!std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == texts.front(); }))
-        {
-            std::string names;
-            for (GameObject* object : edited)
-                names += (names.empty() ? "" : ", ") + object->GetName();
-            conflicts += (conflicts.empty() ? "" : "; ") + archetype + " (edited differently in " + names + ")";
-            continue;
-        }
-        if (texts.front() == FileText(path))
-            continue;
-        made->text = texts.front();
-        written.push_back(std::move(made));
     }
     return written;
 }
 
-SaveResult Refused(const std::string& message)
+FileResult Refused(const std::string& message)
 {
-    ErrorTrace.Text(1, "Level not saved: " + message);
-    return SaveResult{false, message};
+    TraceError("Level not saved: " + message);
+    return FileResult::Failure(message);
 }
 }
 
@@ -922,6 +372,7 @@ PreloadedLevel ReadLevelForPreload(std::string levelName)
     try
     {
         LevelReader reader(levelName, true);
+        // A read that throws has discarded what it built already.
         level = reader.Read();
         if (!level)
             return {};
@@ -930,166 +381,125 @@ PreloadedLevel ReadLevelForPreload(std::string levelName)
         read.level = level;
         return read;
     }
-    catch (const LoaderCancelled&)
+    catch (const LevelReader::Cancelled&)
     {
         // The program is ending: what was built goes with it.
         return {};
     }
     catch (const std::exception& error)
     {
-        const std::string text = "Preloading level " + levelName + " failed: " + Describe(error);
-        Report(text);
+        Report("Preloading level " + levelName + " failed: " + Describe(error));
     }
     catch (...)
     {
-        const std::string text = "Preloading level " + levelName + " failed: unknown error";
-        Report(text);
+        // This runs on a preloading thread, where nothing may escape; whatever is thrown still
+        // gets its line.
+        Report("Preloading level " + levelName + " failed: unknown error");
     }
+    // The read gave a level, and finishing it failed.
     if (level)
-    {
-        try
-        {
-            Level::DiscardUnfinished(level);
-        }
-        catch (...)
-        {
-        }
-    }
+        Level::DiscardUnfinished(level);
     return {};
 }
 
 GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, bool isEditor, bool detached,
                            const std::string& source)
 {
-    const std::string file = source.empty() ? std::string("a level file") : source;
-    GameObject* object = nullptr;
-    Component* holder = nullptr;
-    std::string className;
-    // An error of a setter is reported and only that value is lost, as in archetype files; any
-    // other error leaves no half-built tile: it leaves the world list and is freed.
-    auto discard = [&](const std::string& why) {
-        ErrorTrace.Text(1, "Level file " + file + ": tile " + (object ? object->GetName() : std::string("?")) + " " +
-                               why + "; the tile is skipped");
-        delete holder;
-        holder = nullptr;
-        if (object)
-        {
-            if (detached)
-                GameObjectFactory::DeferDelete(object);
-            else
-                GameObjectFactory::DestroyObject(object);
-        }
-        object = nullptr;
-    };
-    try
-    {
-        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m)
-        {
-            const std::string key = KeyOf(m);
-            const Value& value = m->value;
-            if (key == "name")
-            {
-                if (value.IsString() && !object)
-                {
-                    object = detached ? NewDetachedTile(StringOf(value), uniqueName)
-                                      : GameObjectFactory::CreateTileObject(StringOf(value), uniqueName);
-                }
-                continue;
-            }
-            if (!value.IsArray() || !object)
-                continue;
-            for (const Value& entry : value.GetArray())
-            {
-                if (!entry.IsObject())
-                    continue;
-                bool dropped = false;
-                for (auto c = entry.MemberBegin(); c != entry.MemberEnd(); ++c)
-                {
-                    const std::string member = KeyOf(c);
-                    if (member == "componentName" && c->value.IsString())
-                    {
-                        className = StringOf(c->value);
-                        // The editor's tile behaviour exists only in the editor.
-                        if (!isEditor && className == "MapEditorTileBehavior")
-                        {
-                            dropped = true;
-                            break;
-                        }
-                        delete holder;
-                        holder = nullptr;
-                        holder = CreateComponentByName(className, object);
-                    }
-                    if (!holder)
-                        continue;
-                    rttr::property property = rttr::type::get_by_name(className).get_property(member);
-                    if (!property.is_valid())
-                        continue;
-                    const std::string where = "Level file " + file + ": tile " + object->GetName() + ", " +
-                                              className + " \"" + member + "\"";
-                    if (c->value.IsString() && !StaysInDataFolder(StringOf(c->value)))
-                        ErrorTrace.Text(1, where + ": the path \"" + StringOf(c->value) +
-                                               "\" leads out of the data folder; no file is read through it");
-                    std::string problem;
-                    try
-                    {
-                        if (!ReadComponentProperty(className, property, c->value, holder, &problem))
-                            ErrorTrace.Text(1, where + ": " + problem);
-                    }
-                    catch (const std::exception& error)
-                    {
-                        ErrorTrace.Text(1, where + ": " + error.what() + "; the value is skipped");
-                    }
-                }
-                if (dropped)
-                {
-                    delete holder;
-                    holder = nullptr;
-                    continue;
-                }
-                if (holder)
-                {
-                    Component* added = holder;
-                    holder = nullptr;
-                    object->AddComponent(added);
-                }
-            }
-        }
-        if (object)
-        {
-            object->InitComponents();
-            object->BuildUpdateList();
-        }
-    }
-    catch (const std::exception& error)
-    {
-        discard(std::string("could not be built (") + error.what() + ")");
-    }
-    catch (...)
-    {
-        discard("could not be built");
-    }
-    return object;
+    return TileReader(uniqueName, isEditor, detached, source).Read(element);
 }
 
-SaveResult SaveLevel(Level* level)
+namespace
+{
+// The objects a level save writes: the level's own. The emitters' particle objects are the
+// level's, but they are made by their emitters: they are neither written into the level file nor
+// saved over their particle archetype.
+std::vector<GameObject*> SavedObjects(Level* level)
+{
+    std::vector<GameObject*> objects = level->GetObjects();
+    const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
+    const std::unordered_set<GameObject*> skipped(particles.begin(), particles.end());
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](GameObject* o) { return skipped.count(o) != 0; }),
+                  objects.end());
+    return objects;
+}
+
+// The root of the level file without its objects: the map and every tile, whole.
+void WriteMap(rapidjson::Document& document, Level* level)
+{
+    Allocator& a = document.GetAllocator();
+    document.SetObject();
+    TileMap* map = level->GetTileMap();
+    Tileset* tileset = map->GetTileset();
+    document.AddMember("name", MakeJsonString(level->GetName(), a), a);
+    document.AddMember("map", MakeJsonString(tileset->GetName(), a), a);
+    document.AddMember("mapWidth", Value(map->GetWidth()), a);
+    document.AddMember("mapHeight", Value(map->GetHeight()), a);
+    document.AddMember("tileWidth", Value(tileset->GetTileWidth()), a);
+    document.AddMember("tileHeight", Value(tileset->GetTileHeight()), a);
+    Value tiles(rapidjson::kArrayType);
+    for (GameObject* tile : map->GetTiles())
+    {
+        if (!tile)
+            continue;
+        Value element(rapidjson::kObjectType);
+        element.AddMember("name", MakeJsonString(tile->GetArchetypeName(), a), a);
+        WriteComponents(element, a, tile);
+        tiles.PushBack(element, a);
+    }
+    document.AddMember("tiles", tiles, a);
+}
+
+// The "objects" of the level file. Only a reference to a readable archetype can be restored: an
+// object whose archetype file is neither there nor written by this save refuses the save (Failed).
+FileResult WriteObjects(rapidjson::Document& document, const std::vector<GameObject*>& objects,
+                        const std::unordered_set<std::string>& madeNow)
+{
+    Allocator& a = document.GetAllocator();
+    Value list(rapidjson::kArrayType);
+    for (GameObject* object : objects)
+    {
+        if (!object)
+            continue;
+        if (!madeNow.count(object->GetArchetypeName()) &&
+            !ReadableFile("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
+            return FileResult::Failure("the archetype file of " + object->GetArchetypeName() + " (object " +
+                                       object->GetName() + ") cannot be read; the level file is unchanged");
+        WriteObject(list, object, a);
+    }
+    document.AddMember("objects", list, a);
+    return FileResult::Success();
+}
+
+// Every file of the save is written before any takes its place: a save that fails has replaced
+// nothing. The archetypes go through temp.test, temp.test.1, ... (RemoveStaleSaveFiles knows them).
+FileResult WriteSaveFiles(const std::vector<std::unique_ptr<ArchetypeText>>& archetypes,
+                          const rapidjson::Document& document, const std::string& target)
+{
+    JsonFileSet files;
+    int temp = 0;
+    for (const auto& archetype : archetypes)
+    {
+        const std::string tempPath = temp == 0 ? std::string(ArchetypeTempPath)
+                                               : std::string(ArchetypeTempPath) + "." + std::to_string(temp);
+        ++temp;
+        FileResult added =
+            files.Add(archetype->document, tempPath, "GameObjectArchetypes/" + archetype->archetype + ".json");
+        if (!added.Done())
+            return added;
+    }
+    FileResult added = files.Add(document, LevelTempPath, target);
+    return added.Done() ? files.Commit() : added;
+}
+}
+
+FileResult SaveLevel(Level* level)
 {
     if (!level)
-        return SaveResult{false, "no level to save"};
+        return FileResult::Failure("no level to save");
     const std::string fileName = level->GetFileName().empty() ? level->GetName() : level->GetFileName();
     if (!IsValidLevelName(fileName))
         return Refused("the level name \"" + fileName + "\" is refused (letters, digits, space, '_' and '-', with '/' between parts)");
-    const std::string target = LevelFilePath(fileName);
-
-    // The emitters' particle objects are the level's, but they are made by their emitters: they
-    // are neither written into the level file nor saved over their particle archetype.
-    std::vector<GameObject*> objects = level->GetObjects();
-    {
-        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
-        const std::unordered_set<GameObject*> skipped(particles.begin(), particles.end());
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [&](GameObject* o) { return skipped.count(o) != 0; }),
-                      objects.end());
-    }
+    const std::vector<GameObject*> objects = SavedObjects(level);
     for (GameObject* object : objects)
     {
         if (object && !IsValidArchetypeName(object->GetArchetypeName()))
@@ -1108,63 +518,18 @@ SaveResult SaveLevel(Level* level)
         madeNow.insert(archetype->archetype);
 
     rapidjson::Document document;
-    Allocator& a = document.GetAllocator();
-    document.SetObject();
-    TileMap* map = level->GetTileMap();
-    Tileset* tileset = map->GetTileset();
-    document.AddMember("name", MakeJsonString(level->GetName(), a), a);
-    document.AddMember("map", MakeJsonString(tileset->GetName(), a), a);
-    document.AddMember("mapWidth", Value(map->GetWidth()), a);
-    document.AddMember("mapHeight", Value(map->GetHeight()), a);
-    document.AddMember("tileWidth", Value(tileset->GetTileWidth()), a);
-    document.AddMember("tileHeight", Value(tileset->GetTileHeight()), a);
-    Value tiles(rapidjson::kArrayType);
-    std::vector<GameObject*> tileList = map->GetTiles();
-    for (GameObject* tile : tileList)
-    {
-        if (!tile)
-            continue;
-        Value element(rapidjson::kObjectType);
-        element.AddMember("name", MakeJsonString(tile->GetArchetypeName(), a), a);
-        WriteComponents(element, a, tile);
-        tiles.PushBack(element, a);
-    }
-    document.AddMember("tiles", tiles, a);
-    Value list(rapidjson::kArrayType);
-    for (GameObject* object : objects)
-    {
-        if (!object)
-            continue;
-        // Only a reference to a readable archetype can be restored.
-        if (!madeNow.count(object->GetArchetypeName()) &&
-            !ReadableFile("GameObjectArchetypes/" + object->GetArchetypeName() + ".json"))
-            return Refused("the archetype file of " + object->GetArchetypeName() + " (object " + object->GetName() +
-                           ") cannot be read; the level file is unchanged");
-        WriteObject(list, object, a);
-    }
-    document.AddMember("objects", list, a);
-
-    // Every file of the save is written before any takes its place: a save that fails has
-    // replaced nothing.
-    JsonFileSet files;
-    std::string problem;
-    int temp = 0;
-    for (const auto& archetype : archetypes)
-    {
-        const std::string tempPath = temp == 0 ? std::string(ArchetypeTempPath)
-                                               : std::string(ArchetypeTempPath) + "." + std::to_string(temp);
-        ++temp;
-        if (!files.Add(archetype->document, tempPath, "GameObjectArchetypes/" + archetype->archetype + ".json",
-                       problem))
-            return Refused(problem + "; no file was changed");
-    }
-    if (!files.Add(document, LevelTempPath, target, problem) || !files.Commit(problem))
-        return Refused(problem + "; no file was changed");
+    WriteMap(document, level);
+    const FileResult listed = WriteObjects(document, objects, madeNow);
+    if (!listed.Done())
+        return Refused(listed.message);
+    const FileResult written = WriteSaveFiles(archetypes, document, LevelFilePath(fileName));
+    if (!written.Done())
+        return Refused(written.message + "; no file was changed");
     // The files hold these edits now.
     for (GameObject* object : objects)
         if (object && madeNow.count(object->GetArchetypeName()))
             object->GetEdits() = GameObject::Edits();
-    return SaveResult{true, ""};
+    return FileResult::Success();
 }
 
 void RemoveStaleSaveFiles()

@@ -41,7 +41,7 @@ std::string LevelFilePath(const std::string& levelName);
 
 // Reads the level on the calling thread (the main thread): every object joins the world list as
 // it is made. Null when the file is missing, not valid JSON, not an object or has no "map" (the
-// reason, except for a missing file, goes to the error trace). Throws std::runtime_error
+// reason, except for a missing file, goes to the error trace). Throws GameError
 // "everything broke" when an object's archetype file cannot be opened; any error thrown while
 // reading leaves nothing behind (the objects made so far are taken out of the world and freed).
 Level* LoadLevelFromFile(std::string levelName);
@@ -90,7 +90,7 @@ GameObject* ReadGameObject(const rapidjson::Value& element, bool uniqueName, boo
 // when all were written: a save that reports failure has replaced no file, and its message names
 // the file and the system's reason. Refuses (and writes nothing) when an object's archetype file
 // cannot be read back: such an object could not be restored. The edits written are cleared.
-SaveResult SaveLevel(Level* level);
+FileResult SaveLevel(Level* level);
 
 // The temporary file every level save writes before it takes the level file's place.
 constexpr const char* LevelTempPath = "Levels/test.temp";

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/Component.h"
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/GameStateManager.h"
@@ -392,11 +393,11 @@ bool LoaderShutdownRequested()
 Level* LoadLevelNow(const std::string& levelName)
 {
     if (!LevelFileReadable(levelName))
-        throw LevelNotFound();
+        throw GameError(LevelNotFoundText);
     DropCurrentLevel();
     Level* level = LoadLevelFromFile(levelName);
     if (!level)
-        throw LevelNotFound();
+        throw GameError(LevelNotFoundText);
     CurrentLevel = level;
     // The particle objects of the level's emitters belong to it, as on every other load.
     AddSpawnedObjectsToCurrentLevel();

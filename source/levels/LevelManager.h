@@ -64,12 +64,8 @@ bool WaitForLoaderThreads(std::chrono::milliseconds limit);
 // Set once WaitForLoaderThreads has been called: preloading threads stop at their next object.
 bool LoaderShutdownRequested();
 
-// What the editor's loaders throw when a level cannot be had; its text is "Level not found".
-class LevelNotFound : public std::runtime_error
-{
-public:
-    LevelNotFound() : std::runtime_error("Level not found") {}
-};
+// The text of the GameError the editor's loaders throw when a level cannot be had.
+constexpr const char* LevelNotFoundText = "Level not found";
 
 // Starting the game afresh: the current level is deactivated and no level is current any more;
 // every loaded level but "WinScreen" leaves LoadedLevels (under its lock). The levels that left
@@ -82,7 +78,7 @@ void DeleteDroppedLevels();
 size_t DroppedLevelCount();
 
 // The editor's loaders: the current level is deactivated, taken out of LoadedLevels and deleted,
-// and the level is read now and made current (it is not listed). Both throw LevelNotFound
+// and the level is read now and made current (it is not listed). Both throw GameError(LevelNotFoundText)
 // when the level cannot be read; when its file does not exist, the current level stays.
 void LoadLevel(const std::string& levelName);
 Level* LoadLevelNow(const std::string& levelName);

@@ -44,7 +44,7 @@ TileMap::TileMap(const std::string& tilesetPath, int mapWidth, int mapHeight, in
     if (!IsAcceptedMapSide(mapWidth) || !IsAcceptedMapSide(mapHeight) || !IsAcceptedTileSide(tileWidth) ||
         !IsAcceptedTileSide(tileHeight))
     {
-        ErrorTrace.Text(1, "A map of " + std::to_string(mapWidth) + " x " + std::to_string(mapHeight) +
+        TraceError("A map of " + std::to_string(mapWidth) + " x " + std::to_string(mapHeight) +
                                " tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
                                " pixels is refused (at most " + std::to_string(MaxMapSide) +
                                " tiles a side, tiles of 1 to " + std::to_string(MaxTileSide) +

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "core/GameError.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
 #include "core/TraceLog.h"
@@ -244,7 +245,7 @@ ParticleEffect* EmitterComponent::AddEffect(const std::string& className)
             made.reset();
     }
     if (!made)
-        throw std::runtime_error("Registration for " + className + " is missing the register wrapper call.");
+        throw GameError("Registration for " + className + " is missing the register wrapper call.");
     ParticleEffect* effect = made.get();
     HoldEffect(std::move(made));
     return InsertEffect(effect);

@@ -45,7 +45,7 @@ public:
     GameObject* Emit(const glm::vec2& position, const glm::vec2& direction);
 
     // The effect of that class name this emitter already files, else a new one made by
-    // reflection and filed by its on-emit flag. Throws std::runtime_error("Registration for " +
+    // reflection and filed by its on-emit flag. Throws GameError("Registration for " +
     // name + " is missing the register wrapper call.") when no such effect class exists.
     ParticleEffect* AddEffect(const std::string& className);
     // Files effect; a second effect of a name already filed is freed and the filed one returned.

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/GameError.h"
+
 float InterpolateKeyframes(const std::vector<float>& keys, float t)
 {
     if (keys.empty())
-        throw std::runtime_error("Invalid vector!");
+        throw GameError("Invalid vector!");
     return InterpolateKeyframeValues(keys, t);
 }

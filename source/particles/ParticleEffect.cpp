@@ -47,6 +47,72 @@ ValueForm WriteEffects(const rttr::variant& var, JsonValue& out, JsonAllocator& 
     return ValueForm::Written;
 }
 
+// The effect an entry's "name" asks for, from the emitter (made and filed by it when it has none
+// yet), with the reflected type its properties are read through. Null with problem when the name
+// is no string, names no effect, or AddEffect throws.
+ParticleEffect* MakeEffect(const rttr::method& addEffect, Component* component, const std::string& where,
+                           const JsonValue& name, rttr::type& effectType, std::string& problem)
+{
+    if (!name.IsString())
+    {
+        problem = where + ": \"name\" is not a string";
+        return nullptr;
+    }
+    const std::string effectName = StringOf(name);
+    ParticleEffect* effect = nullptr;
+    bool ok = false;
+    try
+    {
+        rttr::variant result = addEffect.invoke(component, effectName);
+        effect = result.is_valid() ? result.convert<ParticleEffect*>(&ok) : nullptr;
+    }
+    catch (const std::exception& e)
+    {
+        problem = where + ": " + e.what();
+        return nullptr;
+    }
+    if (!ok || !effect)
+    {
+        problem = where + ": no effect \"" + effectName + "\"";
+        return nullptr;
+    }
+    effectType = rttr::type::get_by_name(effectName);
+    if (!effectType.is_valid())
+        effectType = rttr::type::get(*effect);
+    return effect;
+}
+
+// One entry of an effect list; the first problem of it ("" when none). Members before "name"
+// have no effect to go to; "name" itself is offered to the effect like every member after it.
+std::string ReadEffectEntry(const rttr::method& addEffect, Component* component, const std::string& where,
+                            const JsonValue& element)
+{
+    ParticleEffect* effect = nullptr;
+    rttr::type effectType = rttr::type::get<void>();
+    std::string effectProblem;
+    for (const auto& member : element.GetObject())
+    {
+        if (!effect)
+        {
+            if (StringOf(member.name) != "name")
+                continue;
+            effect = MakeEffect(addEffect, component, where, member.value, effectType, effectProblem);
+            if (!effect)
+                return effectProblem;
+        }
+        rttr::property effectProperty =
+            effectType.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
+        if (!effectProperty.is_valid())
+            continue;
+        std::string memberProblem;
+        if (!ReadPropertyValue(effectProperty, member.value, effect, &memberProblem) && effectProblem.empty())
+            effectProblem = where + ": " + memberProblem;
+    }
+    if (!effect)
+        return where + " has no \"name\"";
+    return effectProblem;
+}
+
 // Read through the component's reflected method "AddEffect" (effect class name) ->
 // ParticleEffect*, which returns the emitter's effect of that class, made and filed by the
 // emitter when it has none yet. A bad entry, or one whose AddEffect throws, skips that entry
@@ -64,61 +130,10 @@ bool ReadEffects(const rttr::property& property, const JsonValue& value, Compone
     for (const JsonValue& element : value.GetArray())
     {
         const std::string where = key + " entry " + std::to_string(index++);
-        if (!element.IsObject())
-        {
-            skipped += (skipped.empty() ? "" : "; ") + where + " is not an object";
-            continue;
-        }
-        ParticleEffect* effect = nullptr;
-        rttr::type effectType = rttr::type::get<void>();
-        std::string effectProblem;
-        for (const auto& member : element.GetObject())
-        {
-            const std::string memberKey = StringOf(member.name);
-            if (!effect)
-            {
-                // Members before "name" have no effect to go to.
-                if (memberKey != "name")
-                    continue;
-                if (!member.value.IsString())
-                {
-                    effectProblem = where + ": \"name\" is not a string";
-                    break;
-                }
-                const std::string effectName = StringOf(member.value);
-                bool ok = false;
-                try
-                {
-                    rttr::variant result = addEffect.invoke(component, effectName);
-                    effect = result.is_valid() ? result.convert<ParticleEffect*>(&ok) : nullptr;
-                }
-                catch (const std::exception& e)
-                {
-                    effectProblem = where + ": " + e.what();
-                    break;
-                }
-                if (!ok || !effect)
-                {
-                    effect = nullptr;
-                    effectProblem = where + ": no effect \"" + effectName + "\"";
-                    break;
-                }
-                effectType = rttr::type::get_by_name(effectName);
-                if (!effectType.is_valid())
-                    effectType = rttr::type::get(*effect);
-            }
-            rttr::property effectProperty =
-                effectType.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
-            if (!effectProperty.is_valid())
-                continue;
-            std::string memberProblem;
-            if (!ReadPropertyValue(effectProperty, member.value, effect, &memberProblem) && effectProblem.empty())
-                effectProblem = where + ": " + memberProblem;
-        }
-        if (!effect && effectProblem.empty())
-            effectProblem = where + " has no \"name\"";
-        if (!effectProblem.empty())
-            skipped += (skipped.empty() ? "" : "; ") + effectProblem;
+        const std::string entryProblem =
+            element.IsObject() ? ReadEffectEntry(addEffect, component, where, element) : where + " is not an object";
+        if (!entryProblem.empty())
+            skipped += (skipped.empty() ? "" : "; ") + entryProblem;
     }
     if (!skipped.empty())
         return FormProblem(problem, skipped);

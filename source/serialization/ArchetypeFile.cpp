@@ -1,7 +1,6 @@
 #include "serialization/ArchetypeFile.h"
 
 #include <exception>
-#include <set>
 #include <vector>
 
 #include <rttr/type>
@@ -11,6 +10,7 @@
 #include "core/GameObjectFactory.h"
 #include "core/TraceLog.h"
 #include "platform/FilePath.h"
+#include "serialization/ArchetypeReader.h"
 #include "serialization/JsonFile.h"
 #include "serialization/PropertyValue.h"
 
@@ -29,262 +29,25 @@ std::string Quoted(const std::string& s)
     return "\"" + s + "\"";
 }
 
-// One reading of one file: the object under construction and what went wrong.
-class ArchetypeReader
+FileResult Save(const GameObject* object, const std::string& name, bool replace)
 {
-public:
-    ArchetypeReader(std::string filePath, bool unique, bool deferredObject)
-        : path(std::move(filePath)), uniqueName(unique), deferred(deferredObject)
-    {
-    }
-
-    GameObject* Read()
-    {
-        rapidjson::Document document;
-        std::string problem;
-        JsonReadResult result = ReadJsonFile(path, document, problem);
-        if (result == JsonReadResult::Missing)
-            return nullptr;
-        if (result == JsonReadResult::Failed)
-        {
-            Report(problem + "; no object is made");
-            return nullptr;
-        }
-        if (!document.IsObject())
-        {
-            Report("the root is not an object; no object is made");
-            return nullptr;
-        }
-        for (const auto& member : document.GetObject())
-        {
-            if (!ReadRootMember(StringOf(member.name), member.value))
-                break;
-        }
-        if (!object && !refused)
-            Report("has no \"name\"; no object is made");
-        return refused ? nullptr : object;
-    }
-
-private:
-    // On standard output and in the error trace, as a level's errors are.
-    void Report(const std::string& text) { ::Report(path + ": " + text); }
-
-    // False when reading stops.
-    bool ReadRootMember(const std::string& key, const JsonValue& value)
-    {
-        if (key == "name")
-        {
-            if (!value.IsString())
-            {
-                Report("\"name\" is not a string; it is skipped");
-                return true;
-            }
-            if (object)
-            {
-                Report("a second \"name\" is skipped");
-                return true;
-            }
-            const std::string name = StringOf(value);
-            if (!IsValidArchetypeName(name))
-            {
-                Report("the archetype name " + Quoted(name) +
-                       " is refused (letters, digits, space, '_' and '-', with '/' between parts); no object is made");
-                refused = true;
-                return false;
-            }
-            object = GameObjectFactory::NewObject(name, uniqueName);
-            object->SetDeferred(deferred);
-            return true;
-        }
-        const bool known = key == "locked" || key == "tile" || value.IsArray();
-        if (!known)
-            return true; // keys the reader does not know are skipped
-        if (!object)
-        {
-            Report(Quoted(key) + " comes before \"name\"; it is skipped");
-            return true;
-        }
-        if (key == "locked")
-        {
-            if (value.IsBool())
-                object->SetLocked(value.GetBool());
-            else
-                Report("\"locked\" is not true or false; it is skipped");
-            return true;
-        }
-        if (key == "tile")
-        {
-            if (value.IsInt())
-                object->SetTile(value.GetInt());
-            else
-                Report("\"tile\" is not an integer; it is skipped");
-            return true;
-        }
-        rapidjson::SizeType index = 0;
-        for (const JsonValue& element : value.GetArray())
-        {
-            const std::string where = Quoted(key) + " entry " + std::to_string(index++);
-            if (!element.IsObject())
-                Report(where + " is not an object; it is skipped");
-            else
-                ReadComponent(where, element);
-        }
-        return true;
-    }
-
-    // A component that an earlier component required and that the object created for it, not yet
-    // filled from the file.
-    Component* UnclaimedSibling(const std::string& className) const
-    {
-        for (Component* c : object->GetComponents())
-        {
-            if (c && c->GetComponentName() == className && fromFile.count(c) == 0)
-                return c;
-        }
-        return nullptr;
-    }
-
-    void ReadComponent(const std::string& where, const JsonValue& element)
-    {
-        Component* holder = nullptr;
-        bool made = false;
-        bool sawClass = false;
-        std::string className;
-        rttr::type type = rttr::type::get<void>();
-        for (const auto& member : element.GetObject())
-        {
-            const std::string key = StringOf(member.name);
-            if (key == "componentName")
-            {
-                if (sawClass)
-                {
-                    Report(where + ": a second \"componentName\" is skipped");
-                    continue;
-                }
-                sawClass = true;
-                if (!member.value.IsString())
-                {
-                    Report(where + ": \"componentName\" is not a string; the component is skipped");
-                    continue;
-                }
-                className = StringOf(member.value);
-                holder = MakeComponent(where, className, made);
-                if (holder)
-                    type = rttr::type::get_by_name(className);
-                continue;
-            }
-            // Members before "componentName", or of a component that could not be made, have
-            // nothing to go to.
-            if (!holder)
-                continue;
-            rttr::property property = type.get_property(rttr::string_view(member.name.GetString(), member.name.GetStringLength()));
-            if (!property.is_valid())
-                continue;
-            if (member.value.IsString() && !StaysInDataFolder(StringOf(member.value)))
-                Report(className + " " + Quoted(key) + ": the path " + Quoted(StringOf(member.value)) +
-                       " leads out of the data folder; no file is read through it");
-            std::string problem;
-            try
-            {
-                if (!ReadComponentProperty(className, property, member.value, holder, &problem))
-                    Report(className + " " + problem);
-            }
-            catch (const std::exception& e)
-            {
-                Report(className + " " + Quoted(key) + ": " + e.what());
-            }
-        }
-        if (!sawClass)
-        {
-            Report(where + " has no \"componentName\"; it is skipped");
-            return;
-        }
-        if (!holder)
-            return;
-        if (made)
-        {
-            try
-            {
-                object->AddComponent(holder);
-            }
-            catch (const std::exception& e)
-            {
-                Report(className + " could not be added: " + e.what());
-                delete holder;
-                return;
-            }
-        }
-        fromFile.insert(holder);
-    }
-
-    Component* MakeComponent(const std::string& where, const std::string& className, bool& made)
-    {
-        made = false;
-        rttr::type type = rttr::type::get_by_name(className);
-        if (!type.is_valid() || !type.is_derived_from<Component>())
-        {
-            if (unknownClasses.insert(className).second)
-                Report("no component class " + Quoted(className) + " is registered; it is skipped");
-            return nullptr;
-        }
-        if (Component* sibling = UnclaimedSibling(className))
-            return sibling;
-        Component* component = nullptr;
-        try
-        {
-            component = CreateComponentByName(className, object);
-        }
-        catch (const std::exception& e)
-        {
-            Report(where + ": " + className + " could not be made: " + e.what());
-            return nullptr;
-        }
-        if (!component)
-        {
-            Report(where + ": " + className + " has no constructor from a parent object; it is skipped");
-            return nullptr;
-        }
-        made = true;
-        return component;
-    }
-
-    std::string path;
-    bool uniqueName;
-    bool deferred;
-    GameObject* object = nullptr;
-    bool refused = false;
-    std::set<const Component*> fromFile;
-    std::set<std::string> unknownClasses;
-};
-
-SaveResult Save(const GameObject* object, const std::string& name, bool replace)
-{
-    SaveResult result;
     if (!object)
-    {
-        result.message = "no object to save";
-        return result;
-    }
+        return FileResult::Failure("no object to save");
     if (!IsValidArchetypeName(name))
     {
-        result.message = "the archetype name " + Quoted(name) +
-                         " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing was written";
-        ErrorTrace.Text(1, "Not saved: " + result.message);
-        return result;
+        const FileResult refused = FileResult::Failure(
+            "the archetype name " + Quoted(name) +
+            " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing was written");
+        TraceError("Not saved: " + refused.message);
+        return refused;
     }
     rapidjson::Document document;
     BuildArchetype(document, object, name);
-    std::string problem;
-    JsonWriteResult written = WriteJsonFile(document, TempFile, PathOf(name), replace, problem);
-    if (written == JsonWriteResult::Written)
-    {
-        result.saved = true;
-        return result;
-    }
-    result.message = problem;
-    if (written == JsonWriteResult::Failed)
-        ErrorTrace.Text(1, "Not saved: " + problem);
-    return result;
+    const FileResult written = WriteJsonFile(document, TempFile, PathOf(name), replace);
+    // An archetype that exists already is the caller's to tell about; a failed write is an error.
+    if (written.status == FileResult::Status::Failed)
+        TraceError("Not saved: " + written.message);
+    return written;
 }
 }
 
@@ -315,7 +78,7 @@ GameObject* LoadArchetypeFile(const std::string& name, bool uniqueName, bool def
 {
     if (!IsValidArchetypeName(name))
     {
-        ErrorTrace.Text(1, "The archetype name " + Quoted(name) +
+        TraceError("The archetype name " + Quoted(name) +
                                " is refused (letters, digits, space, '_' and '-', with '/' between parts); nothing is read");
         return nullptr;
     }
@@ -366,14 +129,14 @@ void BuildArchetype(rapidjson::Document& document, const GameObject* object, con
     WriteComponents(document, a, object);
 }
 
-SaveResult SaveArchetype(const GameObject* object)
+FileResult SaveArchetype(const GameObject* object)
 {
     if (!object)
-        return SaveResult{false, "no object to save"};
+        return FileResult::Failure("no object to save");
     return Save(object, object->GetArchetypeName(), true);
 }
 
-SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name)
+FileResult SaveArchetypeAs(const GameObject* object, const std::string& name)
 {
     return Save(object, name, false);
 }

@@ -61,8 +61,8 @@ void BuildArchetype(rapidjson::Document& document, const GameObject* object, con
 // Rewrites "GameObjectArchetypes/" + the object's archetype name + ".json" through
 // "GameObjectArchetypes/temp.test": the old file is replaced in one step, only after the new one
 // is complete on disk. A failed save leaves the old file as it was.
-SaveResult SaveArchetype(const GameObject* object);
+FileResult SaveArchetype(const GameObject* object);
 
 // Writes the object as the archetype name; an existing archetype of that name is never touched
 // (nothing is written, and the result says so).
-SaveResult SaveArchetypeAs(const GameObject* object, const std::string& name);
+FileResult SaveArchetypeAs(const GameObject* object, const std::string& name);

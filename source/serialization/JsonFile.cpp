@@ -110,15 +110,14 @@ std::string SystemReason(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
-JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& document, std::string& problem)
+FileResult ReadJsonFile(const std::string& path, rapidjson::Document& document)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
     {
         if (errno == ENOENT)
-            return JsonReadResult::Missing;
-        problem = SystemReason("cannot be opened");
-        return JsonReadResult::Failed;
+            return FileResult{FileResult::Status::Missing, std::string()};
+        return FileResult::Failure(SystemReason("cannot be opened"));
     }
     char buffer[1000];
     rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
@@ -127,39 +126,25 @@ JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& docume
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError)
-    {
-        problem = "cannot be read";
-        return JsonReadResult::Failed;
-    }
+        return FileResult::Failure("cannot be read");
     if (parse.tooDeep)
-    {
-        problem = "is nested deeper than " + std::to_string(MaxJsonNesting) + " levels";
-        return JsonReadResult::Failed;
-    }
+        return FileResult::Failure("is nested deeper than " + std::to_string(MaxJsonNesting) + " levels");
     if (parse.result.IsError())
-    {
-        problem = "is not valid JSON (at byte " + std::to_string(parse.result.Offset()) +
-                  "): " + rapidjson::GetParseError_En(parse.result.Code());
-        return JsonReadResult::Failed;
-    }
-    return JsonReadResult::Read;
+        return FileResult::Failure("is not valid JSON (at byte " + std::to_string(parse.result.Offset()) +
+                                   "): " + rapidjson::GetParseError_En(parse.result.Code()));
+    return FileResult::Success();
 }
 
-bool WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                       std::string& problem)
+FileResult WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath)
 {
     FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (!file)
-    {
-        problem = SystemReason("cannot create " + tempPath + " for " + targetPath);
-        return false;
-    }
+        return FileResult::Failure(SystemReason("cannot create " + tempPath + " for " + targetPath));
     auto fail = [&](const std::string& why) {
-        problem = why;
         if (file)
             std::fclose(file);
         std::remove(tempPath.c_str());
-        return false;
+        return FileResult::Failure(why);
     };
 
     char buffer[1000];
@@ -179,7 +164,7 @@ bool WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath
     file = nullptr;
     if (closed != 0)
         return fail(SystemReason("closing " + tempPath + " failed"));
-    return true;
+    return FileResult::Success();
 }
 
 void SyncFolderOf(const std::string& path)
@@ -192,20 +177,18 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
-JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                              bool replace, std::string& problem)
+FileResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                         bool replace)
 {
+    const FileResult exists{FileResult::Status::Exists, targetPath + " exists already; nothing was written"};
     if (!replace && access(targetPath.c_str(), F_OK) == 0)
-    {
-        problem = targetPath + " exists already; nothing was written";
-        return JsonWriteResult::Exists;
-    }
-    if (!WriteJsonTempFile(root, tempPath, targetPath, problem))
-        return JsonWriteResult::Failed;
+        return exists;
+    FileResult written = WriteJsonTempFile(root, tempPath, targetPath);
+    if (!written.Done())
+        return written;
     auto fail = [&](const std::string& why) {
-        problem = why;
         std::remove(tempPath.c_str());
-        return JsonWriteResult::Failed;
+        return FileResult::Failure(why);
     };
 
     if (replace)
@@ -218,14 +201,13 @@ JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& t
         if (errno == EEXIST)
         {
             std::remove(tempPath.c_str());
-            problem = targetPath + " exists already; nothing was written";
-            return JsonWriteResult::Exists;
+            return exists;
         }
         return fail(SystemReason("moving " + tempPath + " to " + targetPath + " failed"));
     }
     // Make the rename itself durable; the new file is complete either way.
     SyncFolderOf(targetPath);
-    return JsonWriteResult::Written;
+    return FileResult::Success();
 }
 
 std::string JsonText(const rapidjson::Value& root)

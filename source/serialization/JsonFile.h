@@ -7,48 +7,67 @@
 // strict JSON with RapidJSON's default parse flags through a 1000-byte buffer, and the pretty
 // writer (four-space indent, shortest round-trip doubles) through a 1000-byte buffer.
 
-enum class JsonReadResult
+// What a read or a save of a data file came to: the one result of every reader and saver of the
+// game's files, so that a caller tells a missing file from a broken one the same way everywhere.
+struct FileResult
 {
-    Read,
-    Missing, // no file of that name
-    Failed,  // problem says why
+    enum class Status
+    {
+        Done,
+        Missing, // a read: no file of that name
+        Exists,  // a save that must not replace: the target exists, nothing was written
+        Failed,  // message says why; a failed save leaves the target as it was
+    };
+
+    Status status = Status::Failed;
+    std::string message; // why it did not succeed; empty when done
+
+    bool Done() const { return status == Status::Done; }
+    static FileResult Success() { return FileResult{Status::Done, std::string()}; }
+    static FileResult Failure(const std::string& why) { return FileResult{Status::Failed, why}; }
 };
 
 // Nesting deeper than this is refused before the parser descends into it.
 constexpr int MaxJsonNesting = 64;
 
-JsonReadResult ReadJsonFile(const std::string& path, rapidjson::Document& document, std::string& problem);
+// Done, Missing, or Failed with the reason worded to follow the file's name ("is not valid JSON
+// (at byte 3): ...").
+FileResult ReadJsonFile(const std::string& path, rapidjson::Document& document);
 
-enum class JsonWriteResult
+// The start every reader of a data file shares (levels, archetypes): the file read and parsed and
+// its root checked to be an object. A file that is there but cannot be used goes to report with
+// the reason (ReadJsonFile's, or notObject for a root of another kind), worded to follow the file's
+// name; each reader words the rest and sends it where its messages go. A missing file is not
+// reported: whether that is an error is the caller's to say.
+template <class Report>
+FileResult ReadDataFile(const std::string& path, rapidjson::Document& document, const std::string& notObject,
+                        Report&& report)
 {
-    Written,
-    Exists, // replace was false and the target exists: nothing was written
-    Failed, // problem says why; the target is as it was and the temporary file is gone
-};
+    FileResult result = ReadJsonFile(path, document);
+    if (result.status == FileResult::Status::Done && !document.IsObject())
+        result = FileResult::Failure(notObject);
+    if (result.status == FileResult::Status::Failed)
+        report(result.message);
+    return result;
+}
 
 // Writes root to tempPath, checks every write and the close, flushes the file to disk and then
-// renames it over targetPath in one step (without replace, only when no target exists yet).
-JsonWriteResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                              bool replace, std::string& problem);
+// renames it over targetPath in one step (without replace, only when no target exists yet:
+// Exists then, and nothing is written). Failed: the target is as it was and the temporary file
+// is gone.
+FileResult WriteJsonFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
+                         bool replace);
 
 // The writing half of WriteJsonFile: root written to tempPath, every write and the close checked,
-// flushed to disk. False when any of it fails: problem names the file and the system's reason,
-// and no temporary file is left.
-bool WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                       std::string& problem);
+// flushed to disk. Failed when any of it fails: the message names the file and the system's
+// reason, and no temporary file is left.
+FileResult WriteJsonTempFile(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath);
 
 // Makes the renames inside the folder of path durable.
 void SyncFolderOf(const std::string& path);
 
 // what + ": " + the system's text for errno.
 std::string SystemReason(const std::string& what);
-
-// What a save of a data file (an archetype, a level) came to.
-struct SaveResult
-{
-    bool saved = false;
-    std::string message; // why nothing was saved; empty when saved
-};
 
 // The text the writer produces for root, as a string (the same bytes as a file).
 std::string JsonText(const rapidjson::Value& root);

@@ -28,65 +28,60 @@ JsonFileSet::~JsonFileSet()
     RemoveTemporaries();
 }
 
-bool JsonFileSet::Add(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-                      std::string& problem)
+FileResult JsonFileSet::Add(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath)
 {
-    if (!WriteJsonTempFile(root, tempPath, targetPath, problem))
-        return false;
+    FileResult written = WriteJsonTempFile(root, tempPath, targetPath);
+    if (!written.Done())
+        return written;
     File file;
     file.temp = tempPath;
     file.target = targetPath;
     files.push_back(file);
-    return true;
+    return written;
 }
 
 // The new file at target; the old one, if any, kept where PutBack finds it.
-bool JsonFileSet::Place(File& file, std::string& problem)
+FileResult JsonFileSet::Place(File& file)
 {
     struct stat info;
     file.existed = lstat(file.target.c_str(), &info) == 0;
     if (file.existed && S_ISDIR(info.st_mode))
     {
         errno = EISDIR;
-        problem = SystemReason("moving " + file.temp + " to " + file.target + " failed");
-        return false;
+        return FileResult::Failure(SystemReason("moving " + file.temp + " to " + file.target + " failed"));
     }
     if (!file.existed)
     {
         if (std::rename(file.temp.c_str(), file.target.c_str()) != 0)
         {
-            problem = SystemReason("moving " + file.temp + " to " + file.target + " failed");
-            return false;
+            return FileResult::Failure(SystemReason("moving " + file.temp + " to " + file.target + " failed"));
         }
         file.swapped = true;
-        return true;
+        return FileResult::Success();
     }
     if (Exchange(file.temp, file.target))
     {
         file.swapped = true;
-        return true;
+        return FileResult::Success();
     }
     if (errno != EINVAL && errno != ENOSYS)
     {
-        problem = SystemReason("moving " + file.temp + " to " + file.target + " failed");
-        return false;
+        return FileResult::Failure(SystemReason("moving " + file.temp + " to " + file.target + " failed"));
     }
     // A file system without the exchange: the old file keeps a second name until the end.
     file.backup = file.temp + ".old";
     std::remove(file.backup.c_str());
     if (link(file.target.c_str(), file.backup.c_str()) != 0)
     {
-        problem = SystemReason("keeping " + file.target + " as " + file.backup + " failed");
-        return false;
+        return FileResult::Failure(SystemReason("keeping " + file.target + " as " + file.backup + " failed"));
     }
     file.linked = true;
     if (std::rename(file.temp.c_str(), file.target.c_str()) != 0)
     {
-        problem = SystemReason("moving " + file.temp + " to " + file.target + " failed");
-        return false;
+        return FileResult::Failure(SystemReason("moving " + file.temp + " to " + file.target + " failed"));
     }
     file.swapped = true;
-    return true;
+    return FileResult::Success();
 }
 
 void JsonFileSet::PutBack(File& file)
@@ -113,21 +108,22 @@ void JsonFileSet::RemoveTemporaries()
     files.clear();
 }
 
-bool JsonFileSet::Commit(std::string& problem)
+FileResult JsonFileSet::Commit()
 {
     for (size_t i = 0; i < files.size(); ++i)
     {
-        if (Place(files[i], problem))
+        FileResult placed = Place(files[i]);
+        if (placed.Done())
             continue;
         for (size_t j = i + 1; j-- > 0;)
             PutBack(files[j]);
         for (const File& file : files)
             SyncFolderOf(file.target);
         RemoveTemporaries();
-        return false;
+        return placed;
     }
     for (const File& file : files)
         SyncFolderOf(file.target);
     RemoveTemporaries();
-    return true;
+    return FileResult::Success();
 }

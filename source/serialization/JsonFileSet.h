@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include "serialization/JsonFile.h"
+
 // One save of several data files that replaces either all of them or none. Each text goes to a
 // temporary file of its own first (written, flushed to disk and closed, every step checked); only
 // when all of them are complete does Commit put them in their targets' places, one after the
@@ -19,13 +21,12 @@ public:
     // Removes the temporary files of a set that was not committed.
     ~JsonFileSet();
 
-    // Writes root to tempPath, to replace targetPath (or to be it, when there is none yet). False
-    // when the temporary file cannot be written: problem names it and the system's reason.
-    bool Add(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath,
-             std::string& problem);
-    // Every temporary file takes its target's place. False when one cannot (problem names it and
-    // why): then every target is as it was before.
-    bool Commit(std::string& problem);
+    // Writes root to tempPath, to replace targetPath (or to be it, when there is none yet). Failed
+    // when the temporary file cannot be written: the message names it and the system's reason.
+    FileResult Add(const rapidjson::Value& root, const std::string& tempPath, const std::string& targetPath);
+    // Every temporary file takes its target's place. Failed when one cannot (the message names it
+    // and why): then every target is as it was before.
+    FileResult Commit();
 
 private:
     struct File
@@ -37,7 +38,7 @@ private:
         bool linked = false;   // without exchange: the old file is kept at backup
         std::string backup;
     };
-    bool Place(File& file, std::string& problem);
+    FileResult Place(File& file);
     void PutBack(File& file);
     void RemoveTemporaries();
 

@@ -86,86 +86,93 @@ bool VectorListToJson(const std::vector<glm::vec<N, float, glm::defaultp>>& list
     return true;
 }
 
-ValueForm PlainToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+// A string, a real, an integer or a truth value; NoForm for any other type.
+ValueForm ScalarToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
 {
     const rttr::type type = var.get_type();
-    auto done = [](bool finite) { return finite ? ValueForm::Written : ValueForm::NotFinite; };
     if (Is<std::string>(type))
-    {
         out = String(var.get_value<std::string>(), a);
-        return ValueForm::Written;
-    }
-    if (Is<float>(type))
+    else if (Is<float>(type))
     {
-        float f = var.get_value<float>();
+        const float f = var.get_value<float>();
         out = Real(f);
-        return done(Finite(f));
+        return Finite(f) ? ValueForm::Written : ValueForm::NotFinite;
     }
-    if (Is<int>(type))
-    {
+    else if (Is<int>(type))
         out.SetInt(var.get_value<int>());
-        return ValueForm::Written;
-    }
-    if (Is<bool>(type))
-    {
+    else if (Is<bool>(type))
         out.SetBool(var.get_value<bool>());
-        return ValueForm::Written;
-    }
+    else
+        return ValueForm::NoForm;
+    return ValueForm::Written;
+}
+
+// A vector, or a list of vectors, as arrays of reals; NoForm for any other type.
+ValueForm VectorFormToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    const rttr::type type = var.get_type();
+    bool finite = false;
     if (Is<glm::vec2>(type))
-        return done(VectorToJson<2>(var.get_value<glm::vec2>(), out, a));
-    if (Is<glm::vec3>(type))
-        return done(VectorToJson<3>(var.get_value<glm::vec3>(), out, a));
-    if (Is<glm::vec4>(type))
-        return done(VectorToJson<4>(var.get_value<glm::vec4>(), out, a));
-    if (Is<std::vector<glm::vec4>>(type))
-        return done(VectorListToJson<4>(var.get_value<std::vector<glm::vec4>>(), out, a));
-    if (Is<std::vector<glm::vec2>>(type))
-        return done(VectorListToJson<2>(var.get_value<std::vector<glm::vec2>>(), out, a));
+        finite = VectorToJson<2>(var.get_value<glm::vec2>(), out, a);
+    else if (Is<glm::vec3>(type))
+        finite = VectorToJson<3>(var.get_value<glm::vec3>(), out, a);
+    else if (Is<glm::vec4>(type))
+        finite = VectorToJson<4>(var.get_value<glm::vec4>(), out, a);
+    else if (Is<std::vector<glm::vec4>>(type))
+        finite = VectorListToJson<4>(var.get_value<std::vector<glm::vec4>>(), out, a);
+    else if (Is<std::vector<glm::vec2>>(type))
+        finite = VectorListToJson<2>(var.get_value<std::vector<glm::vec2>>(), out, a);
+    else
+        return ValueForm::NoForm;
+    return finite ? ValueForm::Written : ValueForm::NotFinite;
+}
+
+// The list as an array, each element by write; NotFinite as soon as one element has no finite form.
+template <class T, class Write>
+ValueForm ListToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a, Write&& write)
+{
+    out.SetArray();
+    for (const T& element : var.get_value<std::vector<T>>())
+    {
+        JsonValue value;
+        if (!write(element, value))
+            return ValueForm::NotFinite;
+        out.PushBack(value, a);
+    }
+    return ValueForm::Written;
+}
+
+// A list of reals, integers, truth values, strings or [name, count] pairs; NoForm for any other type.
+ValueForm PlainListToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    const rttr::type type = var.get_type();
     if (Is<std::vector<float>>(type))
-    {
-        out.SetArray();
-        for (float f : var.get_value<std::vector<float>>())
-        {
-            if (!Finite(f))
-                return ValueForm::NotFinite;
-            out.PushBack(Real(f), a);
-        }
-        return ValueForm::Written;
-    }
+        return ListToJson<float>(var, out, a, [](float f, JsonValue& v) { return v = Real(f), Finite(f); });
     if (Is<std::vector<int>>(type))
-    {
-        out.SetArray();
-        for (int i : var.get_value<std::vector<int>>())
-            out.PushBack(JsonValue(i), a);
-        return ValueForm::Written;
-    }
+        return ListToJson<int>(var, out, a, [](int i, JsonValue& v) { return v.SetInt(i), true; });
     if (Is<std::vector<bool>>(type))
-    {
-        out.SetArray();
-        for (bool b : var.get_value<std::vector<bool>>())
-            out.PushBack(JsonValue(b), a);
-        return ValueForm::Written;
-    }
+        return ListToJson<bool>(var, out, a, [](bool b, JsonValue& v) { return v.SetBool(b), true; });
     if (Is<std::vector<std::string>>(type))
-    {
-        out.SetArray();
-        for (const std::string& s : var.get_value<std::vector<std::string>>())
-            out.PushBack(String(s, a), a);
-        return ValueForm::Written;
-    }
+        return ListToJson<std::string>(var, out, a,
+                                       [&](const std::string& s, JsonValue& v) { return v = String(s, a), true; });
     if (Is<std::vector<NameAndCount>>(type))
-    {
-        out.SetArray();
-        for (const NameAndCount& pair : var.get_value<std::vector<NameAndCount>>())
-        {
-            JsonValue inner(rapidjson::kArrayType);
-            inner.PushBack(String(pair.first, a), a);
-            inner.PushBack(JsonValue(pair.second), a);
-            out.PushBack(inner, a);
-        }
-        return ValueForm::Written;
-    }
+        return ListToJson<NameAndCount>(var, out, a, [&](const NameAndCount& pair, JsonValue& v) {
+            v.SetArray();
+            v.PushBack(String(pair.first, a), a);
+            v.PushBack(JsonValue(pair.second), a);
+            return true;
+        });
     return ValueForm::NoForm;
+}
+
+ValueForm PlainToJson(const rttr::variant& var, JsonValue& out, JsonAllocator& a)
+{
+    ValueForm form = ScalarToJson(var, out, a);
+    if (form == ValueForm::NoForm)
+        form = VectorFormToJson(var, out, a);
+    if (form == ValueForm::NoForm)
+        form = PlainListToJson(var, out, a);
+    return form;
 }
 
 void ReportUnwritable(ValueForm form, const rttr::property& property, const std::string& owner)
@@ -176,7 +183,7 @@ void ReportUnwritable(ValueForm form, const rttr::property& property, const std:
     }
     else if (form == ValueForm::NotFinite)
     {
-        ErrorTrace.Text(1, "Not saved: " + PropertyKey(property) + " of " + owner +
+        TraceError("Not saved: " + PropertyKey(property) + " of " + owner +
                                " is not a finite number; the key is left out and reads back as the default");
     }
 }
@@ -208,130 +215,111 @@ template <class T> bool Set(const rttr::property& property, rttr::instance& inst
     return property.set_value(instance, value);
 }
 
+// The first N numbers of the array as the property's vector.
+template <int N>
+bool ReadVector(const rttr::property& property, const JsonValue& value, rttr::instance& instance, std::string* problem)
+{
+    glm::vec<N, float, glm::defaultp> v(0.0f);
+    if (!JsonToVector<N>(value, v))
+        return FormProblem(problem, PropertyKey(property) + " needs " + VectorShape<N>() + " of numbers");
+    Set(property, instance, v);
+    return true;
+}
+
+// Every element read by read into a list that replaces the property's value. The first element
+// that does not read refuses the whole list with needs: the value stays as it was, never half
+// replaced.
+template <class T, class Read>
+bool ReadList(const rttr::property& property, const JsonValue& value, rttr::instance& instance, std::string* problem,
+              const std::string& needs, Read&& read)
+{
+    std::vector<T> list;
+    for (const JsonValue& element : value.GetArray())
+    {
+        T item{};
+        if (!read(element, item))
+            return FormProblem(problem, PropertyKey(property) + needs);
+        list.push_back(item);
+    }
+    Set(property, instance, list);
+    return true;
+}
+
+template <int N>
+bool ReadVectorList(const rttr::property& property, const JsonValue& value, rttr::instance& instance,
+                    std::string* problem)
+{
+    using Vector = glm::vec<N, float, glm::defaultp>;
+    return ReadList<Vector>(property, value, instance, problem,
+                            std::string(" needs a list of ") + VectorShape<N>() + " of numbers",
+                            [](const JsonValue& element, Vector& v) { return JsonToVector<N>(element, v); });
+}
+
+// [name, count] pairs: the parts in any order, a later part of a kind replacing an earlier one.
+bool ReadNameCounts(const rttr::property& property, const JsonValue& value, rttr::instance& instance,
+                    std::string* problem)
+{
+    const std::string key = PropertyKey(property);
+    std::vector<NameAndCount> list;
+    for (const JsonValue& element : value.GetArray())
+    {
+        if (!element.IsArray())
+            return FormProblem(problem, key + " needs a list of [name, count] pairs");
+        NameAndCount pair{"", 0u};
+        for (const JsonValue& part : element.GetArray())
+        {
+            if (part.IsString())
+                pair.first = StringOf(part);
+            else if (part.IsUint())
+                pair.second = part.GetUint();
+            else
+                return FormProblem(problem, key + ": a pair holds a name and a count from 0 to 4294967295");
+        }
+        list.push_back(pair);
+    }
+    Set(property, instance, list);
+    return true;
+}
+
+// A list of strings, reals, integers or truth values; true (nothing read) for any other type.
+bool ReadPlainList(const rttr::property& property, const JsonValue& value, rttr::instance& instance,
+                   std::string* problem)
+{
+    const rttr::type type = property.get_type();
+    if (Is<std::vector<std::string>>(type))
+        return ReadList<std::string>(
+            property, value, instance, problem, " needs a list of strings",
+            [](const JsonValue& e, std::string& s) { return e.IsString() && (s = StringOf(e), true); });
+    if (Is<std::vector<float>>(type))
+        return ReadList<float>(
+            property, value, instance, problem, " needs a list of numbers",
+            [](const JsonValue& e, float& f) { return e.IsNumber() && (f = static_cast<float>(e.GetDouble()), true); });
+    if (Is<std::vector<int>>(type))
+        return ReadList<int>(property, value, instance, problem, " needs a list of integers",
+                             [](const JsonValue& e, int& i) { return e.IsInt() && (i = e.GetInt(), true); });
+    if (Is<std::vector<bool>>(type))
+        return ReadList<bool>(property, value, instance, problem, " needs a list of true/false",
+                              [](const JsonValue& e, bool& b) { return e.IsBool() && (b = e.GetBool(), true); });
+    return true;
+}
+
 bool ReadArray(const rttr::property& property, const JsonValue& value, rttr::instance& instance, std::string* problem)
 {
     const rttr::type type = property.get_type();
-    const std::string key = PropertyKey(property);
-
     if (Is<glm::vec2>(type))
-    {
-        glm::vec2 v(0.0f);
-        if (!JsonToVector<2>(value, v))
-            return FormProblem(problem, key + " needs " + VectorShape<2>() + " of numbers");
-        Set(property, instance, v);
-        return true;
-    }
+        return ReadVector<2>(property, value, instance, problem);
     if (Is<glm::vec3>(type))
-    {
-        glm::vec3 v(0.0f);
-        if (!JsonToVector<3>(value, v))
-            return FormProblem(problem, key + " needs " + VectorShape<3>() + " of numbers");
-        Set(property, instance, v);
-        return true;
-    }
+        return ReadVector<3>(property, value, instance, problem);
     if (Is<glm::vec4>(type))
-    {
-        glm::vec4 v(0.0f);
-        if (!JsonToVector<4>(value, v))
-            return FormProblem(problem, key + " needs " + VectorShape<4>() + " of numbers");
-        Set(property, instance, v);
-        return true;
-    }
-    if (Is<std::vector<glm::vec4>>(type) || Is<std::vector<glm::vec2>>(type))
-    {
-        const bool four = Is<std::vector<glm::vec4>>(type);
-        std::vector<glm::vec4> list4;
-        std::vector<glm::vec2> list2;
-        for (const JsonValue& element : value.GetArray())
-        {
-            glm::vec4 v4(0.0f);
-            glm::vec2 v2(0.0f);
-            if (four ? !JsonToVector<4>(element, v4) : !JsonToVector<2>(element, v2))
-                return FormProblem(problem, key + " needs a list of " + (four ? VectorShape<4>() : VectorShape<2>()) +
-                                         " of numbers");
-            if (four)
-                list4.push_back(v4);
-            else
-                list2.push_back(v2);
-        }
-        if (four)
-            Set(property, instance, list4);
-        else
-            Set(property, instance, list2);
-        return true;
-    }
-    if (Is<std::vector<std::string>>(type))
-    {
-        std::vector<std::string> list;
-        for (const JsonValue& element : value.GetArray())
-        {
-            if (!element.IsString())
-                return FormProblem(problem, key + " needs a list of strings");
-            list.push_back(StringOf(element));
-        }
-        Set(property, instance, list);
-        return true;
-    }
+        return ReadVector<4>(property, value, instance, problem);
+    if (Is<std::vector<glm::vec4>>(type))
+        return ReadVectorList<4>(property, value, instance, problem);
+    if (Is<std::vector<glm::vec2>>(type))
+        return ReadVectorList<2>(property, value, instance, problem);
     if (Is<std::vector<NameAndCount>>(type))
-    {
-        std::vector<NameAndCount> list;
-        for (const JsonValue& element : value.GetArray())
-        {
-            if (!element.IsArray())
-                return FormProblem(problem, key + " needs a list of [name, count] pairs");
-            NameAndCount pair{"", 0u};
-            for (const JsonValue& part : element.GetArray())
-            {
-                if (part.IsString())
-                    pair.first = StringOf(part);
-                else if (part.IsUint())
-                    pair.second = part.GetUint();
-                else
-                    return FormProblem(problem, key + ": a pair holds a name and a count from 0 to 4294967295");
-            }
-            list.push_back(pair);
-        }
-        Set(property, instance, list);
-        return true;
-    }
-    if (Is<std::vector<float>>(type))
-    {
-        std::vector<float> list;
-        for (const JsonValue& element : value.GetArray())
-        {
-            if (!element.IsNumber())
-                return FormProblem(problem, key + " needs a list of numbers");
-            list.push_back(static_cast<float>(element.GetDouble()));
-        }
-        Set(property, instance, list);
-        return true;
-    }
-    if (Is<std::vector<int>>(type))
-    {
-        std::vector<int> list;
-        for (const JsonValue& element : value.GetArray())
-        {
-            if (!element.IsInt())
-                return FormProblem(problem, key + " needs a list of integers");
-            list.push_back(element.GetInt());
-        }
-        Set(property, instance, list);
-        return true;
-    }
-    if (Is<std::vector<bool>>(type))
-    {
-        std::vector<bool> list;
-        for (const JsonValue& element : value.GetArray())
-        {
-            if (!element.IsBool())
-                return FormProblem(problem, key + " needs a list of true/false");
-            list.push_back(element.GetBool());
-        }
-        Set(property, instance, list);
-        return true;
-    }
-    // The component forms, or a type without an array form.
-    return true;
+        return ReadNameCounts(property, value, instance, problem);
+    // The other lists, the component forms, or a type without an array form.
+    return ReadPlainList(property, value, instance, problem);
 }
 
 // ---- component forms ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/Component.h"
 #include "core/EngineGlobals.h"
 #include "core/GameStateManager.h"
+#include "core/TraceLog.h"
 #include "levels/LevelManager.h"
 #include "physics/CollisionUpdate.h"
 #include "serialization/JsonFile.h"
@@ -121,8 +122,7 @@ void PlayAgain::Action()
 
 void QuitGame::Action()
 {
-    std::puts("EXITING");
-    std::fflush(stdout);
+    PrintLine("EXITING");
     CloseWindow();
 }
 

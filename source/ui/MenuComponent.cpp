@@ -4,6 +4,7 @@
 
 #include "audio/SoundComponent.h"
 #include "audio/SoundManager.h"
+#include "core/GameError.h"
 #include "core/GameObjectFactory.h"
 #include "core/Input.h"
 #include "core/TransformComponent.h"
@@ -19,7 +20,7 @@ unsigned ActionFrame[2] = {~0u, ~0u};
 void CheckSize(glm::vec2 value)
 {
     if (value.x < 0.0f || value.y < 0.0f)
-        throw std::runtime_error("Invalid size");
+        throw GameError("Invalid size");
 }
 }
 

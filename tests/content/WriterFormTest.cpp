@@ -139,8 +139,8 @@ public:
                             if (c["SoundMap"][i + 1].GetStringLength() == 0)
                                 lost->push_back(object->GetArchetypeName() + ": " + c["SoundMap"][i].GetString());
             }
-        SaveResult saved = SaveLevel(level);
-        std::string text = saved.saved ? Slurp(LevelFilePath(name)) : "<not saved: " + saved.message + ">";
+        FileResult saved = SaveLevel(level);
+        std::string text = saved.Done() ? Slurp(LevelFilePath(name)) : "<not saved: " + saved.message + ">";
         FreeLevelsWorldAndPrototypes();
         return text;
     }

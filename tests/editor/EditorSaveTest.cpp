@@ -86,7 +86,7 @@ TEST_F(EditorStateTest, OpeningAndSavingUneditedLevelsChangesNoFile)
     ASSERT_TRUE(state->OpenLevel("Logo1")) << state->GetError();
     for (int i = 0; i < 10; ++i)
         Frame();
-    EXPECT_TRUE(state->SaveEditedLevel().saved);
+    EXPECT_TRUE(state->SaveEditedLevel().Done());
     EXPECT_EQ(Changed(archetypes, FilesOf("GameObjectArchetypes")), None);
     EXPECT_EQ(Changed(levels, FilesOf("Levels")), None);
 }
@@ -102,8 +102,8 @@ TEST_F(EditorStateTest, AnEditChangesOnlyThatValueOfItsArchetype)
     GameObject* floor = state->GetLevel()->FindObject("ParticleTest_Floor");
     ASSERT_NE(floor, nullptr);
     EditFloor(floor);
-    const SaveResult saved = state->SaveEditedLevel();
-    ASSERT_TRUE(saved.saved) << saved.message;
+    const FileResult saved = state->SaveEditedLevel();
+    ASSERT_TRUE(saved.Done()) << saved.message;
     const std::vector<std::string> floorOnly = {"ParticleTest_Floor.json"};
     EXPECT_EQ(Changed(archetypes, FilesOf("GameObjectArchetypes")), floorOnly);
     EXPECT_EQ(Read("GameObjectArchetypes/ParticleTest_Floor.json"),
@@ -112,7 +112,7 @@ TEST_F(EditorStateTest, AnEditChangesOnlyThatValueOfItsArchetype)
     EXPECT_NE(level.find("-123.0"), std::string::npos);
     // Saved again, nothing more changes: the file holds the edit now.
     const std::string afterFirst = Read("GameObjectArchetypes/ParticleTest_Floor.json");
-    ASSERT_TRUE(state->SaveEditedLevel().saved);
+    ASSERT_TRUE(state->SaveEditedLevel().Done());
     EXPECT_EQ(Read("GameObjectArchetypes/ParticleTest_Floor.json"), afterFirst);
     EXPECT_EQ(Read("Levels/ParticleTest.json"), level);
 }
@@ -149,8 +149,8 @@ TEST_F(EditorStateTest, AFailedSaveReplacesNoFileAndSaysWhy)
         const auto archetypes = FilesOf("GameObjectArchetypes");
         const auto levels = FilesOf("Levels");
 
-        const SaveResult result = state->SaveEditedLevel();
-        EXPECT_FALSE(result.saved);
+        const FileResult result = state->SaveEditedLevel();
+        EXPECT_FALSE(result.Done());
         for (const char* named : c.message)
             EXPECT_NE(result.message.find(named), std::string::npos) << result.message;
         EXPECT_EQ(Changed(archetypes, FilesOf("GameObjectArchetypes")), None);
@@ -159,8 +159,8 @@ TEST_F(EditorStateTest, AFailedSaveReplacesNoFileAndSaysWhy)
     }
     // Without the obstacles the same save goes through.
     Write("Levels/ParticleTest.json", levelText);
-    const SaveResult result = state->SaveEditedLevel();
-    EXPECT_TRUE(result.saved) << result.message;
+    const FileResult result = state->SaveEditedLevel();
+    EXPECT_TRUE(result.Done()) << result.message;
     EXPECT_NE(Read("GameObjectArchetypes/ParticleTest_Floor.json").find("0.25"), std::string::npos);
     for (const auto& [name, text] : FilesOf("GameObjectArchetypes"))
         EXPECT_EQ(name.find("temp"), std::string::npos) << name;
@@ -209,7 +209,7 @@ TEST_F(EditorStateTest, AValueTypedIntoThePropertyViewerIsSavedIntoItsArchetype)
     TypeInto(io.MousePos, "ArtAssets\\UI_LevelEditor\\run.png", true);
     ASSERT_EQ(floor->Get<SpriteComponent>()->GetSpritePath(), "ArtAssets\\UI_LevelEditor\\run.png");
 
-    ASSERT_TRUE(state->SaveEditedLevel().saved);
+    ASSERT_TRUE(state->SaveEditedLevel().Done());
     // The file as it was, with the path's text (JSON-escaped) replaced.
     std::string expected = before;
     const std::string pathKey = "\"Current Sprite Path\": \"";

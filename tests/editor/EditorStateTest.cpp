@@ -345,8 +345,8 @@ TEST_F(EditorStateTest, RunSavesAndStopGoesBackToThatFile)
 
     // While playing nothing may overwrite the file that stop returns to.
     MoveFirstObject(state->GetLevel(), 999.0f);
-    const SaveResult refused = state->SaveEditedLevel();
-    EXPECT_FALSE(refused.saved);
+    const FileResult refused = state->SaveEditedLevel();
+    EXPECT_FALSE(refused.Done());
     EXPECT_EQ(refused.message, GSCreateLevel::StopFirst);
     EXPECT_EQ(Read("Levels/ParticleTest.json"), atRun);
 

@@ -377,7 +377,7 @@ TEST_F(EditorStateTest, RebuiltObjectsKeepTheirTileHandleAndSelection)
             if (object->GetArchetypeName() == c.archetype)
                 some = object;
         ASSERT_NE(some, nullptr);
-        ASSERT_TRUE(SaveArchetype(some).saved);
+        ASSERT_TRUE(SaveArchetype(some).Done());
         GameObjectFactory::RefreshArchetypeObjects(c.archetype);
         Frame();
     }
@@ -408,7 +408,7 @@ TEST_F(EditorStateTest, RebuiltObjectsKeepTheirTileHandleAndSelection)
     Frame();
     EXPECT_EQ(At(handle), glm::vec2(7.0f, 8.0f));
     // Saving the level afterwards works on the rebuilt objects.
-    EXPECT_TRUE(state->SaveEditedLevel().saved);
+    EXPECT_TRUE(state->SaveEditedLevel().Done());
 }
 
 // The archetype file of an archetype with two objects in the level, by which of them were edited.
@@ -463,8 +463,8 @@ TEST_F(EditorStateTest, LevelSaveWritesEachArchetypeFromItsEditedObject)
         first->Get<TransformComponent>()->SetTranslationXY(11.0f, 0.0f);
         const std::string before = Read(path);
         fs::remove("Levels/ParticleTest.json");
-        const SaveResult result = SaveLevel(level);
-        EXPECT_EQ(result.saved, c.saved) << result.message;
+        const FileResult result = SaveLevel(level);
+        EXPECT_EQ(result.Done(), c.saved) << result.message;
         EXPECT_EQ(fs::exists("Levels/ParticleTest.json"), c.saved) << "a save that fails writes no file";
         if (c.fileRed < 0)
         {

@@ -379,15 +379,15 @@ TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
 
     // The temporary file of every archetype save cannot be made.
     fs::create_directories("GameObjectArchetypes/temp.test");
-    SaveResult saved = viewer.SaveObject(*state);
-    EXPECT_FALSE(saved.saved);
+    FileResult saved = viewer.SaveObject(*state);
+    EXPECT_FALSE(saved.Done());
     EXPECT_NE(viewer.savedMessage.find("Probe was not saved: "), std::string::npos) << viewer.savedMessage;
     EXPECT_GT(viewer.savedMessage.size(), std::string("Probe was not saved: ").size()) << "no reason given";
     EXPECT_EQ(Read("GameObjectArchetypes/Probe.json"), before);
     EXPECT_EQ(state->GetSelectedObject(), object);
 
-    SaveResult copied = viewer.CopyObject(*state, "ProbeCopy");
-    EXPECT_FALSE(copied.saved);
+    FileResult copied = viewer.CopyObject(*state, "ProbeCopy");
+    EXPECT_FALSE(copied.Done());
     EXPECT_NE(viewer.copyMessage.find("Not copied: "), std::string::npos) << viewer.copyMessage;
     EXPECT_FALSE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
 
@@ -398,7 +398,7 @@ TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
     state->SelectObject(state->GetLevel()->FindObject(object->GetName()));
     ASSERT_NE(state->GetSelectedObject(), nullptr);
     state->GetSelectedObject()->Get<TransformComponent>()->SetTranslationXY(999.0f, 999.0f);
-    EXPECT_FALSE(viewer.SaveObject(*state).saved);
+    EXPECT_FALSE(viewer.SaveObject(*state).Done());
     EXPECT_EQ(viewer.savedMessage, GSCreateLevel::StopFirst);
     EXPECT_EQ(Read("GameObjectArchetypes/Probe.json"), atRun);
     ASSERT_TRUE(state->Stop()) << state->GetError();
@@ -407,17 +407,17 @@ TEST_F(EditorWindowsTest, SavesThatFailShowWhyAndLeaveTheFilesAlone)
     state->SelectObject(object);
 
     saved = viewer.SaveObject(*state);
-    EXPECT_TRUE(saved.saved) << saved.message;
+    EXPECT_TRUE(saved.Done()) << saved.message;
     EXPECT_EQ(viewer.savedMessage, "Probe has been saved!");
     copied = viewer.CopyObject(*state, "ProbeCopy");
-    EXPECT_TRUE(copied.saved) << copied.message;
+    EXPECT_TRUE(copied.Done()) << copied.message;
     EXPECT_TRUE(fs::exists("GameObjectArchetypes/ProbeCopy.json"));
 
     // A second copy under the same name, or a name that breaks the rule, writes nothing.
     const std::string copy = Read("GameObjectArchetypes/ProbeCopy.json");
     for (const char* name : {"ProbeCopy", "../Escape", "/Rooted", "Two words\t"})
     {
-        EXPECT_FALSE(viewer.CopyObject(*state, name).saved) << name;
+        EXPECT_FALSE(viewer.CopyObject(*state, name).Done()) << name;
         EXPECT_NE(viewer.copyMessage.find("Not copied"), std::string::npos) << name;
     }
     EXPECT_EQ(Read("GameObjectArchetypes/ProbeCopy.json"), copy);
@@ -443,7 +443,7 @@ TEST_F(EditorWindowsTest, RenamedObjectSavesAndItsDeleteTakesThatObject)
 
     // Save Object rebuilds both from the file; the selection is the rebuilt second one.
     PropertyViewer& viewer = state->GetWindows().properties;
-    ASSERT_TRUE(viewer.SaveObject(*state).saved) << viewer.savedMessage;
+    ASSERT_TRUE(viewer.SaveObject(*state).Done()) << viewer.savedMessage;
     GameObject* rebuilt = state->GetSelectedObject();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, second);
@@ -559,7 +559,7 @@ TEST_F(EditorWindowsTest, NewObjectsAreCheckedBeforeTheyArePlaced)
     // Saved, it is an archetype like any other.
     state->SelectObject(made);
     PropertyViewer& viewer = state->GetWindows().properties;
-    EXPECT_TRUE(viewer.SaveObject(*state).saved) << viewer.savedMessage;
+    EXPECT_TRUE(viewer.SaveObject(*state).Done()) << viewer.savedMessage;
     EXPECT_EQ(viewer.savedMessage, "Brand_New has been saved!");
     EXPECT_EQ(state->GetSelectedObject(), made);
     EXPECT_TRUE(fs::exists("GameObjectArchetypes/Brand_New.json"));

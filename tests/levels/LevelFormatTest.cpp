@@ -77,8 +77,8 @@ TEST_F(LevelFormatTest, ReadAndWrittenBackByteForByte)
         const std::string before = ReadFile(path);
         Level* level = LoadLevelFromFile(c.level);
         ASSERT_NE(level, nullptr);
-        SaveResult saved = SaveLevel(level);
-        EXPECT_TRUE(saved.saved) << saved.message;
+        FileResult saved = SaveLevel(level);
+        EXPECT_TRUE(saved.Done()) << saved.message;
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_FALSE(Exists("Levels/test.temp"));
         Unload(level);
@@ -147,7 +147,7 @@ TEST_F(LevelFormatTest, AFileReadUnderAnotherNameIsSavedUnderItsFileName)
     EXPECT_EQ(level->GetName(), "RT_Empty");
     EXPECT_EQ(level->GetFileName(), "Alias");
     std::remove("Levels/RT_Empty.json");
-    ASSERT_TRUE(SaveLevel(level).saved);
+    ASSERT_TRUE(SaveLevel(level).Done());
     EXPECT_FALSE(Exists("Levels/RT_Empty.json"));
     EXPECT_EQ(ReadFile("Levels/Alias.json"), text);
     Unload(level);

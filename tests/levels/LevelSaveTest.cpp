@@ -50,7 +50,7 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
 
     // The size of the text a complete save writes.
     level->SetFileName("RT_Objects_Size");
-    ASSERT_TRUE(SaveLevel(level).saved);
+    ASSERT_TRUE(SaveLevel(level).Done());
     const size_t size = ReadFile(LevelFilePath("RT_Objects_Size")).size();
     std::remove(LevelFilePath("RT_Objects_Size").c_str());
     level->SetFileName("RT_Objects");
@@ -78,16 +78,16 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
         for (size_t limit = 0; limit < size; ++limit)
         {
             LimitFileSize(limit);
-            SaveResult result = SaveLevel(level);
+            FileResult result = SaveLevel(level);
             LimitFileSize(RLIM_INFINITY);
             // A save that fails replaces neither the level file nor the archetype.
             const bool intact = ReadFile(path) == old && ReadFile("GameObjectArchetypes/Crate.json") == crateFile;
             bool archetypesReadable = IsJson(ReadFile("GameObjectArchetypes/Crate.json"));
-            if (result.saved || result.message.empty() || !intact || Exists("Levels/test.temp") ||
+            if (result.Done() || result.message.empty() || !intact || Exists("Levels/test.temp") ||
                 !archetypesReadable)
             {
                 std::fprintf(stderr, "limit %zu: saved %d, intact %d, temp left %d, archetype readable %d: %s\n",
-                             limit, result.saved, intact, Exists("Levels/test.temp"), archetypesReadable,
+                             limit, result.Done(), intact, Exists("Levels/test.temp"), archetypesReadable,
                              result.message.c_str());
                 if (++failures > 5)
                     break;
@@ -103,8 +103,8 @@ TEST_F(LevelSaveTest, ASaveInterruptedAtEveryWriteLeavesTheOldFileIntact)
     EXPECT_EQ(ReadFile(path), old);
 
     // Without the limit the same save goes through.
-    SaveResult result = SaveLevel(level);
-    EXPECT_TRUE(result.saved) << result.message;
+    FileResult result = SaveLevel(level);
+    EXPECT_TRUE(result.Done()) << result.message;
     EXPECT_NE(ReadFile(path), old);
     EXPECT_NE(ReadFile("GameObjectArchetypes/Crate.json"), crateFile);
     delete level;
@@ -119,18 +119,18 @@ TEST_F(LevelSaveTest, RefusedSavesChangeNoFile)
     const std::string archetype = ReadFile("GameObjectArchetypes/SwitchLevelTile.json");
     level->GetObjects()[0]->Get<TransformComponent>()->SetZ(99);
 
-    EXPECT_FALSE(SaveLevel(nullptr).saved);
+    EXPECT_FALSE(SaveLevel(nullptr).Done());
 
     // The temporary file cannot be made: no archetype is saved either.
     std::filesystem::create_directory("Levels/test.temp");
-    SaveResult result = SaveLevel(level);
-    EXPECT_FALSE(result.saved);
+    FileResult result = SaveLevel(level);
+    EXPECT_FALSE(result.Done());
     EXPECT_NE(result.message.find("Levels/test.temp"), std::string::npos) << result.message;
     std::filesystem::remove("Levels/test.temp");
 
     // A name that is no plain file name.
     level->SetFileName("../RT_Exit");
-    EXPECT_FALSE(SaveLevel(level).saved);
+    EXPECT_FALSE(SaveLevel(level).Done());
     level->SetFileName("RT_Exit");
 
     // An archetype whose file cannot be replaced: its object could not be read back from the
@@ -139,14 +139,14 @@ TEST_F(LevelSaveTest, RefusedSavesChangeNoFile)
     std::filesystem::remove("GameObjectArchetypes/SwitchLevelTile.json");
     std::filesystem::create_directories("GameObjectArchetypes/SwitchLevelTile.json/blocked");
     result = SaveLevel(level);
-    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(result.Done());
     EXPECT_NE(result.message.find("SwitchLevelTile"), std::string::npos) << result.message;
     EXPECT_EQ(ReadFile(path), old);
     std::filesystem::remove_all("GameObjectArchetypes/SwitchLevelTile.json");
     WriteFile("GameObjectArchetypes/SwitchLevelTile.json", archetype);
 
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_TRUE(SaveLevel(level).saved);
+    EXPECT_TRUE(SaveLevel(level).Done());
     EXPECT_NE(ReadFile(path).find("\"z\": 99"), std::string::npos);
     delete level;
 }
@@ -160,7 +160,7 @@ TEST_F(LevelSaveTest, DepthIsSavedTruncatedAndFloatsExact)
     t->z = 12.7f;
     t->SetTranslation(glm::vec2(0.1f, -1.0e-3f));
     t->SetRotation(3.14159274f);
-    ASSERT_TRUE(SaveLevel(level).saved);
+    ASSERT_TRUE(SaveLevel(level).Done());
     delete level;
     GameObjectFactory::FlushDeferredDeletes();
 
@@ -191,6 +191,6 @@ TEST_F(LevelSaveTest, TemporaryFilesOfSavesCutShortGoAtStartUp)
     RemoveStaleSaveFiles();
     Level* read = LoadLevelFromFile("RT_Objects");
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(SaveLevel(read).saved);
+    EXPECT_TRUE(SaveLevel(read).Done());
     delete read;
 }

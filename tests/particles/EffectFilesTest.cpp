@@ -56,7 +56,7 @@ TEST_F(EffectFiles, AnArchetypeWithEveryEffectReadsBackUnchanged)
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->luminosities, (std::vector<float>{1.0f, 0.0f}));
 
-    ASSERT_TRUE(SaveArchetypeAs(first.get(), "EveryEffectCopy").saved);
+    ASSERT_TRUE(SaveArchetypeAs(first.get(), "EveryEffectCopy").Done());
     const std::string written = ReadFile("GameObjectArchetypes/EveryEffectCopy.json");
     for (const char* key : {"\"Stop at X\": 7.0", "\"# Frames\": 5", "\"'Middle' Angle\": 0.5", "\"Tint Count:\": 1",
                             "\"Range\": 14", "\"name\": \"LightRayEffect\"", "\"Emitter Type\": 1"})
@@ -65,7 +65,7 @@ TEST_F(EffectFiles, AnArchetypeWithEveryEffectReadsBackUnchanged)
     std::unique_ptr<GameObject> second(LoadArchetypeFile("EveryEffectCopy", false, false));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(NewErrors(), "");
-    ASSERT_TRUE(SaveArchetypeAs(second.get(), "EveryEffectCopy2").saved);
+    ASSERT_TRUE(SaveArchetypeAs(second.get(), "EveryEffectCopy2").Done());
     std::string again = ReadFile("GameObjectArchetypes/EveryEffectCopy2.json");
     const std::string from = "\"name\": \"EveryEffectCopy2\"";
     again.replace(again.find(from), from.size(), "\"name\": \"EveryEffectCopy\"");

@@ -129,8 +129,8 @@ TEST_F(ParticleLevels, SavingTheLevelWritesNoParticleObject)
         p->SetName(p->GetName()); // they stay in the level's list
     EmitterOf(level->FindObject("TwoEmitters"))->EmitAll();
     Particles(level)[0]->Get<TransformComponent>("TransformComponent");
-    SaveResult saved = SaveLevel(level);
-    ASSERT_TRUE(saved.saved) << saved.message;
+    FileResult saved = SaveLevel(level);
+    ASSERT_TRUE(saved.Done()) << saved.message;
     const std::string text = ReadFile("Levels/PoolLevel.json");
     EXPECT_EQ(text.find("TestParticle"), std::string::npos) << text;
     EXPECT_EQ(text.find("Particle_Spark"), std::string::npos) << text;

@@ -55,11 +55,11 @@ TEST(ArchetypeRead, RoundTripIsByteForByte)
     EXPECT_EQ(button->left->name, "TestQuitAction");
     EXPECT_EQ(button->right, nullptr);
 
-    ASSERT_TRUE(SaveArchetype(object.get()).saved);
+    ASSERT_TRUE(SaveArchetype(object.get()).Done());
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("RoundTrip")), text);
     EXPECT_FALSE(scratch::Exists("GameObjectArchetypes/temp.test"));
     Object again = Load("RoundTrip");
-    ASSERT_TRUE(SaveArchetype(again.get()).saved);
+    ASSERT_TRUE(SaveArchetype(again.get()).Done());
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("RoundTrip")), text);
 }
 
@@ -264,7 +264,7 @@ TEST(ArchetypeRead, BoxColliderKeepsItsType)
     Object box = Load("Box");
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->GetComponent("BoxColliderComponent"), nullptr);
-    ASSERT_TRUE(SaveArchetype(box.get()).saved);
+    ASSERT_TRUE(SaveArchetype(box.get()).Done());
     const std::string text = scratch::ReadFile(scratch::ArchetypePath("Box"));
     EXPECT_NE(text.find("\"componentName\": \"BoxColliderComponent\",\n"
                         "            \"name\": \"BoxCollider\",\n"

@@ -34,7 +34,7 @@ FormsTestComponent* Forms(GameObject& object)
 
 std::string SaveText(GameObject& object)
 {
-    EXPECT_TRUE(SaveArchetype(&object).saved);
+    EXPECT_TRUE(SaveArchetype(&object).Done());
     return scratch::ReadFile(scratch::ArchetypePath(object.GetArchetypeName()));
 }
 
@@ -97,8 +97,8 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
 
     // Every write fails (the temporary file is the full device).
     fs::create_symlink("/dev/full", Temp);
-    SaveResult full = SaveArchetype(object.get());
-    EXPECT_FALSE(full.saved);
+    FileResult full = SaveArchetype(object.get());
+    EXPECT_FALSE(full.Done());
     EXPECT_NE(full.message.find("writing GameObjectArchetypes/temp.test failed"), std::string::npos) << full.message;
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("Kept")), old);
     EXPECT_FALSE(scratch::Exists(Temp));
@@ -106,8 +106,8 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
     // The move fails (the target is a folder).
     fs::create_directories(scratch::ArchetypePath("Folder"));
     auto folder = MakeObject("Folder");
-    SaveResult moved = SaveArchetype(folder.get());
-    EXPECT_FALSE(moved.saved);
+    FileResult moved = SaveArchetype(folder.get());
+    EXPECT_FALSE(moved.Done());
     EXPECT_NE(moved.message.find("moving GameObjectArchetypes/temp.test to GameObjectArchetypes/Folder.json failed"),
               std::string::npos)
         << moved.message;
@@ -116,14 +116,14 @@ TEST(ArchetypeSave, FailedSavesLeaveTheOldFileAndReport)
 
     // No archetype folder: the temporary file cannot be created.
     InEmptyFolder([&]() {
-        SaveResult missing = SaveArchetype(object.get());
-        EXPECT_FALSE(missing.saved);
+        FileResult missing = SaveArchetype(object.get());
+        EXPECT_FALSE(missing.Done());
         EXPECT_NE(missing.message.find("cannot create GameObjectArchetypes/temp.test"), std::string::npos);
         EXPECT_TRUE(fs::is_empty("."));
     });
     EXPECT_NE(scratch::NewErrors().find("Not saved: "), std::string::npos);
 
-    EXPECT_FALSE(SaveArchetype(nullptr).saved);
+    EXPECT_FALSE(SaveArchetype(nullptr).Done());
 }
 
 TEST(ArchetypeSave, SaveAsNeverReplacesAnExistingArchetype)
@@ -133,14 +133,14 @@ TEST(ArchetypeSave, SaveAsNeverReplacesAnExistingArchetype)
 
     auto other = MakeObject("Other");
     Forms(*other)->count = 42;
-    SaveResult onto = SaveArchetypeAs(other.get(), "Original");
-    EXPECT_FALSE(onto.saved);
+    FileResult onto = SaveArchetypeAs(other.get(), "Original");
+    EXPECT_FALSE(onto.Done());
     EXPECT_EQ(onto.message, "GameObjectArchetypes/Original.json exists already; nothing was written");
     EXPECT_EQ(scratch::ReadFile(scratch::ArchetypePath("Original")), original);
     EXPECT_FALSE(scratch::Exists(Temp));
 
-    SaveResult fresh = SaveArchetypeAs(other.get(), "Copy");
-    EXPECT_TRUE(fresh.saved) << fresh.message;
+    FileResult fresh = SaveArchetypeAs(other.get(), "Copy");
+    EXPECT_TRUE(fresh.Done()) << fresh.message;
     std::unique_ptr<GameObject> copy(LoadArchetypeFile("Copy", false, false));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetArchetypeName(), "Copy");
@@ -162,12 +162,12 @@ TEST(ArchetypeSave, NamesThatAreNoPlainNamesAreRefused)
     };
     const auto files = before();
     auto escaping = MakeObject("../Escaped");
-    SaveResult saved = SaveArchetype(escaping.get());
-    EXPECT_FALSE(saved.saved);
+    FileResult saved = SaveArchetype(escaping.get());
+    EXPECT_FALSE(saved.Done());
     EXPECT_NE(saved.message.find("the archetype name \"../Escaped\" is refused"), std::string::npos);
     auto object = MakeObject("Fine");
     for (const char* name : {"/b", "a//b", "a/", "..", "x.json", ""})
-        EXPECT_FALSE(SaveArchetypeAs(object.get(), name).saved) << name;
+        EXPECT_FALSE(SaveArchetypeAs(object.get(), name).Done()) << name;
     EXPECT_EQ(before(), files);
     scratch::NewErrors();
 }

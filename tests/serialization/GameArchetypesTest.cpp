@@ -115,8 +115,8 @@ TEST(GameArchetypes, DISABLED_WriteStartUpArchetypes)
         // A file that exists is kept: the menus' archetypes carry their sprites and buttons.
         if (fs::exists(scratch::ArchetypePath(a.name)))
             continue;
-        SaveResult saved = SaveArchetype(&object);
-        EXPECT_TRUE(saved.saved) << a.name << ": " << saved.message;
+        FileResult saved = SaveArchetype(&object);
+        EXPECT_TRUE(saved.Done()) << a.name << ": " << saved.message;
     }
     ASSERT_EQ(chdir(home.c_str()), 0);
 }

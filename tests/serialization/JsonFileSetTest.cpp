@@ -35,10 +35,16 @@ bool Save(const std::vector<std::string>& targets, std::string& problem)
         const std::string temp = targets[i].find("missing") == std::string::npos
                                      ? "Set/t" + std::to_string(i + 1) + ".temp"
                                      : "Set/missing/t" + std::to_string(i + 1) + ".temp";
-        if (!set.Add(text, temp, targets[i], problem))
+        const FileResult added = set.Add(text, temp, targets[i]);
+        if (!added.Done())
+        {
+            problem = added.message;
             return false;
+        }
     }
-    return set.Commit(problem);
+    const FileResult committed = set.Commit();
+    problem = committed.message;
+    return committed.Done();
 }
 
 TEST(JsonFileSet, ATargetThatCannotBeReplacedPutsBackTheOnesBeforeIt)

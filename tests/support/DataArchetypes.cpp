@@ -17,8 +17,8 @@ void RewriteDataArchetypes(std::initializer_list<const char*> names)
         GameObject* object = LoadArchetypeFile(name, false, true);
         ASSERT_NE(object, nullptr) << name;
         object->SetLocked(false);
-        SaveResult saved = SaveArchetype(object);
-        EXPECT_TRUE(saved.saved) << name << ": " << saved.message;
+        FileResult saved = SaveArchetype(object);
+        EXPECT_TRUE(saved.Done()) << name << ": " << saved.message;
         delete object;
     }
     ASSERT_EQ(chdir(home.c_str()), 0);
