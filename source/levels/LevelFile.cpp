@@ -241,8 +241,8 @@ GameObject* NewDetachedTile(const std::string& name, bool uniqueName)
 class LevelReader
 {
 public:
-    LevelReader(const std::string& levelName, bool preloading)
-        : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading)
+    LevelReader(const std::string& levelName, bool preloading, const ExitNamed* exitNamed = nullptr)
+        : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading), exitNamed(exitNamed)
     {
     }
 
@@ -281,6 +281,8 @@ public:
             ErrorTrace.Text(1, "Level file " + failure);
             return nullptr;
         }
+        if (exitNamed && *exitNamed)
+            TellExits(document);
         try
         {
             ReadRoot(document);
@@ -305,6 +307,32 @@ private:
     void Malformed(const std::string& what)
     {
         ErrorTrace.Text(1, "Level file " + path + ": " + what + "; skipped");
+    }
+
+    // The levels behind the exits the file names ("Level Name" of the exit objects' own values),
+    // told before any object is built: each room's neighbours are read beside it instead of after
+    // it, so a chain of rooms costs its longest read rather than the sum of them.
+    void TellExits(const Value& root)
+    {
+        auto objects = root.FindMember("objects");
+        if (objects == root.MemberEnd() || !objects->value.IsArray())
+            return;
+        for (const Value& element : objects->value.GetArray())
+        {
+            if (!element.IsObject())
+                continue;
+            auto archetype = element.FindMember("object");
+            auto exit = element.FindMember("TileLevelSwitchBehaviorComponent");
+            if (archetype == element.MemberEnd() || !archetype->value.IsString() || exit == element.MemberEnd() ||
+                !exit->value.IsObject())
+                continue;
+            if (std::string_view(archetype->value.GetString(), archetype->value.GetStringLength())
+                    .find("SwitchLevelTile") == std::string_view::npos)
+                continue;
+            auto next = exit->value.FindMember("Level Name");
+            if (next != exit->value.MemberEnd() && next->value.IsString())
+                (*exitNamed)(StringOf(next->value));
+        }
     }
 
     void CheckCancelled()
@@ -602,6 +630,7 @@ private:
 
     std::string path;
     bool preload = false;
+    const ExitNamed* exitNamed = nullptr;
     bool isEditor = false;
     std::unordered_map<std::string, bool> archetypeFiles;
     std::string name;
@@ -916,12 +945,12 @@ Level* LoadLevelFromFile(std::string levelName, std::string& problem)
     return level;
 }
 
-PreloadedLevel ReadLevelForPreload(std::string levelName)
+PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitNamed& exitNamed)
 {
     Level* level = nullptr;
     try
     {
-        LevelReader reader(levelName, true);
+        LevelReader reader(levelName, true, &exitNamed);
         level = reader.Read();
         if (!level)
             return {};
