@@ -35,8 +35,7 @@ unsigned GraphicsEngine::PingPongTextures[2] = {0, 0};
 FramebufferQuad* GraphicsEngine::CompositeQuad = nullptr;
 FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
-Shader* GraphicsEngine::HalfBlurShader = nullptr;
-Shader* GraphicsEngine::HalfFirstBlurShader = nullptr;
+Shader* GraphicsEngine::WideBlurShader = nullptr;
 Shader* GraphicsEngine::UnlitShader = nullptr;
 Shader* GraphicsEngine::OpaqueShader = nullptr;
 bool GraphicsEngine::UnlitShading = true;
@@ -352,8 +351,7 @@ void ListSprite(SpriteComponent* sprite)
 GraphicsEngine::GraphicsEngine()
 {
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
-    HalfFirstBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalfFirst.fs");
-    HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
+    WideBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurWide.fs");
     UnlitShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
     OpaqueShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\SpriteOpaque.fs");
     CreateFramebuffers();
@@ -789,13 +787,53 @@ void ReportDrawList(bool windowCovered)
 
 const float Black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+constexpr int MostWideTaps = 31;
+
+// The variance of that many of the screen's passes along one direction, for the half-size blur,
+// in its texels. The screen's passes add their variances; in half-sized texels the sum is a
+// quarter, less what the reading of the glow's four pixels at once and the magnification of the
+// composite add (a quarter of a texel squared between them), so that the glow spreads as far as
+// the screen's passes take it.
+double WideVariance(int passes)
+{
+    return std::max(passes * static_cast<double>(GlowRegions::PassVariance) / 4.0 - 0.25, 0.01);
+}
+
+// The half-sized texels to either side that one pass of the half-size blur reads for that many of
+// the screen's passes: five standard deviations (beyond, even a glow lit far above white adds
+// less than a step of colour), at most the screen's passes' support.
+int WideTaps(int passes)
+{
+    const int deviations = static_cast<int>(std::ceil(5.0 * std::sqrt(WideVariance(passes))));
+    return std::clamp(std::min(2 * passes, deviations), 0, MostWideTaps);
+}
+
+// The kernel of that many of the screen's passes along one direction, for the half-size blur: the
+// centre, then each half-sized texel to one side (the kernel is symmetric), taps of them. A
+// Gaussian of their variance, its weights adding up to 1.
+void WideKernel(int passes, int taps, float out[MostWideTaps + 1])
+{
+    const double variance = WideVariance(passes);
+    double weights[MostWideTaps + 1];
+    double sum = 0.0;
+    for (int k = 0; k <= MostWideTaps; ++k)
+    {
+        weights[k] = k <= taps ? std::exp(-0.5 * k * k / variance) : 0.0;
+        sum += k == 0 ? weights[k] : 2.0 * weights[k];
+    }
+    for (int k = 0; k <= MostWideTaps; ++k)
+        out[k] = static_cast<float>(weights[k] / sum);
+}
+
 // The glow target is cleared only where the blur reads it (its regions and the reach of one pass
 // around them); without glow it is neither cleared nor written.
 void ClearGlowTarget()
 {
     glEnable(GL_SCISSOR_TEST);
-    // The half-size blur's first pass reads up to two pixels further (its grown texels).
-    const int margin = GlowRegions::PassReach + 4;
+    // The half-size blur's horizontal pass reads as far as its kernel reaches, in half-sized
+    // texels of two pixels, and two pixels further (its grown texels).
+    const int reach = WideTaps((GraphicsEngine::BlurPasses + 1) / 2);
+    const int margin = std::max(GlowRegions::PassReach, 2 * reach) + 4;
     for (const GlowRegions::Rect& r : GraphicsEngine::LastFrame.blurRegions)
     {
         const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
@@ -1108,6 +1146,8 @@ struct BlurSet
     int height = 0;
     const unsigned* framebuffers = nullptr;
     const unsigned* textures = nullptr;
+    // The passes it runs: the screen's passes at its resolution, two wide ones at half of it.
+    int passes = 0;
     std::vector<GlowRegions::Rect> regions; // on the screen
     std::vector<GlowRegions::Rect> rects;   // in the targets' texels
     GLint compositeFirst = 0;
@@ -1212,20 +1252,22 @@ GLint NextBlurVertex() { return static_cast<GLint>(BlurVertices.size() / 4); }
 // The triangles of each pass of the set. A pass draws only where the glow can have spread after
 // it: each rectangle shrunk by the reach still to come (not on a side at the target's edge), so
 // the early passes cover little more than the glowing sprites; outside, the targets hold black.
-void EmitPassRects(BlurSet& set, int passes)
+void EmitPassRects(BlurSet& set, int screenPasses)
 {
     set.passFirst = NextBlurVertex();
-    // How far one pass spreads, and how far the glow reaches after all of them (the regions'
-    // growth without its margin), in the targets' texels.
-    const int spread = set.half ? 2 : GlowRegions::PassReach;
+    // How far the glow reaches after all of the screen's passes (the regions' growth without its
+    // margin), and how far one of the set's passes spreads it, in the targets' texels: a wide
+    // pass spreads it all the way along its direction.
     const int scale = set.half ? 2 : 1;
-    const int reachX = (GlowRegions::ReachXAfter(passes) - 1 + scale - 1) / scale;
-    const int reachY = (GlowRegions::ReachYAfter(passes) - 1 + scale - 1) / scale;
-    for (int pass = 0; pass < passes; ++pass)
+    const int reachX = (GlowRegions::ReachXAfter(screenPasses) - 1 + scale - 1) / scale;
+    const int reachY = (GlowRegions::ReachYAfter(screenPasses) - 1 + scale - 1) / scale;
+    const int spreadX = set.half ? reachX : GlowRegions::PassReach;
+    const int spreadY = set.half ? reachY : GlowRegions::PassReach;
+    for (int pass = 0; pass < set.passes; ++pass)
     {
         // After this pass the glow has spread by at most its passes so far in each direction.
-        const int dx = std::max(reachX - spread * ((pass + 2) / 2), 0);
-        const int dy = std::max(reachY - spread * ((pass + 1) / 2), 0);
+        const int dx = std::max(reachX - spreadX * ((pass + 2) / 2), 0);
+        const int dy = std::max(reachY - spreadY * ((pass + 1) / 2), 0);
         for (const GlowRegions::Rect& r : set.rects)
         {
             GlowRegions::Rect shrunk = r;
@@ -1288,21 +1330,50 @@ void ClearBlurTarget(int index, int i)
     GlowLeft[index][i] = BlurSets[index].rects;
 }
 
+// The uniforms of the wide blur, looked up once.
+struct WideSlots
+{
+    unsigned program = 0;
+    GLint taps = -1;
+    GLint stride = -1;
+    GLint weights = -1;
+};
+WideSlots Wide;
+
+// Gives the wide blur its kernel for the pass: the screen's horizontal or vertical passes in one.
+void SetWidePass(int screenPasses, bool horizontal, bool fromScreen)
+{
+    const unsigned program = GraphicsEngine::WideBlurShader->GetProgram();
+    if (Wide.program != program)
+    {
+        Wide.program = program;
+        Wide.taps = glGetUniformLocation(program, "taps");
+        Wide.stride = glGetUniformLocation(program, "stride");
+        Wide.weights = glGetUniformLocation(program, "weights");
+    }
+    const int passes = horizontal ? (screenPasses + 1) / 2 : screenPasses / 2;
+    const int taps = WideTaps(passes);
+    float weights[MostWideTaps + 1];
+    WideKernel(passes, taps, weights);
+    glUniform1i(Wide.taps, taps);
+    glUniform1f(Wide.stride, fromScreen ? 2.0f : 1.0f);
+    glUniform1fv(Wide.weights, MostWideTaps + 1, weights);
+}
+
 // The passes of one set, horizontal and vertical in turn between its two targets, from the glow
 // target; the set's result is the texture the last pass wrote.
-void RunBlurPasses(int index, int passes)
+void RunBlurPasses(int index, int screenPasses)
 {
     BlurSet& set = BlurSets[index];
     if (set.rects.empty())
         return;
     const GLsizei count = static_cast<GLsizei>(set.rects.size() * 6);
     bool cleared[2] = {false, false};
-    // At half size the first pass, which reads the screen-sized glow, has a program of its own.
-    Shader* shader = set.half ? GraphicsEngine::HalfFirstBlurShader : GraphicsEngine::BlurShader;
+    Shader* shader = set.half ? GraphicsEngine::WideBlurShader : GraphicsEngine::BlurShader;
     shader->Use();
     glViewport(0, 0, set.width, set.height);
     int horizontal = 1;
-    for (int pass = 0; pass < passes; ++pass)
+    for (int pass = 0; pass < set.passes; ++pass)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, set.framebuffers[horizontal]);
         if (!cleared[horizontal])
@@ -1310,11 +1381,8 @@ void RunBlurPasses(int index, int passes)
             cleared[horizontal] = true;
             ClearBlurTarget(index, horizontal);
         }
-        if (set.half && pass == 1)
-        {
-            shader = GraphicsEngine::HalfBlurShader;
-            shader->Use();
-        }
+        if (set.half)
+            SetWidePass(screenPasses, horizontal != 0, pass == 0);
         shader->SetInt("horizontal", horizontal);
         horizontal = 1 - horizontal;
         glBindTexture(GL_TEXTURE_2D, pass == 0 ? GraphicsEngine::ColorBuffers[1] : set.textures[horizontal]);
@@ -1332,7 +1400,9 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
     BlurSets[0].height = TargetHeight;
     BlurSets[0].framebuffers = PingPongFramebuffers;
     BlurSets[0].textures = PingPongTextures;
+    BlurSets[0].passes = BlurPasses;
     BlurSets[1].half = true;
+    BlurSets[1].passes = std::min(BlurPasses, 2);
     BlurSets[1].width = HalfWidth;
     BlurSets[1].height = HalfHeight;
     BlurSets[1].framebuffers = HalfFramebuffers;
