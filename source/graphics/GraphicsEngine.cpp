@@ -38,6 +38,7 @@ Shader* GraphicsEngine::BlurShader = nullptr;
 Shader* GraphicsEngine::WideBlurShader = nullptr;
 Shader* GraphicsEngine::UnlitShader = nullptr;
 Shader* GraphicsEngine::OpaqueShader = nullptr;
+Shader* GraphicsEngine::LitOpaqueShader = nullptr;
 bool GraphicsEngine::UnlitShading = true;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
@@ -354,6 +355,7 @@ GraphicsEngine::GraphicsEngine()
     WideBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurWide.fs");
     UnlitShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
     OpaqueShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\SpriteOpaque.fs");
+    LitOpaqueShader = new Shader("Source\\Shaders\\LightReceiver.vs", "Source\\Shaders\\LightReceiverOpaque.fs");
     CreateFramebuffers();
 }
 
@@ -610,13 +612,15 @@ void SetFrameMatrices()
 // The programs a frame tells apart. The two sprite programs whose output is known (light and
 // plain): the image times the tint, discarded where its alpha is below 0.004, on the glow target
 // only with "light" = 1. A sprite drawn with any other program is always drawn and may glow
-// anywhere. Unlit and opaque take the place of the known ones for sprites no light reaches.
+// anywhere. Unlit and opaque take the place of the known ones for sprites no light reaches, lit
+// opaque that of the light program for opaque sprites.
 struct FramePrograms
 {
     unsigned light = 0;
     unsigned plain = 0;
     unsigned unlit = 0;
     unsigned opaque = 0;
+    unsigned litOpaque = 0;
 };
 
 FramePrograms FindFramePrograms()
@@ -632,6 +636,7 @@ FramePrograms FindFramePrograms()
     }
     programs.unlit = GraphicsEngine::UnlitShader ? GraphicsEngine::UnlitShader->GetProgram() : 0;
     programs.opaque = GraphicsEngine::OpaqueShader ? GraphicsEngine::OpaqueShader->GetProgram() : 0;
+    programs.litOpaque = GraphicsEngine::LitOpaqueShader ? GraphicsEngine::LitOpaqueShader->GetProgram() : 0;
     return programs;
 }
 
@@ -895,6 +900,12 @@ Batch BatchKeyOf(const DrawItem& item, const FramePrograms& programs, uint64_t a
             ++GraphicsEngine::LastFrame.unlitDrawn;
         }
     }
+    // Lit and opaque: its fragments are never discarded either, and without the discard a
+    // software renderer lets them replace what was drawn below them before it draws that.
+    else if (item.opaque && key.lights != 0 && GraphicsEngine::UnlitShading && programs.litOpaque != 0)
+    {
+        key.program = programs.litOpaque;
+    }
     return key;
 }
 
@@ -995,6 +1006,15 @@ void UploadBatchVertices(int quads)
                  BatchVertices.data(), GL_STREAM_DRAW);
 }
 
+// The lights each of the two programs that take them (light and lit opaque) holds: the light
+// program every light of the frame, as the light list uploads them, until a batch needs fewer.
+struct LightUploads
+{
+    unsigned program[2] = {0, 0};
+    uint64_t lights[2] = {0, 0};
+    bool known[2] = {false, false};
+};
+
 // The state the batches of one pass switch as they are drawn.
 struct PassState
 {
@@ -1008,8 +1028,7 @@ struct PassState
 // Switches blending, alpha writes, program, lights and glow writing for the batch. Opaque batches
 // are drawn without blending (with alpha 1 the blend gives the source), and onto the window they
 // write its alpha too: 1, as the clear would have left it.
-void PrepareBatch(const Batch& batch, PassState& state, unsigned lightProgram, uint64_t& uploadedLights,
-                  bool maskGlow, bool windowAlpha)
+void PrepareBatch(const Batch& batch, PassState& state, LightUploads& uploads, bool maskGlow, bool windowAlpha)
 {
     if (state.blendWasOn && batch.opaque == state.blending)
     {
@@ -1029,10 +1048,15 @@ void PrepareBatch(const Batch& batch, PassState& state, unsigned lightProgram, u
         glUseProgram(batch.program);
         state.current = batch.program;
     }
-    if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
+    for (int i = 0; i < 2; ++i)
     {
-        UploadLights(SlotsOf(batch.program), batch.lights);
-        uploadedLights = batch.lights;
+        if (batch.program == uploads.program[i] && uploads.program[i] != 0 &&
+            (!uploads.known[i] || batch.lights != uploads.lights[i]))
+        {
+            UploadLights(SlotsOf(batch.program), batch.lights);
+            uploads.lights[i] = batch.lights;
+            uploads.known[i] = true;
+        }
     }
     if (maskGlow && batch.writes != state.glowWrites)
     {
@@ -1045,7 +1069,7 @@ void PrepareBatch(const Batch& batch, PassState& state, unsigned lightProgram, u
 // One pass over the batches. glowPass: only the batches that write the glow (the glow target alone
 // is bound). Into both targets (maskGlow), a plain sprite away from the glow drawn before it would
 // only blend black over the black glow target: its glow output is masked off.
-void DrawBatches(unsigned lightProgram, uint64_t& uploadedLights, bool glowPass, bool maskGlow, bool windowAlpha)
+void DrawBatches(LightUploads& uploads, bool glowPass, bool maskGlow, bool windowAlpha)
 {
     static const glm::mat4 identity(1.0f);
     PassState state;
@@ -1055,7 +1079,7 @@ void DrawBatches(unsigned lightProgram, uint64_t& uploadedLights, bool glowPass,
     {
         if (glowPass && !batch.writes)
             continue;
-        PrepareBatch(batch, state, lightProgram, uploadedLights, maskGlow, windowAlpha);
+        PrepareBatch(batch, state, uploads, maskGlow, windowAlpha);
         const ProgramSlots& slots = SlotsOf(batch.program);
         if (batch.batchable)
         {
@@ -1080,17 +1104,21 @@ void DrawBatches(unsigned lightProgram, uint64_t& uploadedLights, bool glowPass,
 
 // Draws the batches: into both targets at once, or straight onto the window and then the glow
 // target alone, in the same order. The light program is left with every light of the frame.
-void DrawFrameBatches(unsigned lightProgram, uint64_t allLights)
+void DrawFrameBatches(const FramePrograms& programs, uint64_t allLights)
 {
     glDepthFunc(GL_LEQUAL);
-    uint64_t uploadedLights = allLights;
+    LightUploads uploads;
+    uploads.program[0] = programs.light;
+    uploads.lights[0] = allLights;
+    uploads.known[0] = true;
+    uploads.program[1] = programs.litOpaque;
     if (!GraphicsEngine::LastFrame.direct)
     {
-        DrawBatches(lightProgram, uploadedLights, false, GraphicsEngine::LastFrame.glow, false);
+        DrawBatches(uploads, false, GraphicsEngine::LastFrame.glow, false);
     }
     else
     {
-        DrawBatches(lightProgram, uploadedLights, false, false, true);
+        DrawBatches(uploads, false, false, true);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GraphicsEngine::LastFrame.glow)
         {
@@ -1098,14 +1126,14 @@ void DrawFrameBatches(unsigned lightProgram, uint64_t allLights)
             const GLenum glowOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1};
             glDrawBuffers(2, glowOnly);
             ClearGlowTarget();
-            DrawBatches(lightProgram, uploadedLights, true, false, false);
+            DrawBatches(uploads, true, false, false);
         }
         glEnable(GL_DEPTH_TEST);
     }
-    if (uploadedLights != allLights && lightProgram != 0)
+    if (uploads.lights[0] != allLights && programs.light != 0)
     {
-        glUseProgram(lightProgram);
-        UploadLights(SlotsOf(lightProgram), allLights);
+        glUseProgram(programs.light);
+        UploadLights(SlotsOf(programs.light), allLights);
     }
     glDepthFunc(GL_LESS);
 }
@@ -1132,7 +1160,7 @@ void GraphicsEngine::DrawSprites()
     const int quads = BuildBatches(programs, allLights);
     LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
     UploadBatchVertices(quads);
-    DrawFrameBatches(programs.light, allLights);
+    DrawFrameBatches(programs, allLights);
 }
 
 namespace

@@ -65,8 +65,11 @@ public:
     // output with no light, without its loop) and its opaque form that discards nothing.
     static Shader* UnlitShader;
     static Shader* OpaqueShader;
-    // Sprites no light reaches drawn with the unlit programs (the same picture, cheaper
-    // fragments); off, every sprite keeps its own program.
+    // The light receiver's opaque form (no discard) for opaque sprites a light reaches.
+    static Shader* LitOpaqueShader;
+    // Sprites no light reaches drawn with the unlit programs, opaque ones a light reaches with
+    // the lit opaque one (the same picture, cheaper fragments); off, every sprite keeps its own
+    // program.
     static bool UnlitShading;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;
