@@ -102,6 +102,37 @@ Engine::Engine()
     RemoveStaleSaveFiles();
     // The sound layer came up with the soundManager member; the camera and the time stamps
     // start at their defaults.
+    OpenWindow();
+    StartImGui();
+    AddSystems();
+
+    GraphicsEngine::ResetProjection();
+    LightDebugLines = new DebugLines();
+
+    GameStateManager::PushState(new GSChooseState());
+    CreateStartObjects();
+
+    camera = Camera();
+    times.frameEnd = frameClock->Now();
+
+    InputInit();
+    SeedRandom();
+    StartSoundAndDrawing();
+
+    PreloadLevel("OrganicZone_A1");
+
+    respawnPending = false;
+    deathFadeStarted = false;
+    SoundSuppressed = false;
+
+    FillEffectPools();
+
+    GameObjectFactory::DestroyMarkedObjects();
+}
+
+// A full-screen window of 1920 x 1080 with an OpenGL 4.4 core context, current on this thread.
+void Engine::OpenWindow()
+{
     if (!glfwInit())
         StartupFailed("Error: Could not start GLFW");
 
@@ -132,7 +163,10 @@ Engine::Engine()
 
     window = created;
     glfwMaximizeWindow(window);
+}
 
+void Engine::StartImGui()
+{
     // Dear ImGui. Its GLFW back end installs its input callbacks and passes every event on to
     // whatever was installed before it. The game draws its own cursor, so the back end must
     // not set the system cursor back every frame.
@@ -145,7 +179,10 @@ Engine::Engine()
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init(nullptr);
     ImGui::StyleColorsDark();
+}
 
+void Engine::AddSystems()
+{
     // The systems, in their update order for the whole run.
     systems.items.push_back(std::make_unique<DebugDraw>());
     systems.items.push_back(std::make_unique<LightManager>());
@@ -155,12 +192,11 @@ Engine::Engine()
     systems.items.push_back(std::make_unique<CollisionUpdate>());
     systems.items.push_back(std::make_unique<WorldUpdate>());
     systems.items.push_back(std::make_unique<GraphicsEngine>());
+}
 
-    GraphicsEngine::ResetProjection();
-    LightDebugLines = new DebugLines();
-
-    GameStateManager::PushState(new GSChooseState());
-
+// The objects that live for the whole run and the gameplay state; start-up fails without them.
+void Engine::CreateStartObjects()
+{
     // Warm-up objects: "Fade" and "Cursor" live for the whole run; "Well" and "Player" are made
     // only so that their prototypes are cached, and go at the end of start-up.
     GameObject* fadeObject = CreateRequired("Fade");
@@ -183,13 +219,10 @@ Engine::Engine()
         if (!GameObjectFactory::FindObjectByArchetype(name))
             StartupFailed("Error: Missing archetype \"" + name + "\"");
     }
+}
 
-    camera = Camera();
-    times.frameEnd = frameClock->Now();
-
-    InputInit();
-    SeedRandom();
-
+void Engine::StartSoundAndDrawing()
+{
     for (const char* path : WarmUpTextures)
         Texture(path, true);
 
@@ -203,16 +236,6 @@ Engine::Engine()
     // The game draws its own cursor.
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     glfwSetWindowSizeCallback(window, OnWindowSize);
-
-    PreloadLevel("OrganicZone_A1");
-
-    respawnPending = false;
-    deathFadeStarted = false;
-    SoundSuppressed = false;
-
-    FillEffectPools();
-
-    GameObjectFactory::DestroyMarkedObjects();
 }
 
 Engine::~Engine()
@@ -318,17 +341,7 @@ void Engine::Frame()
             top->Enter();
     }
 
-    // In the level editor Escape belongs to the editor (it leaves the single-object preview).
-    if (IsKeyTriggered(GLFW_KEY_ESCAPE) && !GameStateManager::InEditor())
-    {
-        std::string level = GetCurrentLevelName();
-        TogglePause();
-        if (GamePaused && level == "MainMenu")
-        {
-            PauseMenu menu;
-            menu.SetAllActive(false);
-        }
-    }
+    HandleEscape();
 
     glfwSetWindowFocusCallback(window, OnWindowFocus);
     glfwSetWindowIconifyCallback(window, OnWindowIconify);
@@ -340,12 +353,7 @@ void Engine::Frame()
     if (IsEditorKeyTriggered() && !GameStateManager::InEditor())
         GameStateManager::PushState(new GSCreateLevel());
 
-    std::string failedLevel, problem;
-    if (RunLevelSteps(fade, deathFadeStarted, respawnPending, &failedLevel, &problem))
-        levelShown = true;
-    else if (!failedLevel.empty() && !levelShown && !GetCurrentLevel())
-        // Without a first level the window would stay black until it is closed.
-        StartupFailed("Error: The first level \"" + failedLevel + "\" cannot be read: " + problem);
+    RunLevelStepsOfFrame();
 
     GameObjectFactory::ProcessDeferredSprites();
     camera.Update();
@@ -363,4 +371,30 @@ void Engine::Frame()
 
     glfwSwapBuffers(window);
     glfwPollEvents();
+}
+
+// Escape pauses and resumes; in the level editor it belongs to the editor (it leaves the
+// single-object preview).
+void Engine::HandleEscape()
+{
+    if (!IsKeyTriggered(GLFW_KEY_ESCAPE) || GameStateManager::InEditor())
+        return;
+    std::string level = GetCurrentLevelName();
+    TogglePause();
+    if (GamePaused && level == "MainMenu")
+    {
+        PauseMenu menu;
+        menu.SetAllActive(false);
+    }
+}
+
+// The level switch, the death fade and the respawn.
+void Engine::RunLevelStepsOfFrame()
+{
+    std::string failedLevel, problem;
+    if (RunLevelSteps(fade, deathFadeStarted, respawnPending, &failedLevel, &problem))
+        levelShown = true;
+    else if (!failedLevel.empty() && !levelShown && !GetCurrentLevel())
+        // Without a first level the window would stay black until it is closed.
+        StartupFailed("Error: The first level \"" + failedLevel + "\" cannot be read: " + problem);
 }

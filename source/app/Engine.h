@@ -42,6 +42,15 @@ public:
 
 private:
     void HandleEngineKeys(double frameNanoseconds);
+    // The steps of start-up, in their order.
+    void OpenWindow();
+    void StartImGui();
+    void AddSystems();
+    void CreateStartObjects();
+    void StartSoundAndDrawing();
+    // The steps of a frame.
+    void HandleEscape();
+    void RunLevelStepsOfFrame();
 
     SoundManager soundManager;
     // The eight systems, in update order. Owned: freed in the reverse order of their making (the

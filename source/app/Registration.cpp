@@ -106,36 +106,47 @@
 // -- includes: shell
 #include "app/Pause.h"
 
-void RegisterAllTypes()
+namespace
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
-    // Engine core
+void RegisterCoreTypes()
+{
     RegisterComponent();
     RegisterTransformComponent();
-    // -- calls: serialization
+}
+
+void RegisterSerializationTypes()
+{
     RegisterPropertyForms();
     RegisterArchetypeFile();
-    // -- calls: graphics
+}
+
+void RegisterGraphicsTypes()
+{
     RegisterSpriteComponent();
     RegisterLightSourceComponent();
     RegisterAnimationComponent();
     RegisterAnimationManagerComponent();
     RegisterSimpleAnimationComponent();
     RegisterFixOmraThing();
-    // -- calls: physics
+}
+
+void RegisterPhysicsTypes()
+{
     RegisterPhysicsComponent();
     RegisterColliderComponent();
     RegisterBoxColliderComponent();
     RegisterCircleColliderComponent();
     RegisterLineColliderComponent();
     RegisterCollisionListComponent();
-    // -- calls: audio
+}
+
+void RegisterAudioTypes()
+{
     RegisterSoundComponent();
-    // -- calls: particles
+}
+
+void RegisterParticleTypes()
+{
     RegisterParticleEffect();
     RegisterEmitterComponent();
     RegisterObjectEmitterComponent();
@@ -162,7 +173,10 @@ void RegisterAllTypes()
     LevelServices::EmitterParticles = &ParticlePools::ObjectsOf;
     LevelServices::SetParticlesOwnedByLevel = &ParticlePools::SetOwnedByLevel;
     ParticlePools::PoolReplaced = &LevelServices::ReplacePoolObjects;
-    // -- calls: behaviors
+}
+
+void RegisterBehaviorTypes()
+{
     RegisterCameraBehaviorComponent();
     RegisterPoolComponent();
     RegisterInventoryComponent();
@@ -195,7 +209,10 @@ void RegisterAllTypes()
     RegisterBraiserBehaviorComponent();
     RegisterGemSpawnerComponent();
     RegisterWellBehaviorComponent();
-    // -- calls: ui
+}
+
+void RegisterUiTypes()
+{
     RegisterMenuActions();
     RegisterFadeBehaviorComponent();
     RegisterMenuComponent();
@@ -212,12 +229,38 @@ void RegisterAllTypes()
     RegisterUIPosLockComponent();
     MenuServices::TogglePause = &TogglePause;
     MenuServices::MakeLevelEditor = [] { return static_cast<GameState*>(new GSCreateLevel()); };
-    // -- calls: editor
+}
+
+void RegisterEditorTypes()
+{
     RegisterLevelEditorObjectSelectorBehavior();
     RegisterMapEditorTileBehavior();
     RegisterSelectorBehaviorComponent();
+}
 
-    // Levels and the program shell
+void RegisterLevelsAndShellTypes()
+{
     RegisterLevelManager();
     RegisterPlayerTravel();
+}
+}
+
+void RegisterAllTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    // Folder by folder, from the bottom layer up.
+    RegisterCoreTypes();
+    RegisterSerializationTypes();
+    RegisterGraphicsTypes();
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterParticleTypes();
+    RegisterBehaviorTypes();
+    RegisterUiTypes();
+    RegisterEditorTypes();
+    RegisterLevelsAndShellTypes();
 }

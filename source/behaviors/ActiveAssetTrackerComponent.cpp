@@ -39,9 +39,40 @@ void ActiveAssetTrackerComponent::AddDependencies()
 void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& contacts, std::vector<Record>& out,
                                                 std::vector<Kind>& kinds)
 {
-    // The contacts' archetypes, each once with how often it came, in order of first appearance:
-    // a room holds many objects of few kinds, and each base is then looked for in each kind once
-    // instead of in every contact.
+    CollectKinds(contacts, kinds);
+    // A base first comes with the first contact of some kind, so walking the kinds in their order
+    // gives the records in the order of the contacts. The records' strings are reused.
+    size_t used = 0;
+    for (const Kind& kind : kinds)
+    {
+        const std::string& archetype = *kind.archetype;
+        const size_t length = archetype.empty() ? 0 : archetype.size() - 1;
+        bool known = false;
+        for (size_t r = 0; r < used && !known; ++r)
+            known = out[r].first.size() == length && archetype.compare(0, length, out[r].first) == 0;
+        if (known)
+            continue;
+        int count = 0;
+        for (const Kind& other : kinds)
+        {
+            if (other.archetype->find(archetype.data(), 0, length) != std::string::npos)
+                count += other.count;
+        }
+        Record& record = RecordAt(out, used);
+        record.first.assign(archetype, 0, length);
+        record.second = count;
+        ++used;
+    }
+    for (size_t r = used; r < out.size(); ++r)
+        SpareNames().push_back(std::move(out[r].first));
+    out.resize(used);
+}
+
+// The contacts' archetypes, each once with how often it came, in order of first appearance: a
+// room holds many objects of few kinds, and each base is then looked for in each kind once
+// instead of in every contact.
+void ActiveAssetTrackerComponent::CollectKinds(const std::vector<GameObject*>& contacts, std::vector<Kind>& kinds)
+{
     kinds.clear();
     if (kinds.capacity() < 32)
         kinds.reserve(32);
@@ -64,47 +95,27 @@ void ActiveAssetTrackerComponent::CountContacts(const std::vector<GameObject*>& 
         ++kinds[k].count;
         last = k;
     }
-    // A base first comes with the first contact of some kind, so walking the kinds in their order
-    // gives the records in the order of the contacts. The records' strings are reused.
-    size_t used = 0;
-    for (const Kind& kind : kinds)
+}
+
+ActiveAssetTrackerComponent::Record& ActiveAssetTrackerComponent::RecordAt(std::vector<Record>& out, size_t used)
+{
+    if (used == out.size())
     {
-        const std::string& archetype = *kind.archetype;
-        const size_t length = archetype.empty() ? 0 : archetype.size() - 1;
-        bool known = false;
-        for (size_t r = 0; r < used && !known; ++r)
-            known = out[r].first.size() == length && archetype.compare(0, length, out[r].first) == 0;
-        if (known)
-            continue;
-        int count = 0;
-        for (const Kind& other : kinds)
+        // The records' names are reused in whatever order the kinds come: a name gets room for a
+        // long archetype name at once, and names of records dropped from the end wait for the
+        // next record, so that a room whose kinds come and go does not allocate.
+        out.emplace_back();
+        if (!SpareNames().empty())
         {
-            if (other.archetype->find(archetype.data(), 0, length) != std::string::npos)
-                count += other.count;
+            out.back().first.swap(SpareNames().back());
+            SpareNames().pop_back();
         }
-        if (used == out.size())
+        else
         {
-            // The records' names are reused in whatever order the kinds come: a name gets room
-            // for a long archetype name at once, and names of records dropped from the end wait
-            // for the next record, so that a room whose kinds come and go does not allocate.
-            out.emplace_back();
-            if (!SpareNames().empty())
-            {
-                out.back().first.swap(SpareNames().back());
-                SpareNames().pop_back();
-            }
-            else
-            {
-                out.back().first.reserve(64);
-            }
+            out.back().first.reserve(64);
         }
-        out[used].first.assign(archetype, 0, length);
-        out[used].second = count;
-        ++used;
     }
-    for (size_t r = used; r < out.size(); ++r)
-        SpareNames().push_back(std::move(out[r].first));
-    out.resize(used);
+    return out[used];
 }
 
 std::vector<ActiveAssetTrackerComponent::Record> ActiveAssetTrackerComponent::CountContacts(

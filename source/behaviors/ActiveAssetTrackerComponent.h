@@ -51,6 +51,10 @@ public:
     RTTR_ENABLE(Component)
 
 private:
+    // The steps of CountContacts: the contacts grouped by archetype, then a record per base.
+    static void CollectKinds(const std::vector<GameObject*>& contacts, std::vector<Kind>& kinds);
+    static Record& RecordAt(std::vector<Record>& out, size_t used);
+
     std::vector<Kind> kinds; // scratch space of the recount
 };
 

@@ -135,38 +135,47 @@ void DodgeRollComponent::Update(float dt)
     }
 
     // A roll that runs is not restarted by another press.
-    if (!isDodging && IsKeyTriggered(KeySpace) && enable && rollCooldownLeft < 0.0f)
-    {
-        rollStart = transform->GetTranslation();
-        player->dashBurstRequested = true;
-        const bool w = IsKeyDown(KeyW), a = IsKeyDown(KeyA), s = IsKeyDown(KeyS), d = IsKeyDown(KeyD);
-        if ((w && s) || (a && d))
-            return;
-        struct Choice
-        {
-            bool held;
-            int direction;
-            const char* animation;
-        };
-        const Choice choices[] = {
-            {w && d, UpRight, "Right_Dash"}, {w && a, UpLeft, "Left_Dash"},
-            {s && a, DownLeft, "Left_Dash"}, {s && d, DownRight, "Right_Dash"},
-            {w, Up, "Up_Dash"},              {s, Down, "Down_Dash"},
-            {a, Left, "Left_Dash"},          {d, Right, "Right_Dash"},
-        };
-        for (const Choice& choice : choices)
-        {
-            if (!choice.held)
-                continue;
-            rollDirection = choice.direction;
-            isDodging = true;
-            player->PlayPlayerAnimation(choice.animation);
-            break;
-        }
-    }
+    if (!isDodging && IsKeyTriggered(KeySpace) && enable && rollCooldownLeft < 0.0f && !StartRoll())
+        return;
 
     if (!(isDodging && enable))
         return;
+    Roll(dt);
+}
+
+bool DodgeRollComponent::StartRoll()
+{
+    rollStart = transform->GetTranslation();
+    player->dashBurstRequested = true;
+    const bool w = IsKeyDown(KeyW), a = IsKeyDown(KeyA), s = IsKeyDown(KeyS), d = IsKeyDown(KeyD);
+    if ((w && s) || (a && d))
+        return false;
+    struct Choice
+    {
+        bool held;
+        int direction;
+        const char* animation;
+    };
+    const Choice choices[] = {
+        {w && d, UpRight, "Right_Dash"}, {w && a, UpLeft, "Left_Dash"},
+        {s && a, DownLeft, "Left_Dash"}, {s && d, DownRight, "Right_Dash"},
+        {w, Up, "Up_Dash"},              {s, Down, "Down_Dash"},
+        {a, Left, "Left_Dash"},          {d, Right, "Right_Dash"},
+    };
+    for (const Choice& choice : choices)
+    {
+        if (!choice.held)
+            continue;
+        rollDirection = choice.direction;
+        isDodging = true;
+        player->PlayPlayerAnimation(choice.animation);
+        break;
+    }
+    return true;
+}
+
+void DodgeRollComponent::Roll(float dt)
+{
     player->SetColourResetDisabled(true);
     if (sprite)
         sprite->SetTint(glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));

@@ -64,6 +64,11 @@ public:
 
 private:
     void Stop(PlayerBehaviorComponent* player);
+    // A press of Space: the roll goes the way of the movement keys held. False when opposite
+    // keys are held (no roll, and nothing else this frame).
+    bool StartRoll();
+    // A roll under way: the player half seen, rolling until the distance or the time is used.
+    void Roll(float dt);
 };
 
 void RegisterDodgeRollComponent();

@@ -137,98 +137,111 @@ void EnemyDashBehaviorComponent::Update(float dt)
     if (own.y > 500.0f || own.y < -500.0f || own.x > 850.0f || own.x < -850.0f)
         Die();
     if (alive)
-    {
-        hitFlashTimer -= dt;
-        if (hitFlashTimer < 0.0f)
-        {
-            hitFlashing = false;
-            if (sprite)
-                sprite->SetTint(baseTint);
-        }
-        else
-        {
-            const float c = dt * colourRate;
-            const float change = hitFlashTimer > 0.15f ? -c : c;
-            tint.g += change;
-            tint.b += change;
-            if (sprite)
-                sprite->SetTint(tint);
-        }
-    }
+        UpdateHitFlash(dt);
     if (IsKeyComboTriggered(LeftControl, KeyK))
         Die();
     if (dashState == 0)
-    {
-        if (!SoundManager::IsPlaying("EnemyDashChargeSFX") && sound)
-            sound->PlaySound("EnemyDashChargeSFX");
-        chargeTimer -= dt;
-        if (chargeTimer > 0.0f)
-        {
-            Wobble();
-        }
-        else
-        {
-            dashState = 1;
-            dashTimer = nextDrop = DashDuration;
-            const float r = RandomFloat(0.0f, 100.0f);
-            if (ChanceToPlayer > r && playerTransform)
-                dashDirection = playerTransform->GetTranslation() - own;
-            else
-                dashDirection = glm::vec2(RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f));
-            Push(dashDirection);
-        }
-    }
+        UpdateCharge(dt, own);
     else if (dashState == 1)
-    {
-        if (SoundManager::IsPlaying("EnemyDashChargeSFX"))
-        {
-            SoundManager::Stop("EnemyDashChargeSFX");
-            if (sound)
-                sound->PlaySound("EnemyDashSFX");
-        }
-        dashTimer -= dt;
-        if (nextDrop >= dashTimer)
-        {
-            FireProjectile();
-            nextDrop -= dropInterval;
-            if (nextDrop <= 0.0f)
-                nextDrop = -15.0f;
-        }
-        if (dashTimer <= 0.0f)
-        {
-            dashTimer = 0.0f;
-            dashDirection = glm::vec2(0.0f);
-            dashState = 0;
-            physics->SetAcceleration(glm::vec2(0.0f));
-            chargeTimer = 2.0f;
-            Wobble();
-        }
-        else if (dashTimer < DashDuration * 0.5f)
-        {
-            Push(-dashDirection);
-        }
-    }
+        UpdateDash(dt);
     else if (dashState == 3)
+        UpdateDeathFade(dt);
+}
+
+// A hit tints the sprite away from its colour and back; when the flash is over the sprite has
+// its own tint again.
+void EnemyDashBehaviorComponent::UpdateHitFlash(float dt)
+{
+    hitFlashTimer -= dt;
+    if (hitFlashTimer < 0.0f)
     {
-        fadeTimer -= dt;
-        if (fadeTimer <= 0.0f)
-        {
-            parent->MarkForDestroy();
-            return;
-        }
-        if (fadeTimer < DeathEffectDuration * 0.5f)
-        {
-            tint.a -= dt * fadeRate;
-        }
-        else
-        {
-            tint.r -= dt * colourRate;
-            tint.g -= dt * colourRate;
-            tint.b -= dt * colourRate;
-        }
+        hitFlashing = false;
         if (sprite)
-            sprite->SetTint(tint);
+            sprite->SetTint(baseTint);
+        return;
     }
+    const float c = dt * colourRate;
+    const float change = hitFlashTimer > 0.15f ? -c : c;
+    tint.g += change;
+    tint.b += change;
+    if (sprite)
+        sprite->SetTint(tint);
+}
+
+// Charging: the foe wobbles with its charge sound, then dashes, at the player by chance.
+void EnemyDashBehaviorComponent::UpdateCharge(float dt, const glm::vec2& own)
+{
+    if (!SoundManager::IsPlaying("EnemyDashChargeSFX") && sound)
+        sound->PlaySound("EnemyDashChargeSFX");
+    chargeTimer -= dt;
+    if (chargeTimer > 0.0f)
+    {
+        Wobble();
+        return;
+    }
+    dashState = 1;
+    dashTimer = nextDrop = DashDuration;
+    const float r = RandomFloat(0.0f, 100.0f);
+    if (ChanceToPlayer > r && playerTransform)
+        dashDirection = playerTransform->GetTranslation() - own;
+    else
+        dashDirection = glm::vec2(RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f));
+    Push(dashDirection);
+}
+
+// Dashing: projectiles dropped along the way, braking in the second half, charging again after.
+void EnemyDashBehaviorComponent::UpdateDash(float dt)
+{
+    if (SoundManager::IsPlaying("EnemyDashChargeSFX"))
+    {
+        SoundManager::Stop("EnemyDashChargeSFX");
+        if (sound)
+            sound->PlaySound("EnemyDashSFX");
+    }
+    dashTimer -= dt;
+    if (nextDrop >= dashTimer)
+    {
+        FireProjectile();
+        nextDrop -= dropInterval;
+        if (nextDrop <= 0.0f)
+            nextDrop = -15.0f;
+    }
+    if (dashTimer <= 0.0f)
+    {
+        dashTimer = 0.0f;
+        dashDirection = glm::vec2(0.0f);
+        dashState = 0;
+        physics->SetAcceleration(glm::vec2(0.0f));
+        chargeTimer = 2.0f;
+        Wobble();
+    }
+    else if (dashTimer < DashDuration * 0.5f)
+    {
+        Push(-dashDirection);
+    }
+}
+
+// Dead: the sprite darkens, then fades out; then the object goes.
+void EnemyDashBehaviorComponent::UpdateDeathFade(float dt)
+{
+    fadeTimer -= dt;
+    if (fadeTimer <= 0.0f)
+    {
+        parent->MarkForDestroy();
+        return;
+    }
+    if (fadeTimer < DeathEffectDuration * 0.5f)
+    {
+        tint.a -= dt * fadeRate;
+    }
+    else
+    {
+        tint.r -= dt * colourRate;
+        tint.g -= dt * colourRate;
+        tint.b -= dt * colourRate;
+    }
+    if (sprite)
+        sprite->SetTint(tint);
 }
 
 void EnemyDashBehaviorComponent::Push(glm::vec2 direction)

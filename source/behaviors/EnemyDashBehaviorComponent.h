@@ -91,6 +91,11 @@ public:
 
 private:
     void SetUp();
+    // The steps of Update: the hit flash, then the state's own step.
+    void UpdateHitFlash(float dt);
+    void UpdateCharge(float dt, const glm::vec2& own);
+    void UpdateDash(float dt);
+    void UpdateDeathFade(float dt);
     GameObject* FreeProjectile();
 };
 

@@ -78,22 +78,8 @@ void GemSpawnerComponent::Update(float dt)
     }
     else if (--scanCountdown < 0)
     {
-        enemiesPresent = false;
-        if (level)
-        {
-            for (GameObject* object : level->GetObjects())
-            {
-                if (!object)
-                    continue;
-                const std::string& archetype = object->GetArchetypeName();
-                if (archetype.find("Enemy") != std::string::npos && archetype.find("Bullet") == std::string::npos &&
-                    archetype != "Enemy_Dummy" && object->GetComponent(CircleColliderComponent::ClassName))
-                {
-                    enemiesPresent = true;
-                    break;
-                }
-            }
-        }
+        // The level is looked through only every 30 frames.
+        enemiesPresent = level && EnemiesIn(level);
         scanCountdown = 30;
     }
 
@@ -106,44 +92,62 @@ void GemSpawnerComponent::Update(float dt)
         spawnDelay -= dt;
         return;
     }
-    if (!spawned)
-    {
-        spawned = true;
-        home = level;
-        if (!level)
-            return;
-        dummy = level->CreateObject("Enemy_Dummy");
-        if (!dummy)
-            ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) +
-                            ": \"Enemy_Dummy\" cannot be made");
-        reward = level->CreateObject(objectToSpawn);
-        if (!reward)
-        {
-            ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) + ": \"Object to Spawn\" \"" +
-                            objectToSpawn + "\" cannot be made; nothing grows here");
-            // Without a reward the dummy would hold the doors for good.
-            if (dummy)
-                dummy->MarkForDestroy();
-            dummy = nullptr;
-            return;
-        }
-        rewardTransform = reward->Get<TransformComponent>();
-        if (rewardTransform)
-        {
-            if (ownTransform)
-                rewardTransform->SetTranslation(ownTransform->GetTranslation());
-            fullScale = rewardTransform->GetScale();
-            rewardTransform->SetScale(glm::vec2(0.1f, 0.1f));
-        }
-        if (auto* emitter = dynamic_cast<EmitterComponent*>(GetDependency(EmitterComponent::ClassName)))
-            emitter->EmitOne(glm::vec2(0.0f, 0.0f));
-    }
+    if (!spawned && !Spawn(level))
+        return;
     if (reward && rewardTransform && fullScale.x > rewardTransform->GetScale().x)
     {
         const glm::vec2 scale = rewardTransform->GetScale();
         rewardTransform->SetScale(glm::vec2(static_cast<float>(static_cast<double>(scale.x) + 0.01),
                                             static_cast<float>(static_cast<double>(scale.y) + 0.01)));
     }
+}
+
+bool GemSpawnerComponent::EnemiesIn(Level* level)
+{
+    for (GameObject* object : level->GetObjects())
+    {
+        if (!object)
+            continue;
+        const std::string& archetype = object->GetArchetypeName();
+        if (archetype.find("Enemy") != std::string::npos && archetype.find("Bullet") == std::string::npos &&
+            archetype != "Enemy_Dummy" && object->GetComponent(CircleColliderComponent::ClassName))
+            return true;
+    }
+    return false;
+}
+
+bool GemSpawnerComponent::Spawn(Level* level)
+{
+    spawned = true;
+    home = level;
+    if (!level)
+        return false;
+    dummy = level->CreateObject("Enemy_Dummy");
+    if (!dummy)
+        ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) +
+                        ": \"Enemy_Dummy\" cannot be made");
+    reward = level->CreateObject(objectToSpawn);
+    if (!reward)
+    {
+        ReportErrorOnce("Gem spawner " + (parent ? parent->GetName() : std::string("?")) + ": \"Object to Spawn\" \"" +
+                        objectToSpawn + "\" cannot be made; nothing grows here");
+        // Without a reward the dummy would hold the doors for good.
+        if (dummy)
+            dummy->MarkForDestroy();
+        dummy = nullptr;
+        return false;
+    }
+    rewardTransform = reward->Get<TransformComponent>();
+    if (rewardTransform)
+    {
+        if (ownTransform)
+            rewardTransform->SetTranslation(ownTransform->GetTranslation());
+        fullScale = rewardTransform->GetScale();
+        rewardTransform->SetScale(glm::vec2(0.1f, 0.1f));
+    }
+    if (auto* emitter = dynamic_cast<EmitterComponent*>(GetDependency(EmitterComponent::ClassName)))
+        emitter->EmitOne(glm::vec2(0.0f, 0.0f));
+    return true;
 }
 
 void RegisterGemSpawnerComponent()

@@ -52,6 +52,12 @@ public:
     RTTR_ENABLE(Component)
 
 private:
+    // True when an enemy of the level is still about (a circle collider on an "Enemy" archetype
+    // that is no bullet and no dummy).
+    static bool EnemiesIn(Level* level);
+    // Makes the dummy that holds the doors and the reward, small at first. False when there is
+    // no reward to grow.
+    bool Spawn(Level* level);
     // Drops the reward and the dummy once they were taken, marked for destruction or left the
     // level; a reward that went takes its dummy along.
     void ForgetGone();

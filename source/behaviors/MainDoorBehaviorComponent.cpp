@@ -138,19 +138,9 @@ void MainDoorBehaviorComponent::Update(float dt)
     }
     const glm::vec2 p = transform->GetTranslation();
     const int enemies = ActiveAssetTrackerComponent::CountTrackedAssets("Enemy");
-    const float v = openSpeed;
 
     if (moving)
-    {
-        if (Upward)
-            physics->SetVelocity(glm::vec2(0.0f, v));
-        if (Downward)
-            physics->SetVelocity(glm::vec2(0.0f, -v));
-        if (Right)
-            physics->SetVelocity(glm::vec2(v, 0.0f));
-        if (Left)
-            physics->SetVelocity(glm::vec2(-v, 0.0f));
-    }
+        KeepSliding(physics);
 
     if ((enemies == 0 && !open && unlocked) || (armed && !open))
     {
@@ -162,60 +152,18 @@ void MainDoorBehaviorComponent::Update(float dt)
             return;
         }
         PlayOpenSound();
-        moving = false;
-        if (Upward && p.y <= origin.y + distance)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, v));
-            moving = true;
-        }
-        if (Downward && p.y >= origin.y - distance)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, -v));
-            moving = true;
-        }
-        if (Right && p.x <= origin.x + distance)
-        {
-            physics->SetVelocity(glm::vec2(v, 0.0f));
-            moving = true;
-        }
-        if (Left && p.x >= origin.x - distance)
-        {
-            physics->SetVelocity(glm::vec2(-v, 0.0f));
-            moving = true;
-        }
-        if (moving)
-            return;
-        Arrive(true);
+        moving = SlideOpen(physics, p);
+        if (!moving)
+            Arrive(true);
         return;
     }
 
     if ((enemies > 0 && armed && open) || (!unlocked && keyRequired && armed))
     {
         PlayOpenSound();
-        moving = false;
-        if (Upward && p.y >= origin.y - distance)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, -v));
-            moving = true;
-        }
-        if (Downward && p.y <= origin.y + distance)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, v));
-            moving = true;
-        }
-        if (Right && p.x >= origin.x - distance)
-        {
-            physics->SetVelocity(glm::vec2(-v, 0.0f));
-            moving = true;
-        }
-        if (Left && p.x <= origin.x + distance)
-        {
-            physics->SetVelocity(glm::vec2(v, 0.0f));
-            moving = true;
-        }
-        if (moving)
-            return;
-        Arrive(false);
+        moving = SlideClosed(physics, p);
+        if (!moving)
+            Arrive(false);
         return;
     }
 
@@ -223,33 +171,109 @@ void MainDoorBehaviorComponent::Update(float dt)
     // unlocked) goes back to where the door was placed and stands open there as before.
     if (moving && armed && open)
     {
-        bool back = false;
-        if (Upward && p.y < origin.y)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, v));
-            back = true;
-        }
-        if (Downward && p.y > origin.y)
-        {
-            physics->SetVelocity(glm::vec2(0.0f, -v));
-            back = true;
-        }
-        if (Right && p.x < origin.x)
-        {
-            physics->SetVelocity(glm::vec2(v, 0.0f));
-            back = true;
-        }
-        if (Left && p.x > origin.x)
-        {
-            physics->SetVelocity(glm::vec2(-v, 0.0f));
-            back = true;
-        }
-        if (back)
+        if (SlideBack(physics, p))
             return;
         physics->SetVelocity(glm::vec2(0.0f, 0.0f));
         transform->SetTranslation(origin);
         moving = false;
     }
+}
+
+// A slide under way is set to its speed again every frame, whatever changed it meanwhile.
+void MainDoorBehaviorComponent::KeepSliding(PhysicsComponent* physics)
+{
+    const float v = openSpeed;
+    if (Upward)
+        physics->SetVelocity(glm::vec2(0.0f, v));
+    if (Downward)
+        physics->SetVelocity(glm::vec2(0.0f, -v));
+    if (Right)
+        physics->SetVelocity(glm::vec2(v, 0.0f));
+    if (Left)
+        physics->SetVelocity(glm::vec2(-v, 0.0f));
+}
+
+// Opening: the door slides its distance away from where it was placed.
+bool MainDoorBehaviorComponent::SlideOpen(PhysicsComponent* physics, const glm::vec2& p)
+{
+    const float v = openSpeed;
+    bool sliding = false;
+    if (Upward && p.y <= origin.y + distance)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, v));
+        sliding = true;
+    }
+    if (Downward && p.y >= origin.y - distance)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, -v));
+        sliding = true;
+    }
+    if (Right && p.x <= origin.x + distance)
+    {
+        physics->SetVelocity(glm::vec2(v, 0.0f));
+        sliding = true;
+    }
+    if (Left && p.x >= origin.x - distance)
+    {
+        physics->SetVelocity(glm::vec2(-v, 0.0f));
+        sliding = true;
+    }
+    return sliding;
+}
+
+// Closing: the door slides back the other way, as far past its place as opening took it.
+bool MainDoorBehaviorComponent::SlideClosed(PhysicsComponent* physics, const glm::vec2& p)
+{
+    const float v = openSpeed;
+    bool sliding = false;
+    if (Upward && p.y >= origin.y - distance)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, -v));
+        sliding = true;
+    }
+    if (Downward && p.y <= origin.y + distance)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, v));
+        sliding = true;
+    }
+    if (Right && p.x >= origin.x - distance)
+    {
+        physics->SetVelocity(glm::vec2(-v, 0.0f));
+        sliding = true;
+    }
+    if (Left && p.x <= origin.x + distance)
+    {
+        physics->SetVelocity(glm::vec2(v, 0.0f));
+        sliding = true;
+    }
+    return sliding;
+}
+
+bool MainDoorBehaviorComponent::SlideBack(PhysicsComponent* physics, const glm::vec2& p)
+{
+    const float v = openSpeed;
+    bool back = false;
+    if (Upward && p.y < origin.y)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, v));
+        back = true;
+    }
+    if (Downward && p.y > origin.y)
+    {
+        physics->SetVelocity(glm::vec2(0.0f, -v));
+        back = true;
+    }
+    if (Right && p.x < origin.x)
+    {
+        physics->SetVelocity(glm::vec2(v, 0.0f));
+        back = true;
+    }
+    if (Left && p.x > origin.x)
+    {
+        physics->SetVelocity(glm::vec2(-v, 0.0f));
+        back = true;
+    }
+    return back;
 }
 
 void RegisterMainDoorBehaviorComponent()

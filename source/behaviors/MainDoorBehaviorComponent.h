@@ -4,6 +4,7 @@
 
 #include "core/Component.h"
 
+class PhysicsComponent;
 class SoundComponent;
 class EmitterComponent;
 
@@ -65,6 +66,12 @@ public:
 private:
     void Arrive(bool nowOpen);
     void PlayOpenSound();
+    // Each sets the velocity of every direction the door slides in whose end is not reached yet;
+    // true while one is not.
+    bool SlideOpen(PhysicsComponent* physics, const glm::vec2& p);
+    bool SlideClosed(PhysicsComponent* physics, const glm::vec2& p);
+    bool SlideBack(PhysicsComponent* physics, const glm::vec2& p);
+    void KeepSliding(PhysicsComponent* physics);
 };
 
 void RegisterMainDoorBehaviorComponent();

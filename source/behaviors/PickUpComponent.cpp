@@ -13,7 +13,7 @@ void PickUpComponent::AddDependencies()
 void RegisterPickUpComponent()
 {
     using namespace rttr;
-    registration::class_<PickUpComponent>("PickUpObject")
+    registration::class_<PickUpComponent>(PickUpComponent::ClassName)
         .constructor<GameObject*>()(policy::ctor::as_raw_ptr)
         .property("PickUp", &PickUpComponent::pickUp);
 }

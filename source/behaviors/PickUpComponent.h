@@ -3,12 +3,13 @@
 
 #include "core/Component.h"
 
-// Names the archetype a pickup stands for ("PickUp"). Reflected as "PickUpObject"; it has no
-// clone form, so clones of an object leave it out.
+// Names the archetype a pickup stands for ("PickUp"). Its files name the class "PickUpObject";
+// it has no clone form, so clones of an object leave it out.
 class PickUpComponent : public Component
 {
 public:
-    static inline const std::string ClassName = "PickUpComponent";
+    // The name it is reflected, written and read under.
+    static inline const std::string ClassName = "PickUpObject";
     explicit PickUpComponent(GameObject* parent);
     ~PickUpComponent() override = default;
 

@@ -201,6 +201,30 @@ void PlayerBehaviorComponent::SetRollEnabled(bool value)
 void PlayerBehaviorComponent::Update(float dt)
 {
     // 1. Blink and red flash after a hit.
+    UpdateHitBlink(dt);
+    // 2. Movement.
+    if (isAlive)
+        Move();
+    // 3.-5. Particle bursts.
+    UpdateBursts(dt);
+    // 6. A fall into a pit ends with its animation.
+    if (isFalling)
+        UpdateFall();
+    // 7. Death.
+    if (healthPool->IsEmpty())
+        UpdateDeath();
+
+    // 8. Damage cooldown.
+    damageCooldown -= dt;
+    if (damageCooldown < 0.0f)
+        damageCooldown = 0.0f;
+
+    // 9. Cheat window.
+    ShowCheatMenu();
+}
+
+void PlayerBehaviorComponent::UpdateHitBlink(float dt)
+{
     if (invincibilityTimer > 0.0f && isAlive)
     {
         invincibilityTimer -= dt;
@@ -221,12 +245,12 @@ void PlayerBehaviorComponent::Update(float dt)
         if (!colourResetDisabled)
             sprite->SetTint(glm::vec4(1.0f));
     }
+}
 
-    // 2. Movement.
-    if (isAlive)
-        Move();
-
-    // 3.-5. Particle bursts.
+// A heal sends ten bursts a tenth of a second apart, a dash fifteen at 0.02 s; a new request
+// starts its series again.
+void PlayerBehaviorComponent::UpdateBursts(float dt)
+{
     if (healBurstRequested)
     {
         healBurstsLeft = 10;
@@ -259,48 +283,40 @@ void PlayerBehaviorComponent::Update(float dt)
             --healBurstsLeft;
         }
     }
+}
 
-    // 6. A fall into a pit ends with its animation.
-    if (isFalling)
+void PlayerBehaviorComponent::UpdateFall()
+{
+    if (!Contains(animator->GetCurrentAnimation(), "Falling"))
     {
-        if (!Contains(animator->GetCurrentAnimation(), "Falling"))
-        {
-            // Without a fall animation at all the fall ends at once; otherwise something else
-            // replaced it and the fall is called off where the player stands.
-            if (!parent->GetComponentByName("Falling"))
-                EndFall();
-            else
-                isFalling = false;
-        }
-        else if (animator->IsCurrentAnimationFinished())
+        // Without a fall animation at all the fall ends at once; otherwise something else
+        // replaced it and the fall is called off where the player stands.
+        if (!parent->GetComponentByName("Falling"))
             EndFall();
+        else
+            isFalling = false;
     }
+    else if (animator->IsCurrentAnimationFinished())
+        EndFall();
+}
 
-    // 7. Death.
-    if (healthPool->IsEmpty())
+// The death animation plays once; when it is over (or there is none) the death is told and
+// collisions stop.
+void PlayerBehaviorComponent::UpdateDeath()
+{
+    auto* death = dynamic_cast<AnimationComponent*>(parent->GetComponentByName("Death"));
+    if (isAlive)
     {
-        auto* death = dynamic_cast<AnimationComponent*>(parent->GetComponentByName("Death"));
-        if (isAlive)
-        {
-            animator->SetAnimation("Death", true);
-            physics->SetVelocity(glm::vec2(0.0f));
-            isAlive = false;
-        }
-        // Without a death animation there is nothing to wait for.
-        if (!isAlive && (!death || !death->IsPlaying()))
-        {
-            NotifyPlayerDeath();
-            CollisionUpdate::SetEnabled(false);
-        }
+        animator->SetAnimation("Death", true);
+        physics->SetVelocity(glm::vec2(0.0f));
+        isAlive = false;
     }
-
-    // 8. Damage cooldown.
-    damageCooldown -= dt;
-    if (damageCooldown < 0.0f)
-        damageCooldown = 0.0f;
-
-    // 9. Cheat window.
-    ShowCheatMenu();
+    // Without a death animation there is nothing to wait for.
+    if (!isAlive && (!death || !death->IsPlaying()))
+    {
+        NotifyPlayerDeath();
+        CollisionUpdate::SetEnabled(false);
+    }
 }
 
 void PlayerBehaviorComponent::Move()

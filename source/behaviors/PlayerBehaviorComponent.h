@@ -98,6 +98,11 @@ public:
     RTTR_ENABLE(BehaviorComponent)
 
 private:
+    // The steps of Update, in its order.
+    void UpdateHitBlink(float dt);
+    void UpdateBursts(float dt);
+    void UpdateFall();
+    void UpdateDeath();
     void Move();
     void StopMoving();
     void Fall(GameObject* pit);

@@ -218,129 +218,19 @@ void WellBehaviorComponent::Update(float dt)
 void WellBehaviorComponent::UpdateSequence(float dt)
 {
     if (!used)
-    {
-        used = true;
-        circling = merged = returning = false;
-        phaseTimer = 2.0f;
-        const glm::vec2 from = playerTransform->GetTranslation();
-        const glm::vec2 well = wellTransform->GetTranslation();
-        const glm::vec2 ends[3] = {{-100.0f, -18.0f}, {100.0f, -18.0f}, {0.0f, 155.0f}};
-        for (int i = 0; i < 3; ++i)
-        {
-            orbTransforms[i] = TransformOf(orbs[i]);
-            orbPhysics[i] = Find<PhysicsComponent>(orbs[i]);
-            orbs[i]->SetActive(true);
-            if (orbTransforms[i])
-                orbTransforms[i]->SetTranslation(from);
-            orbSteps[i] = (well + ends[i] - from) / phaseTimer;
-        }
-        gunDummyTransform = TransformOf(gunDummy);
-        gunDummyAnimation = Find<SimpleAnimationComponent>(gunDummy);
-        gunDummy->SetActive(true);
-        gun->SetActive(false);
-        const glm::vec2 gunAt = gunTransform->GetTranslation();
-        if (gunDummyTransform)
-            gunDummyTransform->SetTranslation(gunAt);
-        gunDummyStep = (well + glm::vec2(0.0f, 40.0f) - gunAt) / phaseTimer;
-        if (gunDummyAnimation)
-        {
-            if (gunBehaviour->GetCurrentGem() == 0)
-                gunDummyAnimation->SetCurrentFrame(1);
-            else if (gunBehaviour->GetCurrentGem() == 1)
-                gunDummyAnimation->SetCurrentFrame(2);
-        }
-    }
+        StartSequence();
     if (!gunDummyTransform)
         return;
-    glm::vec2 centre = gunDummyTransform->GetTranslation();
+    const glm::vec2 centre = gunDummyTransform->GetTranslation();
 
     if (phaseTimer > 0.0f)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            if (orbTransforms[i])
-                orbTransforms[i]->SetTranslation(orbTransforms[i]->GetTranslation() + orbSteps[i] * dt);
-        }
-        gunDummyTransform->SetTranslation(centre + gunDummyStep * dt);
-        phaseTimer -= dt;
+        MoveTowardsWell(dt, centre);
         return;
     }
-
-    // Circling, until the orbs are released.
-    if (orbs[0] && orbTransforms[0])
-    {
-        if (!circling)
-        {
-            circling = true;
-            orbitFactor = 2.5f;
-        }
-        const glm::vec2 d0 = centre - orbTransforms[0]->GetTranslation();
-        const float reach = std::sqrt(d0.x * d0.x + d0.y * d0.y);
-        for (int i = 0; i < 3; ++i)
-        {
-            if (!orbTransforms[i] || !orbPhysics[i])
-                continue;
-            const glm::vec2 d = centre - orbTransforms[i]->GetTranslation();
-            const float length = std::sqrt(d.x * d.x + d.y * d.y);
-            orbPhysics[i]->SetAcceleration(55.0f * d);
-            if (length > 0.0f)
-                orbPhysics[i]->SetVelocity(glm::vec2(-d.y, d.x) / length * orbitFactor * reach);
-        }
-        if (reach < 5.0f && !merged)
-        {
-            if (kind == InventoryComponent::NormalFragment)
-            {
-                portalShown = true;
-                running = false;
-                for (PhysicsComponent* physics : orbPhysics)
-                {
-                    if (physics)
-                    {
-                        physics->SetVelocity(glm::vec2(0.0f, 0.0f));
-                        physics->SetAcceleration(glm::vec2(0.0f, 0.0f));
-                    }
-                }
-                winCountdown = 2.5f;
-                GameObject* portal = Make("FinalPortal");
-                if (!portal)
-                {
-                    // Without a portal to wait for, the countdown starts at once.
-                    ReportErrorOnce("Well " + (parent ? parent->GetName() : std::string("?")) +
-                                    ": \"FinalPortal\" cannot be made");
-                    portalFade = nullptr;
-                    return;
-                }
-                if (TransformComponent* t = TransformOf(portal))
-                    t->SetTranslation(centre);
-                portalFade = portal->GetComponent("FadeBehaviorComponent");
-                if (portalFade && LevelServices::StartFadeOut)
-                    LevelServices::StartFadeOut(portalFade, 0.05f);
-                return;
-            }
-            if (gunDummyAnimation)
-                gunDummyAnimation->SetCurrentFrame(kind == InventoryComponent::EarthFragment ? 2 : 3);
-            merged = true;
-        }
-        if (merged)
-        {
-            orbitFactor = 33.0f;
-            if (reach > 2000.0f)
-            {
-                circling = merged = false;
-                for (int i = 0; i < 3; ++i)
-                {
-                    orbs[i]->SetActive(false);
-                    orbs[i]->MarkForDestroy();
-                    orbs[i] = nullptr;
-                    orbTransforms[i] = nullptr;
-                    orbPhysics[i] = nullptr;
-                }
-                returning = true;
-                returnTimer = 1.0f;
-                gunDummyStep = (gunTransform->GetTranslation() - centre) / 1.0f;
-            }
-        }
-    }
+    // Circling, until the orbs are released; the last well's orbs open the portal instead.
+    if (orbs[0] && orbTransforms[0] && UpdateCircling(centre))
+        return;
 
     if (!returning)
         return;
@@ -350,6 +240,157 @@ void WellBehaviorComponent::UpdateSequence(float dt)
         returnTimer -= dt;
         return;
     }
+    HandBackGun();
+}
+
+// The first frame: the orbs leave the player and the gun's copy leaves the gun, each on a
+// straight line that reaches its place at the well when the phase's two seconds are over.
+void WellBehaviorComponent::StartSequence()
+{
+    used = true;
+    circling = merged = returning = false;
+    phaseTimer = 2.0f;
+    const glm::vec2 from = playerTransform->GetTranslation();
+    const glm::vec2 well = wellTransform->GetTranslation();
+    const glm::vec2 ends[3] = {{-100.0f, -18.0f}, {100.0f, -18.0f}, {0.0f, 155.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        orbTransforms[i] = TransformOf(orbs[i]);
+        orbPhysics[i] = Find<PhysicsComponent>(orbs[i]);
+        orbs[i]->SetActive(true);
+        if (orbTransforms[i])
+            orbTransforms[i]->SetTranslation(from);
+        orbSteps[i] = (well + ends[i] - from) / phaseTimer;
+    }
+    gunDummyTransform = TransformOf(gunDummy);
+    gunDummyAnimation = Find<SimpleAnimationComponent>(gunDummy);
+    gunDummy->SetActive(true);
+    gun->SetActive(false);
+    const glm::vec2 gunAt = gunTransform->GetTranslation();
+    if (gunDummyTransform)
+        gunDummyTransform->SetTranslation(gunAt);
+    gunDummyStep = (well + glm::vec2(0.0f, 40.0f) - gunAt) / phaseTimer;
+    if (gunDummyAnimation)
+    {
+        if (gunBehaviour->GetCurrentGem() == 0)
+            gunDummyAnimation->SetCurrentFrame(1);
+        else if (gunBehaviour->GetCurrentGem() == 1)
+            gunDummyAnimation->SetCurrentFrame(2);
+    }
+}
+
+void WellBehaviorComponent::MoveTowardsWell(float dt, const glm::vec2& centre)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (orbTransforms[i])
+            orbTransforms[i]->SetTranslation(orbTransforms[i]->GetTranslation() + orbSteps[i] * dt);
+    }
+    gunDummyTransform->SetTranslation(centre + gunDummyStep * dt);
+    phaseTimer -= dt;
+}
+
+// True when the portal opened: the sequence ends there.
+bool WellBehaviorComponent::UpdateCircling(const glm::vec2& centre)
+{
+    if (!circling)
+    {
+        circling = true;
+        orbitFactor = 2.5f;
+    }
+    const float reach = PullOrbs(centre);
+    if (reach < 5.0f && !merged)
+    {
+        if (kind == InventoryComponent::NormalFragment)
+        {
+            OpenPortal(centre);
+            return true;
+        }
+        if (gunDummyAnimation)
+            gunDummyAnimation->SetCurrentFrame(kind == InventoryComponent::EarthFragment ? 2 : 3);
+        merged = true;
+    }
+    if (merged)
+    {
+        // Merged, the orbs fly off fast; far enough away they are gone.
+        orbitFactor = 33.0f;
+        if (reach > 2000.0f)
+            ReleaseOrbs(centre);
+    }
+    return false;
+}
+
+// Each orb is pulled to the centre and pushed round it, faster the farther the first one is
+// (its distance is returned): the circles tighten until the orbs meet.
+float WellBehaviorComponent::PullOrbs(const glm::vec2& centre)
+{
+    const glm::vec2 d0 = centre - orbTransforms[0]->GetTranslation();
+    const float reach = std::sqrt(d0.x * d0.x + d0.y * d0.y);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!orbTransforms[i] || !orbPhysics[i])
+            continue;
+        const glm::vec2 d = centre - orbTransforms[i]->GetTranslation();
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        orbPhysics[i]->SetAcceleration(55.0f * d);
+        if (length > 0.0f)
+            orbPhysics[i]->SetVelocity(glm::vec2(-d.y, d.x) / length * orbitFactor * reach);
+    }
+    return reach;
+}
+
+// The last well: the orbs stop where they met and the final portal fades in there; the win
+// screen follows once it has.
+void WellBehaviorComponent::OpenPortal(const glm::vec2& centre)
+{
+    portalShown = true;
+    running = false;
+    for (PhysicsComponent* physics : orbPhysics)
+    {
+        if (physics)
+        {
+            physics->SetVelocity(glm::vec2(0.0f, 0.0f));
+            physics->SetAcceleration(glm::vec2(0.0f, 0.0f));
+        }
+    }
+    winCountdown = 2.5f;
+    GameObject* portal = Make("FinalPortal");
+    if (!portal)
+    {
+        // Without a portal to wait for, the countdown starts at once.
+        ReportErrorOnce("Well " + (parent ? parent->GetName() : std::string("?")) +
+                        ": \"FinalPortal\" cannot be made");
+        portalFade = nullptr;
+        return;
+    }
+    if (TransformComponent* t = TransformOf(portal))
+        t->SetTranslation(centre);
+    portalFade = portal->GetComponent("FadeBehaviorComponent");
+    if (portalFade && LevelServices::StartFadeOut)
+        LevelServices::StartFadeOut(portalFade, 0.05f);
+}
+
+// The orbs are gone and the gun's copy starts back to the gun, for one second.
+void WellBehaviorComponent::ReleaseOrbs(const glm::vec2& centre)
+{
+    circling = merged = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        orbs[i]->SetActive(false);
+        orbs[i]->MarkForDestroy();
+        orbs[i] = nullptr;
+        orbTransforms[i] = nullptr;
+        orbPhysics[i] = nullptr;
+    }
+    returning = true;
+    returnTimer = 1.0f;
+    gunDummyStep = (gunTransform->GetTranslation() - centre) / 1.0f;
+}
+
+// The copy is back: the gun shows again with its new gem unlocked and chosen, and the player
+// moves and rolls again.
+void WellBehaviorComponent::HandBackGun()
+{
     gun->SetActive(true);
     if (kind == InventoryComponent::EarthFragment)
     {

@@ -88,6 +88,14 @@ private:
     bool FindPlayer();
     GameObject* Make(const char* archetype);
     void GiveUp(const std::string& why);
+    // The steps of the sequence, in the order they run.
+    void StartSequence();
+    void MoveTowardsWell(float dt, const glm::vec2& centre);
+    bool UpdateCircling(const glm::vec2& centre);
+    float PullOrbs(const glm::vec2& centre);
+    void OpenPortal(const glm::vec2& centre);
+    void ReleaseOrbs(const glm::vec2& centre);
+    void HandBackGun();
 };
 
 void RegisterWellBehaviorComponent();

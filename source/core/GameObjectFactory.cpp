@@ -675,52 +675,59 @@ void GameObjectFactory::RefreshArchetypeObjects(std::string archetype)
             if (IndexOf(object) < 0)
                 continue; // destroyed by an Init before
         }
-        GameObject* prototype = FindPrototype(archetype);
-        if (!prototype)
-            throw std::runtime_error("Archetype not found");
-
-        std::string keptName = object->GetName();
-        bool keptLocked = object->IsLocked();
-        TransformComponent* oldTransform = object->Get<TransformComponent>();
-        TransformComponent keptTransform = oldTransform ? *oldTransform : TransformComponent(nullptr);
-        bool hadTransform = oldTransform != nullptr;
-
-        GameObject* fresh = GameObject::CloneUnique(prototype);
-        if (!FinishClone(fresh))
-            continue;
-        if (TransformComponent* t = fresh->Get<TransformComponent>())
-        {
-            if (hadTransform)
-                t->CopyFrom(keptTransform);
-        }
-        fresh->SetName(keptName);
-        fresh->SetRunning(false);
-        fresh->SetLocked(keptLocked);
-        // The editor's grid places an object by its tile number: a rebuilt object stays on its tile.
-        fresh->SetTile(object->GetTile());
-        bool replaced = false;
-        {
-            SpinLockGuard guard(WorldObjectsLock);
-            const int i = IndexOf(object);
-            if (i >= 0)
-            {
-                WorldObjects[static_cast<size_t>(i)] = fresh;
-                WorldNames::Replaced(object, fresh);
-                replaced = true;
-            }
-        }
-        if (!replaced)
-        {
-            // The fresh clone's own Init destroyed the object it was to replace.
-            DeferDelete(fresh);
-            continue;
-        }
-        // A hook may add or remove hooks: the ones present now are told.
-        const auto hooks = ReplacedObjectHooks().hooks;
-        for (const auto& entry : hooks)
-            entry.second(object, fresh);
-        DeferDelete(object);
+        RebuildObject(object, archetype);
     }
+}
+
+// The fresh clone keeps the object's name, lock, transform and tile, and stands still as the
+// object did in the editor.
+void GameObjectFactory::RebuildObject(GameObject* object, const std::string& archetype)
+{
+    GameObject* prototype = FindPrototype(archetype);
+    if (!prototype)
+        throw std::runtime_error("Archetype not found");
+
+    std::string keptName = object->GetName();
+    bool keptLocked = object->IsLocked();
+    TransformComponent* oldTransform = object->Get<TransformComponent>();
+    TransformComponent keptTransform = oldTransform ? *oldTransform : TransformComponent(nullptr);
+    bool hadTransform = oldTransform != nullptr;
+
+    GameObject* fresh = GameObject::CloneUnique(prototype);
+    if (!FinishClone(fresh))
+        return;
+    if (TransformComponent* t = fresh->Get<TransformComponent>())
+    {
+        if (hadTransform)
+            t->CopyFrom(keptTransform);
+    }
+    fresh->SetName(keptName);
+    fresh->SetRunning(false);
+    fresh->SetLocked(keptLocked);
+    // The editor's grid places an object by its tile number: a rebuilt object stays on its tile.
+    fresh->SetTile(object->GetTile());
+    if (!SwapInWorld(object, fresh))
+    {
+        // The fresh clone's own Init destroyed the object it was to replace.
+        DeferDelete(fresh);
+        return;
+    }
+    // A hook may add or remove hooks: the ones present now are told.
+    const auto hooks = ReplacedObjectHooks().hooks;
+    for (const auto& entry : hooks)
+        entry.second(object, fresh);
+    DeferDelete(object);
+}
+
+bool GameObjectFactory::SwapInWorld(GameObject* object, GameObject* fresh)
+{
+    SpinLockGuard guard(WorldObjectsLock);
+    const int i = IndexOf(object);
+    if (i < 0)
+        return false;
+    WorldObjects[static_cast<size_t>(i)] = fresh;
+    WorldNames::Replaced(object, fresh);
+    return true;
 }
 
 bool GameObjectFactory::InWorld(GameObject* object)

@@ -131,5 +131,9 @@ private:
     static GameObject* PrototypeFor(const std::string& archetype, bool uniqueName, bool deferred, bool initialise);
     // Builds the update list and runs Init; a clone whose Init throws is reported and freed.
     static bool FinishClone(GameObject* clone);
+    // The steps of RefreshArchetypeObjects: one object rebuilt from its archetype's prototype,
+    // and the fresh clone put in its place in the world.
+    static void RebuildObject(GameObject* object, const std::string& archetype);
+    static bool SwapInWorld(GameObject* object, GameObject* fresh);
     static void RemovePrototypeFromRenderLists(GameObject* prototype);
 };

@@ -97,9 +97,7 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
 {
     // No shortcut acts while a modal is open (it would open a second one over it).
     const bool modalOpen = GSCreateLevel::ModalOpen();
-    std::string request;
-    if (GSCreateLevel::CreateObjectShortcut())
-        request = "Create Object";
+    const bool createPressed = GSCreateLevel::CreateObjectShortcut();
     const bool deletePressed = !modalOpen && IsKeyTriggered(GLFW_KEY_DELETE);
 
     Level* level = editor.GetLevel();
@@ -107,6 +105,20 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
     EditorWindows::Begin(title.c_str(),
                          GSCreateLevel::WindowRect(GSCreateLevel::Window::Objects, ScreenWidth, ScreenHeight),
                          ImGuiWindowFlags_MenuBar);
+    const bool createChosen = ShowMenuBar() == "Create Object";
+    ShowCreateDialog(editor, createPressed || createChosen);
+    // The dialog opens only with a selection: an open modal that is not drawn would block the
+    // scene's clicks.
+    ShowDeleteDialog(editor, deletePressed && editor.GetSelectedObject());
+    objectFilter.Draw("Search");
+    ShowObjectList(editor);
+    FollowSelector(editor);
+    ImGui::End();
+}
+
+std::string EditorObjectsWindow::ShowMenuBar()
+{
+    std::string request;
     if (ImGui::BeginMenuBar())
     {
         if (ImGui::BeginMenu("File"))
@@ -117,104 +129,113 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
         }
         ImGui::EndMenuBar();
     }
+    return request;
+}
 
-    if (request == "Create Object")
+void EditorObjectsWindow::ShowCreateDialog(GSCreateLevel& editor, bool open)
+{
+    if (open)
     {
         createProblem.clear();
         createName.clear();
         objectNameTaken = false;
         ImGui::OpenPopup("Create Object");
     }
-    if (GSCreateLevel::BeginCentredModal("Create Object"))
+    if (!GSCreateLevel::BeginCentredModal("Create Object"))
+        return;
+    ImGui::TextUnformatted("Enter the name of the new object.");
+    // The field has the keyboard when the dialog opens and again after a refused name, so that
+    // the designer types on. Its text has no length of its own: a name too long is refused
+    // whole, never cut to fit.
+    if (ImGui::IsWindowAppearing() || focusName)
     {
-        ImGui::TextUnformatted("Enter the name of the new object.");
-        // The field has the keyboard when the dialog opens and again after a refused name, so
-        // that the designer types on. Its text has no length of its own: a name too long is
-        // refused whole, never cut to fit.
-        if (ImGui::IsWindowAppearing() || focusName)
-        {
-            ImGui::SetKeyboardFocusHere();
-            focusName = false;
-        }
-        if (ImGui::InputText("Name", &createName, ImGuiInputTextFlags_EnterReturnsTrue))
-        {
-            createProblem = CreateObject(editor, createName);
-            if (createProblem.empty())
-            {
-                createName.clear();
-                ImGui::CloseCurrentPopup();
-            }
-            else
-                focusName = true;
-        }
-        if (!createProblem.empty())
-            ImGui::TextUnformatted(createProblem.c_str());
-        if (ImGui::Button("Cancel", ImVec2(120, 0)))
-        {
-            objectNameTaken = false;
-            createProblem.clear();
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
+        ImGui::SetKeyboardFocusHere();
+        focusName = false;
     }
-
-    // The dialog opens only with a selection: an open modal that is not drawn would block the
-    // scene's clicks.
-    if (deletePressed && editor.GetSelectedObject())
-        ImGui::OpenPopup("Delete Object");
-    if (GSCreateLevel::BeginCentredModal("Delete Object"))
+    if (ImGui::InputText("Name", &createName, ImGuiInputTextFlags_EnterReturnsTrue))
     {
-        if (GameObject* selection = editor.GetSelectedObject())
+        createProblem = CreateObject(editor, createName);
+        if (createProblem.empty())
         {
-            ImGui::TextUnformatted(("Are you sure you want to delete " + selection->GetName() + "?").c_str());
-            if (ImGui::Button("Yes"))
-            {
-                DeleteSelected(editor);
-                ImGui::CloseCurrentPopup();
-            }
-            ImGui::SameLine();
-            if (ImGui::Button("No"))
-                ImGui::CloseCurrentPopup();
+            createName.clear();
+            ImGui::CloseCurrentPopup();
         }
         else
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+            focusName = true;
     }
-
-    objectFilter.Draw("Search");
-    if (level)
+    if (!createProblem.empty())
+        ImGui::TextUnformatted(createProblem.c_str());
+    if (ImGui::Button("Cancel", ImVec2(120, 0)))
     {
-        const std::vector<GameObject*> objects = level->GetObjects();
-        // The emitters' pooled particles are listed by the level too, but they are their
-        // emitters' own: hundreds of them would bury the level's objects. They keep their places
-        // in the count, so an index still names the same object of the level's list.
-        const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
-        const std::unordered_set<GameObject*> pooled(particles.begin(), particles.end());
-        for (size_t i = 0; i < objects.size(); ++i)
-        {
-            GameObject* object = objects[i];
-            if (!object || pooled.count(object))
-                continue;
-            const std::string label = object->GetName() + ", " + object->GetArchetypeName();
-            if (!objectFilter.PassFilter(object->GetName().c_str()))
-                continue;
-            ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(label.c_str(), static_cast<int>(i) == selectedObjectIndex,
-                                  ImGuiSelectableFlags_AllowDoubleClick))
-            {
-                selectedObjectIndex = static_cast<int>(i);
-                editor.SelectObject(object);
-                TransformComponent* camera = editor.GetCameraTransform();
-                TransformComponent* transform = object->Get<TransformComponent>();
-                if (ImGui::IsMouseDoubleClicked(0) && camera && transform)
-                    camera->SetTranslation(transform->GetTranslation());
-            }
-            ImGui::PopID();
-        }
+        objectNameTaken = false;
+        createProblem.clear();
+        ImGui::CloseCurrentPopup();
     }
+    ImGui::EndPopup();
+}
 
-    // The selection follows the selector: an archetype just picked in Files goes to the
-    // selector; an object picked by its handle in the scene becomes the selection.
+void EditorObjectsWindow::ShowDeleteDialog(GSCreateLevel& editor, bool open)
+{
+    if (open)
+        ImGui::OpenPopup("Delete Object");
+    if (!GSCreateLevel::BeginCentredModal("Delete Object"))
+        return;
+    if (GameObject* selection = editor.GetSelectedObject())
+    {
+        ImGui::TextUnformatted(("Are you sure you want to delete " + selection->GetName() + "?").c_str());
+        if (ImGui::Button("Yes"))
+        {
+            DeleteSelected(editor);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("No"))
+            ImGui::CloseCurrentPopup();
+    }
+    else
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+// A click selects an object, a double click also brings the camera to it.
+void EditorObjectsWindow::ShowObjectList(GSCreateLevel& editor)
+{
+    Level* level = editor.GetLevel();
+    if (!level)
+        return;
+    const std::vector<GameObject*> objects = level->GetObjects();
+    // The emitters' pooled particles are listed by the level too, but they are their emitters'
+    // own: hundreds of them would bury the level's objects. They keep their places in the count,
+    // so an index still names the same object of the level's list.
+    const std::vector<GameObject*> particles = LevelServices::ParticlesOfAll(objects);
+    const std::unordered_set<GameObject*> pooled(particles.begin(), particles.end());
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        GameObject* object = objects[i];
+        if (!object || pooled.count(object))
+            continue;
+        const std::string label = object->GetName() + ", " + object->GetArchetypeName();
+        if (!objectFilter.PassFilter(object->GetName().c_str()))
+            continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(label.c_str(), static_cast<int>(i) == selectedObjectIndex,
+                              ImGuiSelectableFlags_AllowDoubleClick))
+        {
+            selectedObjectIndex = static_cast<int>(i);
+            editor.SelectObject(object);
+            TransformComponent* camera = editor.GetCameraTransform();
+            TransformComponent* transform = object->Get<TransformComponent>();
+            if (ImGui::IsMouseDoubleClicked(0) && camera && transform)
+                camera->SetTranslation(transform->GetTranslation());
+        }
+        ImGui::PopID();
+    }
+}
+
+// The selection follows the selector: an archetype just picked in Files goes to the selector; an
+// object picked by its handle in the scene becomes the selection.
+void EditorObjectsWindow::FollowSelector(GSCreateLevel& editor)
+{
     SelectorBehaviorComponent* selector = editor.GetSelectorBehavior();
     GameObject* held = selector ? selector->GetSelected() : nullptr;
     EditorWindows& shared = editor.GetWindows();
@@ -223,18 +244,17 @@ void EditorObjectsWindow::Show(GSCreateLevel& editor)
         if (held != editor.GetSelectedObject())
             editor.SelectObject(editor.GetSelectedObject());
         shared.previewShown = false;
+        return;
     }
-    else if (held && held != editor.GetSelectedObject())
+    if (!held || held == editor.GetSelectedObject())
+        return;
+    editor.SetSelectedObject(held);
+    selectedObjectIndex = -1;
+    if (Level* level = editor.GetLevel())
     {
-        editor.SetSelectedObject(held);
-        selectedObjectIndex = -1;
-        if (level)
-        {
-            const std::vector<GameObject*>& objects = level->GetObjects();
-            for (size_t i = 0; i < objects.size(); ++i)
-                if (objects[i] == held)
-                    selectedObjectIndex = static_cast<int>(i);
-        }
+        const std::vector<GameObject*>& objects = level->GetObjects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i] == held)
+                selectedObjectIndex = static_cast<int>(i);
     }
-    ImGui::End();
 }

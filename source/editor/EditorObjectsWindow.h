@@ -28,4 +28,13 @@ public:
     std::string createName;      // the typed name; a refused one stays to be corrected
     bool focusName = false;      // the name field takes the keyboard in the next frame
     ImGuiTextFilter objectFilter;
+
+private:
+    // The steps of Show: the request of the menu or the shortcut, the two dialogs, the list,
+    // and the selection kept in step with the selector.
+    std::string ShowMenuBar();
+    void ShowCreateDialog(GSCreateLevel& editor, bool open);
+    void ShowDeleteDialog(GSCreateLevel& editor, bool open);
+    void ShowObjectList(GSCreateLevel& editor);
+    void FollowSelector(GSCreateLevel& editor);
 };

@@ -16,7 +16,6 @@
 #include "graphics/LightSourceComponent.h"
 #include "graphics/DebugLines.h"
 #include "graphics/SpriteComponent.h"
-#include "graphics/Tileset.h"
 #include "levels/Level.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelManager.h"
@@ -25,7 +24,6 @@
 #include "particles/EmitterComponent.h"
 #include "particles/ParticleEffect.h"
 #include "physics/CollisionUpdate.h"
-#include "platform/FilePath.h"
 #include "serialization/ArchetypeFile.h"
 #include "ui/FadeBehaviorComponent.h"
 
@@ -33,13 +31,11 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <imgui_stdlib.h>
 #include <rttr/type>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -47,10 +43,6 @@
 
 namespace
 {
-// The New Level dialog's "Level Name", kept from one opening to the next. It has no length of
-// its own: a name too long is refused whole, never cut to fit.
-std::string NewLevelName;
-
 ImTextureID TextureId(unsigned id)
 {
     return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
@@ -64,12 +56,6 @@ MapEditorTileBehavior* TileBehavior(GameObject* tile)
 LevelEditorObjectSelectorBehavior* HandleBehavior(GameObject* handle)
 {
     return handle ? handle->Get<LevelEditorObjectSelectorBehavior>() : nullptr;
-}
-
-void CopyToBuffer(char* buffer, size_t size, const std::string& text)
-{
-    std::strncpy(buffer, text.c_str(), size - 1);
-    buffer[size - 1] = '\0';
 }
 }
 
@@ -174,7 +160,8 @@ GSCreateLevel::GSCreateLevel()
 // The editor's own objects (the selector, the handles and the grid tiles) go with it, each
 // once. The edited level stays: the level manager owns it as the current level and frees it.
 // An object that is no longer in the world list was freed already (the world released before
-// the state) and is not touched; nothing else of the world is.
+// the state) and is not touched; nothing else of the world is. (An open New Level dialog takes
+// its scratch map along.)
 GSCreateLevel::~GSCreateLevel()
 {
     std::vector<GameObject*> own = objectSelectors;
@@ -184,16 +171,6 @@ GSCreateLevel::~GSCreateLevel()
     {
         if (object && GameObjectFactory::InWorld(object))
             GameObjectFactory::DestroyObject(object);
-    }
-    // Dropped with the New Level dialog open: its scratch map goes too, its tiles only while
-    // still in the world (a released world has freed them already).
-    if (scratchTileMap)
-    {
-        std::vector<GameObject*>& tiles = scratchTileMap->GetTiles();
-        tiles.erase(std::remove_if(tiles.begin(), tiles.end(),
-                                   [](GameObject* tile) { return !GameObjectFactory::InWorld(tile); }),
-                    tiles.end());
-        delete scratchTileMap;
     }
 }
 
@@ -218,8 +195,7 @@ std::vector<ParticleEffect*> GSCreateLevel::GetEffectCatalogue() const
 
 void GSCreateLevel::ReportError(const std::string& message)
 {
-    errorMessage = errorMessage.empty() ? message : errorMessage + "\n" + message;
-    errorPending = true;
+    errorDialog.Add(message);
     PrintLine("Level editor: " + message);
 }
 
@@ -265,7 +241,31 @@ void GSCreateLevel::Enter()
     if (replacedHook.handle < 0)
         replacedHook.handle = GameObjectFactory::AddObjectReplacedHook(
             [this](GameObject* old, GameObject* fresh) { OnObjectReplaced(old, fresh); });
+    LoadIcons();
+    LoadStartLevel();
 
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::StyleColorsDark(&style);
+    style.WindowRounding = 0.0f;
+    style.WindowBorderSize = 0.0f;
+    style.FrameBorderSize = 0.0f;
+
+    CreateSelector();
+    if (level)
+        AddObjectSelectors(level);
+    BuildComponentCatalogue();
+    BuildEffectCatalogue();
+    std::sort(componentBoy->GetComponents().begin(), componentBoy->GetComponents().end(),
+              [](const Component* a, const Component* b) { return a->GetComponentName() < b->GetComponentName(); });
+
+    for (const std::string& path : ListArtImages("ArtAssets"))
+        artTextures.emplace_back(path, true);
+    windows.debugLines = std::make_unique<DebugLines>();
+    StartInObjectMode();
+}
+
+void GSCreateLevel::LoadIcons()
+{
     // The icons come through the texture cache, flipped as every image of the game.
     runIcon = Texture("ArtAssets/UI_LevelEditor/run.png", true);
     stopIcon = Texture("ArtAssets/UI_LevelEditor/stop.png", true);
@@ -273,7 +273,10 @@ void GSCreateLevel::Enter()
     objectButtonIcon = Texture("ArtAssets/UI_LevelEditor/objectButton.png", true);
     wallButtonIcon = Texture("ArtAssets/UI_LevelEditor/wallButton.png", true);
     noTextureIcon = Texture("ArtAssets/UI_LevelEditor/UI_noTexture.png", true);
+}
 
+void GSCreateLevel::LoadStartLevel()
+{
     try
     {
         level = LoadLevelNow("ParticleTest");
@@ -290,13 +293,10 @@ void GSCreateLevel::Enter()
     if (GameObject* fade = GameObjectFactory::FindObject("Fade"))
         if (auto* behavior = fade->Get<FadeBehaviorComponent>())
             behavior->StartFadeIn(0.05f);
+}
 
-    ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::StyleColorsDark(&style);
-    style.WindowRounding = 0.0f;
-    style.WindowBorderSize = 0.0f;
-    style.FrameBorderSize = 0.0f;
-
+void GSCreateLevel::CreateSelector()
+{
     try
     {
         selector = GameObjectFactory::CreateObject("Selector", true, false);
@@ -309,10 +309,12 @@ void GSCreateLevel::Enter()
         selector = nullptr;
         ReportError(std::string("Selector: ") + error.what() + "; the editor runs without its selector.");
     }
-    if (level)
-        AddObjectSelectors(level);
+}
 
-    // The catalogue of components and effects: built, never initialised, never shown.
+// The catalogue of components: one of every class, built, never initialised, never shown. What
+// a constructor registers in the engine (a light, a sprite) is taken out again.
+void GSCreateLevel::BuildComponentCatalogue()
+{
     componentBoy.reset(GameObjectFactory::NewObject("ComponentBoy", true));
     for (const rttr::type& type : rttr::type::get<Component>().get_derived_classes())
     {
@@ -333,25 +335,29 @@ void GSCreateLevel::Enter()
         LightManager::RemoveLightById(light->GetLightId());
     if (auto* sprite = componentBoy->Get<SpriteComponent>())
         GraphicsEngine::RemoveSpriteById(sprite->GetSpriteId());
-    if (auto* emitter = componentBoy->Get<EmitterComponent>())
+}
+
+// One of every effect class, made on the catalogue's emitter.
+void GSCreateLevel::BuildEffectCatalogue()
+{
+    auto* emitter = componentBoy->Get<EmitterComponent>();
+    if (!emitter)
+        return;
+    for (const rttr::type& type : rttr::type::get<ParticleEffect>().get_derived_classes())
     {
-        for (const rttr::type& type : rttr::type::get<ParticleEffect>().get_derived_classes())
-        {
-            rttr::variant made = type.create({emitter});
-            bool ok = false;
-            std::shared_ptr<ParticleEffect> effect =
-                made.is_valid() ? made.convert<std::shared_ptr<ParticleEffect>>(&ok) : nullptr;
-            if (ok && effect)
-                effectList.push_back(effect);
-        }
+        rttr::variant made = type.create({emitter});
+        bool ok = false;
+        std::shared_ptr<ParticleEffect> effect =
+            made.is_valid() ? made.convert<std::shared_ptr<ParticleEffect>>(&ok) : nullptr;
+        if (ok && effect)
+            effectList.push_back(effect);
     }
-    std::sort(componentBoy->GetComponents().begin(), componentBoy->GetComponents().end(),
-              [](const Component* a, const Component* b) { return a->GetComponentName() < b->GetComponentName(); });
+}
 
-    for (const std::string& path : ListArtImages("ArtAssets"))
-        artTextures.emplace_back(path, true);
-    windows.debugLines = std::make_unique<DebugLines>();
-
+// The level stands still under the editor: objects and tiles stopped, no collisions, the camera
+// free; the grid is built (hidden until tileset mode) with the palette's first entry as brush.
+void GSCreateLevel::StartInObjectMode()
+{
     tilesetMode = false;
     playMode = false;
     tileMap = level ? level->GetTileMap() : nullptr;
@@ -558,7 +564,7 @@ void GSCreateLevel::AddObjectSelector(GameObject* target)
             GameObjectFactory::DestroyObject(handle);
         handle = nullptr;
         // Told once per load of handles, not once per object.
-        if (errorMessage.find("LevelEditorObjectSelector: ") == std::string::npos)
+        if (errorDialog.GetMessage().find("LevelEditorObjectSelector: ") == std::string::npos)
             ReportError(std::string("LevelEditorObjectSelector: ") + error.what() +
                         "; the editor runs without object handles.");
     }
@@ -745,32 +751,61 @@ bool GSCreateLevel::OpenLevel(const std::string& levelName)
 
 bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replace)
 {
-    newLevelProblem.clear();
-    auto refuse = [this](const std::string& why) {
-        newLevelProblem = why;
+    newLevelDialog.ClearProblem();
+    const std::string refusal = NewLevelRefusal(settings, replace);
+    if (!refusal.empty())
+    {
+        newLevelDialog.SetProblem(refusal);
         return false;
-    };
-    if (playMode)
-        return refuse(StopFirst);
-    const std::string problem = NameProblem(settings.name);
-    if (!problem.empty())
-        return refuse(problem);
-    if (!IsAcceptedNewMapSide(settings.mapWidth) || !IsAcceptedNewMapSide(settings.mapHeight))
-        return refuse("A map is 0 to " + std::to_string(NewLevelMaxMapSide) + " tiles wide and high.");
-    if (!IsAcceptedNewTileSide(settings.tileWidth) || !IsAcceptedNewTileSide(settings.tileHeight))
-        return refuse("A tile is 1 to " + std::to_string(NewLevelMaxTileSide) + " pixels wide and high.");
-    if (!replace && LevelFileExists(settings.name))
-        return refuse("A level named " + settings.name + " exists already.");
+    }
 
     // The edited level is written first: the new one takes its place in the editor.
     if (level)
     {
         const SaveResult saved = SaveEditedLevel();
         if (!saved.saved)
-            return refuse("The edited level could not be saved: " + saved.message);
+        {
+            newLevelDialog.SetProblem("The edited level could not be saved: " + saved.message);
+            return false;
+        }
+    }
+    const SaveResult written = WriteNewLevel(settings);
+    if (!written.saved)
+    {
+        newLevelDialog.SetProblem("The new level could not be written: " + written.message);
+        return false;
     }
 
-    SaveResult written;
+    if (!LoadForEditing(settings.name))
+    {
+        newLevelDialog.SetProblem("The new level was written but could not be opened.");
+        return level != nullptr && level->GetName() == settings.name;
+    }
+    AddNewLevelCamera();
+    CameraBehaviorComponent::SetFreeCamera(true);
+    PrintLine("Level editor: editing " + settings.name);
+    return true;
+}
+
+// Why these settings make no new level, empty when they do.
+std::string GSCreateLevel::NewLevelRefusal(const NewLevelSettings& settings, bool replace) const
+{
+    if (playMode)
+        return StopFirst;
+    const std::string problem = NameProblem(settings.name);
+    if (!problem.empty())
+        return problem;
+    if (!IsAcceptedNewMapSide(settings.mapWidth) || !IsAcceptedNewMapSide(settings.mapHeight))
+        return "A map is 0 to " + std::to_string(NewLevelMaxMapSide) + " tiles wide and high.";
+    if (!IsAcceptedNewTileSide(settings.tileWidth) || !IsAcceptedNewTileSide(settings.tileHeight))
+        return "A tile is 1 to " + std::to_string(NewLevelMaxTileSide) + " pixels wide and high.";
+    if (!replace && LevelFileExists(settings.name))
+        return "A level named " + settings.name + " exists already.";
+    return std::string();
+}
+
+SaveResult GSCreateLevel::WriteNewLevel(const NewLevelSettings& settings)
+{
     try
     {
         std::error_code error;
@@ -779,189 +814,56 @@ bool GSCreateLevel::CreateNewLevel(const NewLevelSettings& settings, bool replac
         // The level built only to write the file (its tiles are world objects) goes at once.
         std::unique_ptr<Level> built(new Level(settings.name, settings.tilesetPath, settings.mapWidth,
                                                settings.mapHeight, settings.tileWidth, settings.tileHeight));
-        written = SaveLevel(built.get());
+        return SaveLevel(built.get());
     }
     catch (const std::exception& error)
     {
-        written = SaveResult{false, error.what()};
+        return SaveResult{false, error.what()};
     }
-    if (!written.saved)
-        return refuse("The new level could not be written: " + written.message);
+}
 
-    if (!LoadForEditing(settings.name))
+// A new level has no camera of its own yet.
+void GSCreateLevel::AddNewLevelCamera()
+{
+    if (!level || level->FindObject("CameraMain"))
+        return;
+    if (GameObject* made = level->CreateObject("CameraMain"))
     {
-        newLevelProblem = "The new level was written but could not be opened.";
-        return level != nullptr && level->GetName() == settings.name;
+        camera = made;
+        cameraTransform = made->Get<TransformComponent>();
+        made->SetRunning(true);
     }
-    // A new level has no camera of its own yet.
-    if (level && !level->FindObject("CameraMain"))
-    {
-        if (GameObject* made = level->CreateObject("CameraMain"))
-        {
-            camera = made;
-            cameraTransform = made->Get<TransformComponent>();
-            made->SetRunning(true);
-        }
-    }
-    CameraBehaviorComponent::SetFreeCamera(true);
-    PrintLine("Level editor: editing " + settings.name);
-    return true;
 }
 
 void GSCreateLevel::OpenNewLevelDialog()
 {
     CloseNewLevelDialog();
-    scratchTileMap = new TileMap("ArtAssets/EV_TileSets/EV_tileSet_02.png");
-    tileMap = scratchTileMap;
-    newLevelProblem.clear();
-    askReplace = false;
-    CopyToBuffer(newTilesetPath, sizeof newTilesetPath, scratchTileMap->GetTileset()->GetName());
+    tileMap = newLevelDialog.Open();
 }
 
 void GSCreateLevel::CloseNewLevelDialog()
 {
-    if (scratchTileMap)
-    {
-        if (tileMap == scratchTileMap)
-            tileMap = level ? level->GetTileMap() : nullptr;
-        scratchTileMap->DestroyTiles();
-        delete scratchTileMap;
-        scratchTileMap = nullptr;
-    }
-    askReplace = false;
+    if (newLevelDialog.GetScratchMap() && tileMap == newLevelDialog.GetScratchMap())
+        tileMap = level ? level->GetTileMap() : nullptr;
+    newLevelDialog.Close();
 }
 
 void GSCreateLevel::ShowNewLevelPopup()
 {
-    if (!BeginCentredModal("New Level"))
-    {
-        // Closed by other means (Escape): the scratch map goes with the dialog.
-        if (scratchTileMap && !ImGui::IsPopupOpen("New Level"))
-            CloseNewLevelDialog();
-        return;
-    }
-    if (!scratchTileMap)
-    {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return;
-    }
-    TileMap* scratch = scratchTileMap;
-    Tileset* tileset = scratch->GetTileset();
-    // The name field has the keyboard when the dialog opens and again after a refused name.
-    if (ImGui::IsWindowAppearing() || focusNewLevelName)
-    {
-        ImGui::SetKeyboardFocusHere();
-        focusNewLevelName = false;
-    }
-    ImGui::InputText("Level Name", &NewLevelName);
-    // Return in the name field answers the dialog as "Ok" does.
-    const bool nameEntered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                                                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
-    if (ImGui::InputText("Tileset filepath", newTilesetPath, sizeof newTilesetPath,
-                         ImGuiInputTextFlags_EnterReturnsTrue))
-    {
-        const std::string path = newTilesetPath;
-        if (FileExists(ToFilePath(path)))
-        {
-            scratch->ChangeTileset(path);
-            tileset = scratch->GetTileset();
-            newLevelProblem.clear();
-        }
-        else
-        {
-            newLevelProblem = "The tileset " + path + " cannot be opened; the tileset stays " + tileset->GetName() + ".";
-        }
-    }
-    if (!ImGui::IsItemActive())
-        CopyToBuffer(newTilesetPath, sizeof newTilesetPath, tileset->GetName());
-
-    // Each size field writes its value back at once; a value out of range keeps the old one.
-    const std::string mapRange = "0 to " + std::to_string(NewLevelMaxMapSide) + " tiles";
-    const std::string tileRange = "1 to " + std::to_string(NewLevelMaxTileSide) + " pixels";
-    struct SizeField
-    {
-        const char* label;
-        int value;
-        bool (*accepted)(long long);
-        const std::string* range;
-    };
-    SizeField fields[] = {
-        {"Map width", scratch->GetWidth(), &IsAcceptedNewMapSide, &mapRange},
-        {"Map height", scratch->GetHeight(), &IsAcceptedNewMapSide, &mapRange},
-        {"Tile width", tileset->GetTileWidth(), &IsAcceptedNewTileSide, &tileRange},
-        {"Tile height", tileset->GetTileHeight(), &IsAcceptedNewTileSide, &tileRange},
-    };
-    for (int i = 0; i < 4; ++i)
-    {
-        SizeField& field = fields[i];
-        const int old = field.value;
-        if (!ImGui::InputInt(field.label, &field.value, 1, 100))
-            continue;
-        if (!field.accepted(field.value))
-        {
-            newLevelProblem = std::string(field.label) + ": " + *field.range + "; it stays " + std::to_string(old) + ".";
-            continue;
-        }
-        if (i == 0)
-            scratch->SetWidth(field.value);
-        else if (i == 1)
-            scratch->SetHeight(field.value);
-        else if (i == 2)
-            tileset->SetTileWidth(field.value);
-        else
-            tileset->SetTileHeight(field.value);
-    }
-
-    NewLevelSettings settings;
-    settings.name = NewLevelName;
-    settings.tilesetPath = tileset->GetName();
-    settings.mapWidth = scratch->GetWidth();
-    settings.mapHeight = scratch->GetHeight();
-    settings.tileWidth = tileset->GetTileWidth();
-    settings.tileHeight = tileset->GetTileHeight();
-
-    bool done = false;
-    if (askReplace)
-    {
-        ImGui::Text("A level named %s exists. Replace it?", settings.name.c_str());
-        if (ImGui::Button("Replace", ImVec2(120, 0)))
-        {
-            askReplace = false;
-            done = CreateNewLevel(settings, true);
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(120, 0)))
-            askReplace = false;
-    }
-    else
-    {
-        if (ImGui::Button("Ok", ImVec2(120, 0)) || nameEntered)
-        {
-            if (NameProblem(settings.name).empty() && LevelFileExists(settings.name) && !playMode)
-                askReplace = true;
-            else
-                done = CreateNewLevel(settings, false);
-            focusNewLevelName = !done && !askReplace;
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(120, 0)))
-        {
-            CloseNewLevelDialog();
-            ImGui::CloseCurrentPopup();
-        }
-    }
-    if (!newLevelProblem.empty())
-        ImGui::TextUnformatted(newLevelProblem.c_str());
-    if (done)
-    {
+    if (newLevelDialog.Show(*this))
         CloseNewLevelDialog();
-        ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
 }
 
 void GSCreateLevel::ShowMenuBar()
+{
+    Answer(ShowMenus());
+    saveDialog.Show();
+    ShowNewLevelPopup();
+    openLevelDialog.Show(*this);
+}
+
+// This frame's request: a shortcut's, or the File menu's item chosen.
+std::string GSCreateLevel::ShowMenus()
 {
     std::string request = ShortcutRequest();
     if (ImGui::BeginMainMenuBar())
@@ -978,14 +880,17 @@ void GSCreateLevel::ShowMenuBar()
         }
         ImGui::EndMainMenuBar();
     }
+    return request;
+}
 
+void GSCreateLevel::Answer(const std::string& request)
+{
     if (request == "Save")
     {
         // The file is written now; the popup only tells how that went.
         const SaveResult result = SaveEditedLevel();
-        saveMessage = result.saved ? "Level successfully saved!" : "Level not saved: " + result.message;
-        PrintLine("Level editor: " + saveMessage);
-        ImGui::OpenPopup("Confirm Save");
+        saveDialog.Open(result.saved ? "Level successfully saved!" : "Level not saved: " + result.message);
+        PrintLine("Level editor: " + saveDialog.GetMessage());
     }
     if (request == "New Level" && !RefuseWhilePlaying())
     {
@@ -994,36 +899,7 @@ void GSCreateLevel::ShowMenuBar()
         ImGui::OpenPopup("New Level");
     }
     if (request == "Open Level" && !RefuseWhilePlaying())
-    {
-        levelNames = ListLevelNames("Levels");
-        ImGui::OpenPopup("Open Level");
-    }
-
-    if (BeginCentredModal("Confirm Save"))
-    {
-        ImGui::TextUnformatted(saveMessage.c_str());
-        if (ImGui::Button("Close", ImVec2(120, 0)))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
-
-    ShowNewLevelPopup();
-
-    if (BeginCentredModal("Open Level"))
-    {
-        std::string chosen;
-        for (const std::string& levelName : levelNames)
-            if (ImGui::Selectable(levelName.c_str()))
-                chosen = levelName;
-        if (!chosen.empty())
-        {
-            ImGui::CloseCurrentPopup();
-            OpenLevel(chosen);
-        }
-        if (ImGui::Button("Cancel"))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
+        openLevelDialog.Open();
 }
 
 void GSCreateLevel::ReestablishLevel(const std::string& keepSelected)
@@ -1147,21 +1023,7 @@ void GSCreateLevel::ShowToolbar()
 
 void GSCreateLevel::ShowErrorModal()
 {
-    if (errorPending && !ImGui::IsPopupOpen("Error"))
-    {
-        ImGui::OpenPopup("Error");
-        errorPending = false;
-    }
-    if (BeginCentredModal("Error"))
-    {
-        ImGui::TextUnformatted(errorMessage.c_str());
-        if (ImGui::Button("Ok", ImVec2(120, 0)))
-        {
-            errorMessage.clear();
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
+    errorDialog.Show();
 }
 
 void GSCreateLevel::ShowTilesetWindow()

@@ -3,7 +3,11 @@
 #include "core/GameObjectFactory.h"
 #include "core/GameState.h"
 #include "editor/EditorWindows.h"
+#include "editor/ErrorDialog.h"
 #include "editor/MapEditorTileBehavior.h"
+#include "editor/NewLevelDialog.h"
+#include "editor/OpenLevelDialog.h"
+#include "editor/SaveConfirmDialog.h"
 #include "graphics/Texture.h"
 #include "serialization/JsonFile.h"
 #include <glm/vec2.hpp>
@@ -122,7 +126,7 @@ public:
     static std::vector<std::string> ListArtImages(const std::string& folder);
     // Shows the message in the modal "Error" (messages of one frame are shown together).
     void ReportError(const std::string& message);
-    const std::string& GetError() const { return errorMessage; }
+    const std::string& GetError() const { return errorDialog.GetMessage(); }
     // While playing: reports "Stop first" and returns true (a save then would overwrite what
     // stop returns to).
     bool RefuseWhilePlaying();
@@ -179,9 +183,9 @@ public:
         int tileHeight = 128;
     };
     bool CreateNewLevel(const NewLevelSettings& settings, bool replace);
-    const std::string& GetNewLevelProblem() const { return newLevelProblem; }
+    const std::string& GetNewLevelProblem() const { return newLevelDialog.GetProblem(); }
     // The New Level dialog asks whether to replace the existing level of the typed name.
-    bool IsAskingToReplace() const { return askReplace; }
+    bool IsAskingToReplace() const { return newLevelDialog.IsAskingToReplace(); }
     static bool LevelFileExists(const std::string& levelName);
     // The levels under folder: regular ".json" files, named by their path below it without
     // ".json", sorted.
@@ -195,7 +199,7 @@ public:
     // Every editor modal opens centred on the screen and sizes itself to its contents.
     static bool BeginCentredModal(const char* title);
     static const char* const StopFirst;
-    const std::string& GetSaveMessage() const { return saveMessage; }
+    const std::string& GetSaveMessage() const { return saveDialog.GetMessage(); }
 
 private:
     // After a level load: level, tile map, handles, selection, grid links and camera again.
@@ -205,6 +209,20 @@ private:
     void ShowNewLevelPopup();
     void OpenNewLevelDialog();
     void CloseNewLevelDialog();
+    // The steps of Enter.
+    void LoadIcons();
+    void LoadStartLevel();
+    void CreateSelector();
+    void BuildComponentCatalogue();
+    void BuildEffectCatalogue();
+    void StartInObjectMode();
+    // The steps of the menu bar: what was asked (menu or shortcut), then the answer.
+    std::string ShowMenus();
+    void Answer(const std::string& request);
+    // The steps of CreateNewLevel.
+    std::string NewLevelRefusal(const NewLevelSettings& settings, bool replace) const;
+    static SaveResult WriteNewLevel(const NewLevelSettings& settings);
+    void AddNewLevelCamera();
     // Loads the named level for editing; false (with the error shown) when it cannot be had,
     // the old level staying.
     bool LoadForEditing(const std::string& levelName);
@@ -236,17 +254,12 @@ private:
     GameObject* paletteChoice = nullptr;
     bool uiVisible = true;
     Mode mode = Mode::Objects;
-    std::string errorMessage;
-    bool errorPending = false;
-    std::string saveMessage;
-    std::vector<std::string> levelNames;
+    ErrorDialog errorDialog;
+    SaveConfirmDialog saveDialog;
+    OpenLevelDialog openLevelDialog;
     Texture runIcon, stopIcon, mapButtonIcon, objectButtonIcon, wallButtonIcon, noTextureIcon;
-    // The New Level dialog: its scratch tile map (while open, tileMap), its fields and messages.
-    TileMap* scratchTileMap = nullptr;
-    char newTilesetPath[100] = {};
-    std::string newLevelProblem;
-    bool focusNewLevelName = false;   // the name field takes the keyboard in the next frame
-    bool askReplace = false;
+    // While it is open, its scratch map is tileMap.
+    NewLevelDialog newLevelDialog;
     ReplacedHook replacedHook;
     std::vector<Texture> artTextures;
     // Run remembers the levels listed then: stop releases the ones a played level switched to.

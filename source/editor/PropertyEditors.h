@@ -57,4 +57,11 @@ public:
     int effectDeleteIndex = 0;
     int effectDeleteList = 2;   // none yet
     Component* effectDeleteEmitter = nullptr;
+
+private:
+    // An effect list's tree, each effect with its fields and its Delete button. True when a
+    // Delete was pressed (the popup opens once all properties are drawn).
+    bool ShowEffectList(const rttr::property& property, rttr::instance& instance, const std::string& name,
+                        Component* component, const Owner& owner);
+    void ShowDeleteEffectPopup(Component* component);
 };

@@ -213,15 +213,7 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
     ImGui::PushID(object);
     if (!newClass.empty())
         AddComponent(editor, object, newClass);
-
-    char name[100];
-    std::strncpy(name, object->GetName().c_str(), sizeof name - 1);
-    name[sizeof name - 1] = '\0';
-    if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue))
-        object->SetName(name);
-    bool locked = object->IsLocked();
-    if (ImGui::Checkbox("Locked", &locked))
-        object->SetLocked(locked);
+    ShowNameAndLock(object);
 
     bool deletePressed = false;
     const std::vector<Component*> components = object->GetComponents();
@@ -231,95 +223,121 @@ void PropertyViewer::ShowComponents(GSCreateLevel& editor, GameObject* object, c
         if (!component)
             continue;
         ImGui::PushID(static_cast<int>(i));
-        const std::string label = component->GetName() + ", " + component->GetComponentName();
-        if (ImGui::TreeNode(label.c_str()))
-        {
-            ImGui::LabelText("Label", "Value");
-            ImGui::SameLine(ImGui::GetWindowWidth() - 70.0f);
-            if (ImGui::Button("Delete"))
-            {
-                componentDeleteIndex = static_cast<int>(i);
-                pendingDelete = component;
-                pendingOwner = object;
-                deleteMessage.clear();
-                deletePressed = true;
-            }
-            rttr::type type = rttr::type::get_by_name(component->GetComponentName());
-            if (!type.is_valid())
-                type = rttr::type::get(*component);
-            editors.ShowSpecialProperty(editor, type, component, rttr::instance(component));
-
-            if (auto* emitter = dynamic_cast<EmitterComponent*>(component))
-            {
-                ImGui::PushID("guy");
-                if (ImGui::BeginMenu("Add Effect"))
-                {
-                    effectFilter.Draw("Search");
-                    for (ParticleEffect* effect : editor.GetEffectCatalogue())
-                    {
-                        if (!effectFilter.PassFilter(effect->name.c_str()))
-                            continue;
-                        if (ImGui::MenuItem(effect->name.c_str()))
-                        {
-                            try
-                            {
-                                emitter->AddEffect(effect->name);
-                            }
-                            catch (const std::exception& error)
-                            {
-                                editor.ReportError(effect->name + ": " + error.what());
-                            }
-                            effectFilter.Clear();
-                        }
-                    }
-                    ImGui::EndMenu();
-                }
-                ImGui::PopID();
-            }
-            // A component's own widgets write through its setters as the generic ones do.
-            const PropertyEditors::Owner owner = PropertyEditors::Owner::Of(&editor, component);
-            PropertyEditors::DrawGuarded(owner, component->GetComponentName(), [component] { component->ShowEditor(); });
-            if (auto* menu = dynamic_cast<MenuComponent*>(component))
-                OutlineButton(editor.GetWindows().debugLines.get(), object, menu);
-            else if (auto* sound = dynamic_cast<SoundComponent*>(component))
-                ShowSoundMap(owner, sound);
-            ImGui::TreePop();
-        }
+        deletePressed = ShowComponent(editor, object, component, i) || deletePressed;
         ImGui::PopID();
     }
 
     if (deletePressed)
         ImGui::OpenPopup("Delete Component");
-    if (GSCreateLevel::BeginCentredModal("Delete Component"))
+    ShowDeleteComponentPopup(object);
+    ImGui::PopID();
+}
+
+void PropertyViewer::ShowNameAndLock(GameObject* object)
+{
+    char name[100];
+    std::strncpy(name, object->GetName().c_str(), sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue))
+        object->SetName(name);
+    bool locked = object->IsLocked();
+    if (ImGui::Checkbox("Locked", &locked))
+        object->SetLocked(locked);
+}
+
+bool PropertyViewer::ShowComponent(GSCreateLevel& editor, GameObject* object, Component* component, size_t index)
+{
+    const std::string label = component->GetName() + ", " + component->GetComponentName();
+    if (!ImGui::TreeNode(label.c_str()))
+        return false;
+    bool deletePressed = false;
+    ImGui::LabelText("Label", "Value");
+    ImGui::SameLine(ImGui::GetWindowWidth() - 70.0f);
+    if (ImGui::Button("Delete"))
     {
-        const std::vector<Component*>& now = object->GetComponents();
-        const bool present = pendingOwner == object && std::find(now.begin(), now.end(), pendingDelete) != now.end();
-        if (present)
+        componentDeleteIndex = static_cast<int>(index);
+        pendingDelete = component;
+        pendingOwner = object;
+        deleteMessage.clear();
+        deletePressed = true;
+    }
+    rttr::type type = rttr::type::get_by_name(component->GetComponentName());
+    if (!type.is_valid())
+        type = rttr::type::get(*component);
+    editors.ShowSpecialProperty(editor, type, component, rttr::instance(component));
+
+    if (auto* emitter = dynamic_cast<EmitterComponent*>(component))
+        ShowAddEffectMenu(editor, emitter);
+    // A component's own widgets write through its setters as the generic ones do.
+    const PropertyEditors::Owner owner = PropertyEditors::Owner::Of(&editor, component);
+    PropertyEditors::DrawGuarded(owner, component->GetComponentName(), [component] { component->ShowEditor(); });
+    if (auto* menu = dynamic_cast<MenuComponent*>(component))
+        OutlineButton(editor.GetWindows().debugLines.get(), object, menu);
+    else if (auto* sound = dynamic_cast<SoundComponent*>(component))
+        ShowSoundMap(owner, sound);
+    ImGui::TreePop();
+    return deletePressed;
+}
+
+void PropertyViewer::ShowAddEffectMenu(GSCreateLevel& editor, EmitterComponent* emitter)
+{
+    ImGui::PushID("guy");
+    if (ImGui::BeginMenu("Add Effect"))
+    {
+        effectFilter.Draw("Search");
+        for (ParticleEffect* effect : editor.GetEffectCatalogue())
         {
-            ImGui::TextUnformatted(("Are you sure you want to delete " + pendingDelete->GetName() + ", " +
-                                    pendingDelete->GetComponentName() + "?")
-                                       .c_str());
-            if (!deleteMessage.empty())
-                ImGui::TextUnformatted(deleteMessage.c_str());
-            if (ImGui::Button("Yes"))
+            if (!effectFilter.PassFilter(effect->name.c_str()))
+                continue;
+            if (ImGui::MenuItem(effect->name.c_str()))
             {
-                deleteMessage = DeleteComponent(object, pendingDelete);
-                if (deleteMessage.empty())
+                try
                 {
-                    pendingDelete = nullptr;
-                    ImGui::CloseCurrentPopup();
+                    emitter->AddEffect(effect->name);
                 }
+                catch (const std::exception& error)
+                {
+                    editor.ReportError(effect->name + ": " + error.what());
+                }
+                effectFilter.Clear();
             }
-            ImGui::SameLine();
         }
-        if (ImGui::Button("No"))
-        {
-            deleteMessage.clear();
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
+        ImGui::EndMenu();
     }
     ImGui::PopID();
+}
+
+// Asks before the component goes; says why when another component of the object needs it.
+void PropertyViewer::ShowDeleteComponentPopup(GameObject* object)
+{
+    if (!GSCreateLevel::BeginCentredModal("Delete Component"))
+        return;
+    const std::vector<Component*>& now = object->GetComponents();
+    const bool present = pendingOwner == object && std::find(now.begin(), now.end(), pendingDelete) != now.end();
+    if (present)
+    {
+        ImGui::TextUnformatted(("Are you sure you want to delete " + pendingDelete->GetName() + ", " +
+                                pendingDelete->GetComponentName() + "?")
+                                   .c_str());
+        if (!deleteMessage.empty())
+            ImGui::TextUnformatted(deleteMessage.c_str());
+        if (ImGui::Button("Yes"))
+        {
+            deleteMessage = DeleteComponent(object, pendingDelete);
+            if (deleteMessage.empty())
+            {
+                pendingDelete = nullptr;
+                ImGui::CloseCurrentPopup();
+            }
+        }
+        ImGui::SameLine();
+    }
+    if (ImGui::Button("No"))
+    {
+        deleteMessage.clear();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
 }
 
 void PropertyViewer::Show(GSCreateLevel& editor)
@@ -327,48 +345,71 @@ void PropertyViewer::Show(GSCreateLevel& editor)
     EditorWindows::Begin("Property Viewer",
                          GSCreateLevel::WindowRect(GSCreateLevel::Window::PropertyViewer, ScreenWidth, ScreenHeight),
                          ImGuiWindowFlags_MenuBar);
+    std::string request;
+    const std::string newComponent = ShowFileMenu(editor, request);
+    ShowSavedAndCopyPopups(editor, request);
 
+    // What the widgets change is noted on the object, for the level save.
+    EditWatch watch(editor.GetSelectedObject());
+    ShowComponents(editor, editor.GetSelectedObject(), newComponent);
+    watch.Record();
+    ImGui::End();
+}
+
+// The class chosen under "New Component", empty when none; request names the popup an item
+// opens ("Saved Object", "Copy Object").
+std::string PropertyViewer::ShowFileMenu(GSCreateLevel& editor, std::string& request)
+{
     GameObject* selection = editor.GetSelectedObject();
     const bool selected = selection != nullptr;
-    std::string newComponent, request;
-    if (ImGui::BeginMenuBar())
+    std::string newComponent;
+    if (!ImGui::BeginMenuBar())
+        return newComponent;
+    if (ImGui::BeginMenu("File"))
     {
-        if (ImGui::BeginMenu("File"))
+        newComponent = ShowNewComponentMenu(editor, selected);
+        if (ImGui::MenuItem("Add Object to Level", nullptr, false, selected))
+            EditorFilesWindow::AddToLevel(editor, selection->GetArchetypeName());
+        if (ImGui::MenuItem("Save Object", nullptr, false, selected))
         {
-            if (ImGui::BeginMenu("New Component", selected))
-            {
-                componentFilter.Draw("Search");
-                if (GameObject* boy = editor.GetComponentCatalogue())
-                    for (Component* component : boy->GetComponents())
-                    {
-                        const std::string& className = component->GetComponentName();
-                        if (!componentFilter.PassFilter(className.c_str()))
-                            continue;
-                        if (ImGui::MenuItem(className.c_str()) && selected)
-                        {
-                            newComponent = className;
-                            componentFilter.Clear();
-                        }
-                    }
-                ImGui::EndMenu();
-            }
-            if (ImGui::MenuItem("Add Object to Level", nullptr, false, selected))
-                EditorFilesWindow::AddToLevel(editor, selection->GetArchetypeName());
-            if (ImGui::MenuItem("Save Object", nullptr, false, selected))
-            {
-                SaveObject(editor);
-                request = "Saved Object";
-            }
-            if (ImGui::MenuItem("Copy to New Object", nullptr, false, selected))
-            {
-                copyMessage.clear();
-                request = "Copy Object";
-            }
-            ImGui::EndMenu();
+            SaveObject(editor);
+            request = "Saved Object";
         }
-        ImGui::EndMenuBar();
+        if (ImGui::MenuItem("Copy to New Object", nullptr, false, selected))
+        {
+            copyMessage.clear();
+            request = "Copy Object";
+        }
+        ImGui::EndMenu();
     }
+    ImGui::EndMenuBar();
+    return newComponent;
+}
 
+std::string PropertyViewer::ShowNewComponentMenu(GSCreateLevel& editor, bool selected)
+{
+    std::string newComponent;
+    if (!ImGui::BeginMenu("New Component", selected))
+        return newComponent;
+    componentFilter.Draw("Search");
+    if (GameObject* boy = editor.GetComponentCatalogue())
+        for (Component* component : boy->GetComponents())
+        {
+            const std::string& className = component->GetComponentName();
+            if (!componentFilter.PassFilter(className.c_str()))
+                continue;
+            if (ImGui::MenuItem(className.c_str()) && selected)
+            {
+                newComponent = className;
+                componentFilter.Clear();
+            }
+        }
+    ImGui::EndMenu();
+    return newComponent;
+}
+
+void PropertyViewer::ShowSavedAndCopyPopups(GSCreateLevel& editor, const std::string& request)
+{
     if (request == "Saved Object")
         ImGui::OpenPopup("Saved Object");
     if (request == "Copy Object")
@@ -392,10 +433,4 @@ void PropertyViewer::Show(GSCreateLevel& editor)
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
-
-    // What the widgets change is noted on the object, for the level save.
-    EditWatch watch(editor.GetSelectedObject());
-    ShowComponents(editor, editor.GetSelectedObject(), newComponent);
-    watch.Record();
-    ImGui::End();
 }

@@ -8,6 +8,7 @@
 #include "serialization/JsonFile.h"
 
 class Component;
+class EmitterComponent;
 class GameObject;
 class GSCreateLevel;
 
@@ -45,6 +46,18 @@ public:
     PropertyEditors editors;
 
 private:
+    // The steps of Show: the File menu (the class chosen under "New Component", and which
+    // popup to open), then the popups.
+    std::string ShowFileMenu(GSCreateLevel& editor, std::string& request);
+    std::string ShowNewComponentMenu(GSCreateLevel& editor, bool selected);
+    void ShowSavedAndCopyPopups(GSCreateLevel& editor, const std::string& request);
+    // The steps of ShowComponents.
+    static void ShowNameAndLock(GameObject* object);
+    // One component's tree node; true when its "Delete" was pressed.
+    bool ShowComponent(GSCreateLevel& editor, GameObject* object, Component* component, size_t index);
+    void ShowAddEffectMenu(GSCreateLevel& editor, EmitterComponent* emitter);
+    void ShowDeleteComponentPopup(GameObject* object);
+
     // The component whose "Delete" was pressed, and its object; compared, never followed,
     // before the object is checked to still hold it.
     Component* pendingDelete = nullptr;

@@ -142,74 +142,77 @@ void BroadPhasePass::MakeBounds(Body& body)
     ColliderComponent* collider = body.parts.collider;
     if (!collider)
         return;
-    auto add = [&](float x0, float y0, float x1, float y1) {
-        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        {
-            body.everywhere = true;
-            return;
-        }
-        const float m = Margin(x0, y0, x1, y1);
-        boxes.push_back(Bounds{std::min(x0, x1) - m, std::min(y0, y1) - m, std::max(x0, x1) + m, std::max(y0, y1) + m});
-        ++body.boxCount;
-    };
-
     // The reach of each shape covers every test it takes part in.
     switch (collider->GetShape())
     {
-    case ColliderType::Circle:
-    {
-        auto* circle = static_cast<CircleColliderComponent*>(collider);
-        TransformComponent* t = circle->GetTransform();
-        if (!t)
-            return;  // without a transform it meets nothing
-        // Against circles and walls the centre is position + offset; against boxes the position.
-        const glm::vec2 p = t->GetTranslation();
-        const glm::vec2 q = p + circle->offset;
-        const float r = std::fabs(circle->radius);
-        add(std::min(p.x, q.x) - r, std::min(p.y, q.y) - r, std::max(p.x, q.x) + r, std::max(p.y, q.y) + r);
-        break;
+    case ColliderType::Circle: AddCircleBounds(body); break;
+    case ColliderType::Box: AddBoxBounds(body); break;
+    case ColliderType::Line: AddLineBounds(body); break;
+    default: break;  // no shape: it meets nothing
     }
-    case ColliderType::Box:
+}
+
+void BroadPhasePass::AddBox(Body& body, float x0, float y0, float x1, float y1)
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
     {
-        auto* box = static_cast<BoxColliderComponent*>(collider);
-        auto* t = static_cast<TransformComponent*>(box->GetDependency(TransformComponent::ClassName));
-        if (!t)
-            return;
-        // Centred with the widened extent against circles, with half the size against walls,
-        // and from the lower-left corner against boxes.
-        const glm::vec2 p = t->GetTranslation();
-        const glm::vec2 s = box->size;
-        const float hx = std::fabs(s.x) * 0.96f;
-        const float hy = std::fabs(s.y) * 0.96f;
-        add(std::min(p.x - hx, p.x + s.x), std::min(p.y - hy, p.y + s.y), std::max(p.x + hx, p.x + s.x),
-            std::max(p.y + hy, p.y + s.y));
-        break;
+        body.everywhere = true;
+        return;
     }
-    case ColliderType::Line:
+    const float m = Margin(x0, y0, x1, y1);
+    boxes.push_back(Bounds{std::min(x0, x1) - m, std::min(y0, y1) - m, std::max(x0, x1) + m, std::max(y0, y1) + m});
+    ++body.boxCount;
+}
+
+void BroadPhasePass::AddCircleBounds(Body& body)
+{
+    auto* circle = static_cast<CircleColliderComponent*>(body.parts.collider);
+    TransformComponent* t = circle->GetTransform();
+    if (!t)
+        return;  // without a transform it meets nothing
+    // Against circles and walls the centre is position + offset; against boxes the position.
+    const glm::vec2 p = t->GetTranslation();
+    const glm::vec2 q = p + circle->offset;
+    const float r = std::fabs(circle->radius);
+    AddBox(body, std::min(p.x, q.x) - r, std::min(p.y, q.y) - r, std::max(p.x, q.x) + r, std::max(p.y, q.y) + r);
+}
+
+void BroadPhasePass::AddBoxBounds(Body& body)
+{
+    auto* box = static_cast<BoxColliderComponent*>(body.parts.collider);
+    auto* t = static_cast<TransformComponent*>(box->GetDependency(TransformComponent::ClassName));
+    if (!t)
+        return;
+    // Centred with the widened extent against circles, with half the size against walls, and
+    // from the lower-left corner against boxes.
+    const glm::vec2 p = t->GetTranslation();
+    const glm::vec2 s = box->size;
+    const float hx = std::fabs(s.x) * 0.96f;
+    const float hy = std::fabs(s.y) * 0.96f;
+    AddBox(body, std::min(p.x - hx, p.x + s.x), std::min(p.y - hy, p.y + s.y), std::max(p.x + hx, p.x + s.x),
+           std::max(p.y + hy, p.y + s.y));
+}
+
+void BroadPhasePass::AddLineBounds(Body& body)
+{
+    auto* line = static_cast<LineColliderComponent*>(body.parts.collider);
+    // The walls as last built, and as the next rebuild will place them.
+    for (const lineSegment& s : line->GetWorldSegments())
+        AddBox(body, s.x1, s.y1, s.x2, s.y2);
+    TransformComponent* t =
+        line->transform ? line->transform : static_cast<TransformComponent*>(line->GetDependency(TransformComponent::ClassName));
+    const glm::vec2 p = t ? t->GetTranslation() : line->position;
+    const std::vector<lineSegment>& built = line->GetWorldSegments();
+    for (size_t k = 0; k < line->segments.size(); ++k)
     {
-        auto* line = static_cast<LineColliderComponent*>(collider);
-        // The walls as last built, and as the next rebuild will place them.
-        for (const lineSegment& s : line->GetWorldSegments())
-            add(s.x1, s.y1, s.x2, s.y2);
-        TransformComponent* t =
-            line->transform ? line->transform : static_cast<TransformComponent*>(line->GetDependency(TransformComponent::ClassName));
-        const glm::vec2 p = t ? t->GetTranslation() : line->position;
-        const std::vector<lineSegment>& built = line->GetWorldSegments();
-        for (size_t k = 0; k < line->segments.size(); ++k)
-        {
-            const lineSegment* s = line->segments[k];
-            if (!s)
-                continue;
-            const lineSegment placed{p.x + s->x1, p.y + s->y1, p.x + s->x2, p.y + s->y2};
-            if (k < built.size() && built[k].x1 == placed.x1 && built[k].y1 == placed.y1 && built[k].x2 == placed.x2 &&
-                built[k].y2 == placed.y2)
-                continue;
-            add(placed.x1, placed.y1, placed.x2, placed.y2);
-        }
-        break;
-    }
-    default:
-        break;  // no shape: it meets nothing
+        const lineSegment* s = line->segments[k];
+        if (!s)
+            continue;
+        const lineSegment placed{p.x + s->x1, p.y + s->y1, p.x + s->x2, p.y + s->y2};
+        if (k < built.size() && built[k].x1 == placed.x1 && built[k].y1 == placed.y1 && built[k].x2 == placed.x2 &&
+            built[k].y2 == placed.y2)
+            continue;
+        AddBox(body, placed.x1, placed.y1, placed.x2, placed.y2);
     }
 }
 
@@ -399,6 +402,21 @@ bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
 {
     source = listSource;
     sourceContext = context;
+    const size_t count = live.size();
+    ResetLists(live);
+    PlaceBodies(count);
+
+    ObjectWatch::Listen(&BroadPhasePass::OnChanged, this);
+    StopListening stop;
+
+    for (size_t i = NextBody(0); i < count; i = NextBody(i + 1))
+        if (!RunPairsOf(i, dt))
+            return false;
+    return true;
+}
+
+void BroadPhasePass::ResetLists(const std::vector<GameObject*>& live)
+{
     // The per-object lists grow with room for half as many again: the current level's list
     // grows and shrinks in play by the effects and shots that join it.
     const size_t count = live.size();
@@ -421,7 +439,10 @@ bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
     copyTableMade = false;
     liveRound = ~0ul;
     callbackRounds = 0;
+}
 
+void BroadPhasePass::PlaceBodies(size_t count)
+{
     for (size_t k = 0; k < count; ++k)
     {
         GameObject* o = objects[k];
@@ -441,63 +462,62 @@ bool BroadPhasePass::Run(const std::vector<GameObject*>& live, ListSource listSo
     boxes.reserve(boxes.size() + 256);
     touchedBodies.reserve(bodies.size() + 64);
     changed.reserve(64);
+}
 
-    ObjectWatch::Listen(&BroadPhasePass::OnChanged, this);
-    StopListening stop;
+// The pairs of the object at index with the later objects near it. False when a pair aborts
+// the pass.
+bool BroadPhasePass::RunPairsOf(size_t index, float dt)
+{
+    const int bi = bodyOf[index];
+    if (!TakesPart(bodies[static_cast<size_t>(bi)]))
+        return true;
+    ColliderComponent* A = bodies[static_cast<size_t>(bi)].parts.collider;
+    A->Update(dt);
 
-    for (size_t i = NextBody(0); i < count; i = NextBody(i + 1))
+    size_t last = index;  // pairs up to this later object are done
+    Round round = Round::Again;
+    while (round == Round::Again)
+        round = PairRound(bi, A, last, dt);
+    return round != Round::Abort;
+}
+
+// One gathering of the candidates after last and their pairs with body bi, until something
+// changed (Again: the grid took it in, and the rest is gathered again) or all are done.
+BroadPhasePass::Round BroadPhasePass::PairRound(int bi, ColliderComponent*& A, size_t& last, float dt)
+{
+    Gather(bodies[static_cast<size_t>(bi)], last);
+    for (size_t n = 0; n < candidates.size(); ++n)
     {
-        const int bi = bodyOf[i];
-        if (!TakesPart(bodies[static_cast<size_t>(bi)]))
-            continue;
-        ColliderComponent* A = bodies[static_cast<size_t>(bi)].parts.collider;
-        A->Update(dt);
-
-        size_t last = i;  // pairs up to this later object are done
-        bool again = true;
-        while (again)
+        const size_t j = candidates[n];
+        // A callback of an earlier pair may have switched I off, taken it out of the list or
+        // taken its collider away: then it takes part in no further pair.
+        const Body& I = bodies[static_cast<size_t>(bi)];
+        if (!TakesPart(I))
+            return Round::Done;
+        if (I.parts.collider != A)
         {
-            again = false;
-            Gather(bodies[static_cast<size_t>(bi)], last);
-            for (size_t n = 0; n < candidates.size(); ++n)
-            {
-                const size_t j = candidates[n];
-                // A callback of an earlier pair may have switched I off, taken it out of the
-                // list or taken its collider away: then it takes part in no further pair.
-                const Body& I = bodies[static_cast<size_t>(bi)];
-                if (!TakesPart(I))
-                {
-                    again = false;
-                    break;
-                }
-                if (I.parts.collider != A)
-                {
-                    A = I.parts.collider;
-                    A->Update(dt);
-                }
-                const Body& J = bodies[static_cast<size_t>(bodyOf[j])];
-                last = j;
-                if (!TakesPart(J))
-                    continue;
-                ColliderComponent* B = J.parts.collider;
-                B->Update(dt);
-                const PairOutcome outcome =
-                    HandleCollisionPair(CollisionSide{I.object, A, I.parts.list, I.parts.player},
-                                        CollisionSide{J.object, B, J.parts.list, J.parts.player});
-                if (outcome == PairOutcome::Abort)
-                    return false;
-                if (outcome == PairOutcome::Heard)
-                    ++callbackRounds;
-                if (!changed.empty())
-                {
-                    // Something moved or changed: the grid takes it in, and the later pairs of
-                    // I are gathered again.
-                    ApplyChanges();
-                    again = true;
-                    break;
-                }
-            }
+            A = I.parts.collider;
+            A->Update(dt);
+        }
+        const Body& J = bodies[static_cast<size_t>(bodyOf[j])];
+        last = j;
+        if (!TakesPart(J))
+            continue;
+        ColliderComponent* B = J.parts.collider;
+        B->Update(dt);
+        const PairOutcome outcome = HandleCollisionPair(CollisionSide{I.object, A, I.parts.list, I.parts.player},
+                                                        CollisionSide{J.object, B, J.parts.list, J.parts.player});
+        if (outcome == PairOutcome::Abort)
+            return Round::Abort;
+        if (outcome == PairOutcome::Heard)
+            ++callbackRounds;
+        if (!changed.empty())
+        {
+            // Something moved or changed: the grid takes it in, and the later pairs of I are
+            // gathered again.
+            ApplyChanges();
+            return Round::Again;
         }
     }
-    return true;
+    return Round::Done;
 }

@@ -54,12 +54,25 @@ private:
     };
 
     static void OnChanged(void* self, GameObject* object);
+    // The steps of Run: the lists emptied for this list of objects, the bodies found and placed
+    // in the grid, then every body's pairs with the later bodies near it.
+    void ResetLists(const std::vector<GameObject*>& live);
+    void PlaceBodies(size_t count);
+    enum class Round { Done, Again, Abort };
+    bool RunPairsOf(size_t index, float dt);
+    Round PairRound(int bi, ColliderComponent*& A, size_t& last, float dt);
 
     bool TakesPart(const Body& body);
     bool Listed(size_t index);
     int AddBody(size_t index);
     void Refresh(Body& body);
     void MakeBounds(Body& body);
+    // One box of the body, widened by the margin; a box not finite makes the body a candidate
+    // of everything instead.
+    void AddBox(Body& body, float x0, float y0, float x1, float y1);
+    void AddCircleBounds(Body& body);
+    void AddBoxBounds(Body& body);
+    void AddLineBounds(Body& body);
     void Insert(int body);
     void PlaceGrid();
     void CellRange(const Bounds& b, int& x0, int& y0, int& x1, int& y1) const;

@@ -40,6 +40,31 @@ bool HasIdleDodgeRoll(GameObject* object)
 }
 }
 
+namespace
+{
+// A pair of a player and a collider that both may dodge: when the player's roll is in the state
+// asked for (rollState), the other side is marked dodged (or not), and true.
+bool DodgeCheck(const CollisionSide& first, const CollisionSide& second, bool (*rollState)(GameObject*), bool dodged)
+{
+    ColliderComponent* A = first.collider;
+    ColliderComponent* B = second.collider;
+    if (first.player && B->GetPlayerCanDodge())
+    {
+        if (rollState(first.object) && A->GetPlayerCanDodge())
+        {
+            B->SetDodged(dodged);
+            return true;
+        }
+    }
+    else if (second.player && A->GetPlayerCanDodge() && rollState(second.object) && B->GetPlayerCanDodge())
+    {
+        A->SetDodged(dodged);
+        return true;
+    }
+    return false;
+}
+}
+
 PairOutcome HandleCollisionPair(const CollisionSide& first, const CollisionSide& second)
 {
     GameObject* I = first.object;
@@ -48,19 +73,8 @@ PairOutcome HandleCollisionPair(const CollisionSide& first, const CollisionSide&
     ColliderComponent* B = second.collider;
 
     // Dodge pre-check: a dodging player passes through colliders it may dodge.
-    if (first.player && B->GetPlayerCanDodge())
-    {
-        if (IsDodging(I) && A->GetPlayerCanDodge())
-        {
-            B->SetDodged(true);
-            return PairOutcome::Quiet;
-        }
-    }
-    else if (second.player && A->GetPlayerCanDodge() && IsDodging(J) && B->GetPlayerCanDodge())
-    {
-        A->SetDodged(true);
+    if (DodgeCheck(first, second, &IsDodging, true))
         return PairOutcome::Quiet;
-    }
 
     // Filter.
     if ((first.list || second.list) && !CollisionListComponent::MayCollide(I, J, first.list, second.list))
@@ -101,19 +115,8 @@ PairOutcome HandleCollisionPair(const CollisionSide& first, const CollisionSide&
     B->RecordContact(I);
 
     // Dodge post-check: the player and what it may dodge are never pushed apart.
-    if (first.player && B->GetPlayerCanDodge())
-    {
-        if (HasIdleDodgeRoll(I) && A->GetPlayerCanDodge())
-        {
-            B->SetDodged(false);
-            return outcome;
-        }
-    }
-    else if (second.player && A->GetPlayerCanDodge() && HasIdleDodgeRoll(J) && B->GetPlayerCanDodge())
-    {
-        A->SetDodged(false);
+    if (DodgeCheck(first, second, &HasIdleDodgeRoll, false))
         return outcome;
-    }
 
     if (A->GetColliderType() != ColliderType::Line && B->GetColliderType() != ColliderType::Line)
         A->ResolveCollision(B);

@@ -44,28 +44,9 @@ AudioResult OpenALBackend::Open(int voiceCount)
     std::vector<ALCint> attributes;
     if (loopbackRate > 0)
     {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
-            return AudioErrUnsupported;
-        LoopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        LoopbackFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-            alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-        LoopbackRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-            alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        if (!LoopbackOpen || !LoopbackFormatSupported || !LoopbackRender)
-            return AudioErrUnsupported;
-        device = LoopbackOpen(nullptr);
-        if (!device)
-            return AudioErrNoOutput;
-        if (!LoopbackFormatSupported(device, loopbackRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT))
-        {
-            alcCloseDevice(device);
-            device = nullptr;
-            return AudioErrUnsupported;
-        }
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, loopbackRate, ALC_HRTF_SOFT, ALC_FALSE,
-                      ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+        const AudioResult opened = OpenLoopbackDevice(attributes);
+        if (opened != AudioOk)
+            return opened;
     }
     else
     {
@@ -90,7 +71,38 @@ AudioResult OpenALBackend::Open(int voiceCount)
     }
     alGetError();
     loopPoints = alIsExtensionPresent("AL_SOFT_loop_points") == AL_TRUE;
+    return MakeVoices(voiceCount);
+}
 
+AudioResult OpenALBackend::OpenLoopbackDevice(std::vector<ALCint>& attributes)
+{
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return AudioErrUnsupported;
+    LoopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    LoopbackFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    LoopbackRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!LoopbackOpen || !LoopbackFormatSupported || !LoopbackRender)
+        return AudioErrUnsupported;
+    device = LoopbackOpen(nullptr);
+    if (!device)
+        return AudioErrNoOutput;
+    if (!LoopbackFormatSupported(device, loopbackRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT))
+    {
+        alcCloseDevice(device);
+        device = nullptr;
+        return AudioErrUnsupported;
+    }
+    attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                  ALC_FREQUENCY, loopbackRate, ALC_HRTF_SOFT, ALC_FALSE,
+                  ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+    return AudioOk;
+}
+
+AudioResult OpenALBackend::MakeVoices(int voiceCount)
+{
     sources.assign(static_cast<size_t>(voiceCount), 0);
     alGenSources(voiceCount, sources.data());
     if (alGetError() != AL_NO_ERROR)

@@ -34,6 +34,10 @@ public:
     bool Render(float* out, int frames);
 
 private:
+    // The steps of Open: the device (a loopback one adds its format to the context's
+    // attributes), then one source per voice.
+    AudioResult OpenLoopbackDevice(std::vector<ALCint>& attributes);
+    AudioResult MakeVoices(int voiceCount);
     bool ValidVoice(int voice) const;
     void Detach(int voice);
 

@@ -77,18 +77,17 @@
 
 namespace
 {
-// A component class, the name it gives itself (T::ClassName) and the name it is reflected, and
-// so stored in levels and archetypes, under.
+// A component class and the name it gives itself (T::ClassName): the name it must be reflected,
+// and so stored in levels and archetypes, under.
 struct NamedClass
 {
     rttr::type type;
     const std::string& className;
-    std::string reflectedAs;
 };
 
-template <class T> NamedClass Of(const char* reflectedAs = nullptr)
+template <class T> NamedClass Of()
 {
-    return {rttr::type::get<T>(), T::ClassName, reflectedAs ? reflectedAs : T::ClassName};
+    return {rttr::type::get<T>(), T::ClassName};
 }
 
 // Every component class the game registers. A class that lacks its own ClassName inherits none
@@ -118,7 +117,7 @@ const std::vector<NamedClass>& ComponentClasses()
         Of<InventoryComponent>(),
         Of<KeyBehaviorComponent>(),
         Of<MainDoorBehaviorComponent>(),
-        Of<PickUpComponent>("PickUpObject"),  // the data spells the pickup marker its own way
+        Of<PickUpComponent>(),
         Of<PlayerBehaviorComponent>(),
         Of<PoolComponent>(),
         Of<PosClampComponent>(),
@@ -172,7 +171,7 @@ TEST(ComponentClassNames, EveryClassIsReflectedAndBuiltUnderItsOwnName)
     for (const NamedClass& named : ComponentClasses())
     {
         const std::string reflected = named.type.get_name().to_string();
-        if (reflected != named.reflectedAs)
+        if (reflected != named.className)
             failures.push_back(named.className + " is reflected as " + reflected);
         GameObject owner("Owner", "", false);
         owner.SetDeferred(true);  // graphics work is queued, so no GL context is needed

@@ -1,5 +1,8 @@
 // Keys, fragments and health packs; pots, rocks and braziers.
 #include <cstdlib>
+#include <memory>
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "behaviors/HealthPackBehaviorComponent.h"
 #include "behaviors/InventoryComponent.h"
 #include "behaviors/KeyBehaviorComponent.h"
+#include "behaviors/PickUpComponent.h"
 #include "behaviors/PlayerBehaviorComponent.h"
 #include "behaviors/PoolComponent.h"
 #include "core/GameObject.h"
@@ -93,6 +97,27 @@ TEST_F(PickupsTest, MarkersReadAsWritten)
     EXPECT_TRUE(property.set_value(instance, std::string("HealthPack")));
     EXPECT_EQ(property.get_value(instance).to_string(), "hue");
     EXPECT_TRUE(rttr::type::get_by_name("PickUpObject").is_valid());
+}
+
+// The marker is written under the class name it is read by, with the archetype it names: an
+// archetype saved from the editor keeps its pickup.
+TEST_F(PickupsTest, MarkerIsWrittenAsItIsRead)
+{
+    GameObject object("Marked", "", false);
+    auto* marker = static_cast<PickUpComponent*>(object.AddComponent(new PickUpComponent(&object)));
+    marker->pickUp = "Key_Standard";
+    rapidjson::Document document;
+    const rapidjson::Value entry = WriteComponent(marker, document.GetAllocator(), "Marked");
+    ASSERT_TRUE(entry.HasMember("componentName") && entry["componentName"].IsString());
+    const std::string written = entry["componentName"].GetString();
+    EXPECT_EQ(written, "PickUpObject");
+    ASSERT_TRUE(entry.HasMember("PickUp") && entry["PickUp"].IsString());
+    EXPECT_STREQ(entry["PickUp"].GetString(), "Key_Standard");
+
+    GameObject reader("Reader", "", false);
+    std::unique_ptr<Component> back(CreateComponentByName(written, &reader));
+    ASSERT_NE(back, nullptr) << written << " cannot be read back";
+    EXPECT_EQ(back->GetComponentName(), written);
 }
 
 TEST_F(PickupsTest, PotDrawsByWeight)

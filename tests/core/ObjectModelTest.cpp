@@ -199,8 +199,7 @@ TEST_F(ObjectModel, EveryRegisteredComponentClassCanBeCreatedByName)
         GameObject owner("Owner", "", false);
         owner.SetDeferred(true);
         Component* c = CreateComponentByName(name, &owner);
-        // The pickup marker is reflected under another name than its class name.
-        const std::string className = name == "PickUpObject" ? "PickUpComponent" : name;
+        const std::string& className = name;
         if (!c || c->GetComponentName() != className)
             failures.push_back(name);
         // A copy through the class's clone constructor (the way every object of a level is
