@@ -3,9 +3,9 @@
 // growth printed at the end), and preloaded on a
 // background thread while the main thread keeps running frames over a 2,000-object world.
 // Reports the time per object and the main thread's frame times during the preload: the whole
-// frame (world update and deferred-sprite flush, which sets up the preloaded sprites once their
-// level is complete, at most 1001 per frame) and the world update alone, against a frame with
-// no preload running (BM_FrameAlone).
+// frame (world update, the frame's share of the image uploads and deferred-sprite flush, which
+// sets up the preloaded sprites once their level is complete, at most 1001 per frame) and the
+// world update alone, against a frame with no preload running (BM_FrameAlone).
 // Then the game's own world from the data folder: the whole-world preload that start-up makes
 // (every room, reached from "OrganicZone_A1" through the exits, on the loader threads) against a
 // bare RapidJSON parse of the same room files, with the longest main-thread frame meanwhile and
@@ -42,6 +42,7 @@
 #include "app/Registration.h"
 #include "levels/TileMap.h"
 #include "graphics/MainThread.h"
+#include "graphics/Texture.h"
 #include "graphics/Tileset.h"
 #include "levels/LevelFile.h"
 
@@ -263,10 +264,13 @@ void PrintRatios(const Collect& collect)
                     WorldFrames.longestLater / WorldFrames.median);
 }
 
-// One frame's work on the main thread over the 2,000-object world, with no preload running.
+// One frame's work on the main thread over the 2,000-object world, with no preload running:
+// the world update, the share of the preloaded images that a frame uploads (the renderer's) and
+// the set-up of the handed-over sprites.
 void OneFrame()
 {
     Factory()->Update(1.0f / 144.0f);
+    Texture::UploadPending();
     GameObjectFactory::ProcessDeferredSprites();
 }
 
@@ -291,6 +295,7 @@ void BM_Preload(benchmark::State& state)
             const auto frameStart = std::chrono::steady_clock::now();
             Factory()->Update(1.0f / 144.0f);
             updateMax = std::max(updateMax, Seconds(std::chrono::steady_clock::now() - frameStart));
+            Texture::UploadPending();
             GameObjectFactory::ProcessDeferredSprites();
             const double frame = Seconds(std::chrono::steady_clock::now() - frameStart);
             frameTotal += frame;

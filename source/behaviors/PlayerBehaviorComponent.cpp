@@ -29,7 +29,7 @@
 #include "physics/CollisionUpdate.h"
 #include "physics/PhysicsComponent.h"
 
-float PlayerBehaviorComponent::invincibilityFlashPhase = 0.0f;
+std::atomic<float> PlayerBehaviorComponent::invincibilityFlashPhase{0.0f};
 bool PlayerBehaviorComponent::cheatMenuOpen = false;
 
 namespace
@@ -149,7 +149,7 @@ void PlayerBehaviorComponent::Init()
     isAlive = true;
     isFalling = false;
     damageCooldown = 0.0f;
-    invincibilityFlashPhase = 0.0f;
+    invincibilityFlashPhase.store(0.0f, std::memory_order_relaxed);
     healBurstRequested = false;
     healBurstTimer = 0.0f;
     healBurstsLeft = 0;
@@ -229,14 +229,15 @@ void PlayerBehaviorComponent::UpdateHitBlink(float dt)
     if (invincibilityTimer > 0.0f && isAlive)
     {
         invincibilityTimer -= dt;
-        invincibilityFlashPhase += dt * flashSpeed;
+        const float phase = invincibilityFlashPhase.load(std::memory_order_relaxed) + dt * flashSpeed;
+        invincibilityFlashPhase.store(phase, std::memory_order_relaxed);
         float greenBlue = 1.0f;
         if (redFlashTimer > 0.0f)
         {
             redFlashTimer -= dt;
-            greenBlue = (std::sin(2.0f * invincibilityFlashPhase) + 1.0f) * 0.5f;
+            greenBlue = (std::sin(2.0f * phase) + 1.0f) * 0.5f;
         }
-        float alpha = (std::sin(invincibilityFlashPhase) + 1.0f) * 0.5f;
+        float alpha = (std::sin(phase) + 1.0f) * 0.5f;
         alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
         sprite->SetTint(glm::vec4(1.0f, greenBlue, greenBlue, alpha));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -93,7 +94,9 @@ public:
     int healBurstsLeft = 0;
     std::string checkpointLevel = "OrganicZone_A1";
 
-    static float invincibilityFlashPhase;
+    // Shared by every player object; Init restarts it on loading threads too (each preloaded
+    // room has a player), beside the main thread's blinking.
+    static std::atomic<float> invincibilityFlashPhase;
     static bool cheatMenuOpen;
 
     RTTR_ENABLE(BehaviorComponent)

@@ -225,7 +225,11 @@ void GameObject::SetName(std::string value)
     Renames.fetch_add(1, std::memory_order_relaxed);
     std::string old = std::move(objName);
     objName = std::move(value);
-    GameObjectFactory::NoteRenamed(this, old);
+    // A deferred object is being built outside the world list (it joins the list with its
+    // level, and only then stops being deferred): no name the world counts changes, and the
+    // loading threads that name thousands of objects leave the world's lock to the frame.
+    if (!deferred)
+        GameObjectFactory::NoteRenamed(this, old);
 }
 
 void GameObject::SetHasCollider(bool value)

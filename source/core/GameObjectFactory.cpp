@@ -577,22 +577,27 @@ void GameObjectFactory::ProcessDeferredSprites()
     // A sprite whose object is still deferred belongs to a level that a loading thread is still
     // building (it may be adding components to that very object): it waits. The loader clears
     // the flags of its objects under DeferredSpritesLock once the level is complete.
-    std::vector<Component*> batch;
+    // The waiting sprites close up in place and the batch keeps its room from frame to frame:
+    // while levels preload, the queue holds thousands of sprites, and copying them into a new
+    // list every frame held the loaders (who queue theirs under the same lock) and the frame.
+    static std::vector<Component*> batch;
+    batch.clear();
     {
         SpinLockGuard guard(DeferredSpritesLock);
-        std::vector<Component*> waiting;
+        size_t kept = 0;
         for (Component* sprite : DeferredSprites)
         {
             GameObject* owner = sprite->GetParent();
             if (batch.size() < 1001 && !(owner && owner->IsDeferred()))
                 batch.push_back(sprite);
             else
-                waiting.push_back(sprite);
+                DeferredSprites[kept++] = sprite;
         }
-        DeferredSprites.swap(waiting);
+        DeferredSprites.resize(kept);
     }
     for (Component* sprite : batch)
         sprite->FinishOnMainThread();
+    batch.clear();
 }
 
 void GameObjectFactory::EnterSingleObjectMode(GameObject* object)

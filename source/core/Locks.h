@@ -1,5 +1,6 @@
 #pragma once
 #include <mutex>
+#include <thread>
 
 // Every shared list has one process-wide lock, kept beside the code that owns the list (the
 // factory's and the state stack's here, the renderer's and the levels' with them). Locks are
@@ -10,8 +11,13 @@ class SpinLockGuard
 public:
     explicit SpinLockGuard(std::mutex& m) : mutex(m)
     {
-        while (!mutex.try_lock())
+        // After a short spin the thread gives its core away between tries: on a machine with
+        // more threads than cores the holder may be waiting for one (a loading thread that lost
+        // its core in the middle of a list), and spinning on would keep it waiting.
+        for (int tries = 0; !mutex.try_lock(); ++tries)
         {
+            if (tries >= 2000)
+                std::this_thread::yield();
         }
     }
     ~SpinLockGuard() { mutex.unlock(); }

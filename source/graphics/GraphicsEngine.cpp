@@ -37,10 +37,10 @@ unsigned GraphicsEngine::PingPongTextures[2] = {0, 0};
 FramebufferQuad* GraphicsEngine::CompositeQuad = nullptr;
 FramebufferQuad* GraphicsEngine::BlurQuad = nullptr;
 Shader* GraphicsEngine::BlurShader = nullptr;
-Shader* GraphicsEngine::HalfBlurShader = nullptr;
-Shader* GraphicsEngine::HalfFirstBlurShader = nullptr;
+Shader* GraphicsEngine::WideBlurShader = nullptr;
 Shader* GraphicsEngine::UnlitShader = nullptr;
 Shader* GraphicsEngine::OpaqueShader = nullptr;
+Shader* GraphicsEngine::LitOpaqueShader = nullptr;
 bool GraphicsEngine::UnlitShading = true;
 glm::mat4 GraphicsEngine::Projection{1.0f};
 glm::mat4 GraphicsEngine::FrameView{1.0f};
@@ -354,62 +354,45 @@ void ListSprite(SpriteComponent* sprite)
 GraphicsEngine::GraphicsEngine()
 {
     BlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlur.fs");
-    HalfFirstBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalfFirst.fs");
-    HalfBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurHalf.fs");
+    WideBlurShader = new Shader("Source\\Shaders\\FramebufferShader.vs", "Source\\Shaders\\GaussianBlurWide.fs");
     UnlitShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\Texture.fs");
     OpaqueShader = new Shader("Source\\Shaders\\Texture.vs", "Source\\Shaders\\SpriteOpaque.fs");
+    LitOpaqueShader = new Shader("Source\\Shaders\\LightReceiver.vs", "Source\\Shaders\\LightReceiverOpaque.fs");
     CreateFramebuffers();
 }
 
-void GraphicsEngine::CreateFramebuffers()
+namespace
 {
-    VORINE_GL_OR_RETURN();
-    const int width = static_cast<int>(ScreenWidth);
-    const int height = static_cast<int>(ScreenHeight);
-
-    glGenFramebuffers(1, &HdrFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
-    glGenTextures(2, ColorBuffers);
+// The scene's framebuffer: the scene and glow colour targets and a depth-stencil buffer.
+void CreateSceneTarget(int width, int height)
+{
+    glGenFramebuffers(1, &GraphicsEngine::HdrFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, GraphicsEngine::HdrFramebuffer);
+    glGenTextures(2, GraphicsEngine::ColorBuffers);
     for (int i = 0; i < 2; ++i)
     {
         // The scene is clamped to [0, 1] by the composite anyway; blending into 8 bits is the
         // cheap path of a software renderer. The glow keeps its range above 1 for the blur.
-        DefineTarget(ColorBuffers[i], i == 0 ? GL_RGBA8 : GL_RGBA16F, width, height);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, ColorBuffers[i], 0);
+        DefineTarget(GraphicsEngine::ColorBuffers[i], i == 0 ? GL_RGBA8 : GL_RGBA16F, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, GraphicsEngine::ColorBuffers[i], 0);
     }
-    glGenRenderbuffers(1, &DepthRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, DepthRenderbuffer);
+    unsigned& depth = GraphicsEngine::DepthRenderbuffer;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, DepthRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, attachments);
     ReportIncomplete("Scene");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    CompositeQuad = new FramebufferQuad();
-    CompositeQuad->GetShader()->Use();
-    CompositeQuad->GetShader()->SetInt("screenTexture", 0);
-    CompositeQuad->GetShader()->SetInt("bloom", 1);
-
     // The framebuffer keeps the storage; the name goes.
-    glDeleteRenderbuffers(1, &DepthRenderbuffer);
-    DepthRenderbuffer = 0;
+    glDeleteRenderbuffers(1, &depth);
+    depth = 0;
+}
 
-    glGenFramebuffers(2, PingPongFramebuffers);
-    glGenTextures(2, PingPongTextures);
-    DefineBlurTargets(PingPongFramebuffers, PingPongTextures, width, height, "Blur");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    BlurQuad = new FramebufferQuad();
-
-    TargetWidth = width;
-    TargetHeight = height;
-    // The half-sized blur targets of the usual frame.
-    HalfWidth = (width + 1) / 2;
-    HalfHeight = (height + 1) / 2;
-    glGenFramebuffers(2, HalfFramebuffers);
-    glGenTextures(2, HalfTextures);
-    DefineBlurTargets(HalfFramebuffers, HalfTextures, HalfWidth, HalfHeight, "Half-size blur");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+// Freshly made blur targets hold anything: each is cleared whole when first drawn into.
+void ForgetGlowLeft()
+{
     for (int set = 0; set < 2; ++set)
     {
         for (int i = 0; i < 2; ++i)
@@ -418,6 +401,11 @@ void GraphicsEngine::CreateFramebuffers()
             GlowLeft[set][i].clear();
         }
     }
+}
+
+// Made once, kept across framebuffer changes: the 1 x 1 black glow and the blur's region buffer.
+void CreateSharedObjects()
+{
     if (BlackTexture == 0)
     {
         const unsigned char black[4] = {0, 0, 0, 255};
@@ -440,6 +428,38 @@ void GraphicsEngine::CreateFramebuffers()
         glEnableVertexAttribArray(1);
         glBindVertexArray(0);
     }
+}
+}
+
+void GraphicsEngine::CreateFramebuffers()
+{
+    VORINE_GL_OR_RETURN();
+    const int width = static_cast<int>(ScreenWidth);
+    const int height = static_cast<int>(ScreenHeight);
+
+    CreateSceneTarget(width, height);
+    CompositeQuad = new FramebufferQuad();
+    CompositeQuad->GetShader()->Use();
+    CompositeQuad->GetShader()->SetInt("screenTexture", 0);
+    CompositeQuad->GetShader()->SetInt("bloom", 1);
+
+    glGenFramebuffers(2, PingPongFramebuffers);
+    glGenTextures(2, PingPongTextures);
+    DefineBlurTargets(PingPongFramebuffers, PingPongTextures, width, height, "Blur");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BlurQuad = new FramebufferQuad();
+
+    TargetWidth = width;
+    TargetHeight = height;
+    // The half-sized blur targets of the usual frame.
+    HalfWidth = (width + 1) / 2;
+    HalfHeight = (height + 1) / 2;
+    glGenFramebuffers(2, HalfFramebuffers);
+    glGenTextures(2, HalfTextures);
+    DefineBlurTargets(HalfFramebuffers, HalfTextures, HalfWidth, HalfHeight, "Half-size blur");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ForgetGlowLeft();
+    CreateSharedObjects();
 }
 
 void GraphicsEngine::DeleteFramebuffers()
@@ -535,15 +555,15 @@ void GraphicsEngine::RemoveSpriteComponent(SpriteComponent* sprite)
     sprite->listed = false;
 }
 
-void GraphicsEngine::DrawSprites()
+namespace
 {
-    SpinLockGuard guard(SpriteListLock);
-    // A sprite's layer is its transform's depth as its update saw it. A transform whose depth
-    // follows its position works the depth out only when its matrix is built, here below: a
-    // sprite that moved since (a particle pushed by its emitter, one emitted anew) would be
-    // sorted by where it was last frame, behind or in front of its own depth. Its layer is
-    // brought up to the depth it is drawn at.
-    for (SpriteComponent* sprite : SpriteList)
+// A sprite's layer is its transform's depth as its update saw it. A transform whose depth follows
+// its position works the depth out only when its matrix is built, here: a sprite that moved since
+// (a particle pushed by its emitter, one emitted anew) would be sorted by where it was last frame,
+// behind or in front of its own depth. Its layer is brought up to the depth it is drawn at.
+void BringLayersUpToDate()
+{
+    for (SpriteComponent* sprite : GraphicsEngine::SpriteList)
     {
         TransformComponent* transform = sprite->GetTransform();
         if (transform && transform->GetDynamicZ())
@@ -552,18 +572,23 @@ void GraphicsEngine::DrawSprites()
             sprite->SetLayer(transform->GetZ());
         }
     }
-    // Greatest layer first: back to front. A layer is the whole part of a depth: within one,
-    // the greater depth is drawn first too, as the depth test would show them (dust rising
-    // through a layer). Sprites of one depth keep a fixed order (older sprites first), so the
-    // newer of two is drawn over the older; the depth test lets a later fragment of equal depth
-    // through. No depth is changed here.
+}
+
+// Greatest layer first: back to front. A layer is the whole part of a depth: within one, the
+// greater depth is drawn first too, as the depth test would show them (dust rising through a
+// layer). Sprites of one depth keep a fixed order (older sprites first), so the newer of two is
+// drawn over the older; the depth test lets a later fragment of equal depth through. No depth is
+// changed here.
+void SortSprites()
+{
     auto depthOf = [](const SpriteComponent* sprite) {
         const TransformComponent* transform = sprite->GetTransform();
         const float z = transform ? transform->GetRawZ() : 0.0f;
         // Not a number has no place in the order: it sorts as 0.
         return std::isnan(z) ? 0.0f : z;
     };
-    std::sort(SpriteList.begin(), SpriteList.end(), [&](const SpriteComponent* a, const SpriteComponent* b) {
+    std::vector<SpriteComponent*>& list = GraphicsEngine::SpriteList;
+    std::sort(list.begin(), list.end(), [&](const SpriteComponent* a, const SpriteComponent* b) {
         if (a->GetLayer() != b->GetLayer())
             return a->GetLayer() > b->GetLayer();
         const float da = depthOf(a), db = depthOf(b);
@@ -571,43 +596,124 @@ void GraphicsEngine::DrawSprites()
             return da > db;
         return a->GetSpriteId() < b->GetSpriteId();
     });
+}
 
-    FrameView = Camera::GetViewMatrix();
+// Every program draws with this frame's projection and camera.
+void SetFrameMatrices()
+{
+    GraphicsEngine::FrameView = Camera::GetViewMatrix();
+    SpinLockGuard shaders(ShaderCacheLock);
+    for (Shader& shader : ShaderList)
     {
-        SpinLockGuard shaders(ShaderCacheLock);
-        for (Shader& shader : ShaderList)
-        {
-            shader.Use();
-            shader.SetMat4("projection", Projection);
-            shader.SetMat4("view", FrameView);
-        }
+        shader.Use();
+        shader.SetMat4("projection", GraphicsEngine::Projection);
+        shader.SetMat4("view", GraphicsEngine::FrameView);
     }
+}
 
-    // The two sprite programs whose output is known: the image times the tint, discarded where
-    // its alpha is below 0.004, on the glow target only with "light" = 1. A sprite drawn with
-    // any other program is always drawn and may glow anywhere.
-    const unsigned lightProgram = LightManager::LightShader ? LightManager::LightShader->GetProgram() : 0;
-    unsigned plainProgram = 0;
+// The programs a frame tells apart. The two sprite programs whose output is known (light and
+// plain): the image times the tint, discarded where its alpha is below 0.004, on the glow target
+// only with "light" = 1. A sprite drawn with any other program is always drawn and may glow
+// anywhere. Unlit and opaque take the place of the known ones for sprites no light reaches, lit
+// opaque that of the light program for opaque sprites.
+struct FramePrograms
+{
+    unsigned light = 0;
+    unsigned plain = 0;
+    unsigned unlit = 0;
+    unsigned opaque = 0;
+    unsigned litOpaque = 0;
+};
+
+FramePrograms FindFramePrograms()
+{
+    FramePrograms programs;
+    programs.light = LightManager::LightShader ? LightManager::LightShader->GetProgram() : 0;
     {
         SpinLockGuard shaders(ShaderCacheLock);
         // Made once: paths of this length allocate each time they are built.
         static const std::string plainVertex = "Source\\Shaders\\Texture.vs";
         static const std::string plainFragment = "Source\\Shaders\\Texture.fs";
-        plainProgram = FindShaderProgram(plainVertex, plainFragment);
+        programs.plain = FindShaderProgram(plainVertex, plainFragment);
     }
-    const unsigned unlitProgram = UnlitShader ? UnlitShader->GetProgram() : 0;
-    const unsigned opaqueProgram = OpaqueShader ? OpaqueShader->GetProgram() : 0;
-    const glm::mat4 toClip = Projection * FrameView;
+    programs.unlit = GraphicsEngine::UnlitShader ? GraphicsEngine::UnlitShader->GetProgram() : 0;
+    programs.opaque = GraphicsEngine::OpaqueShader ? GraphicsEngine::OpaqueShader->GetProgram() : 0;
+    programs.litOpaque = GraphicsEngine::LitOpaqueShader ? GraphicsEngine::LitOpaqueShader->GetProgram() : 0;
+    return programs;
+}
+
+// Where a sprite's quad lies (in the world, on the screen, in depth) and what its vertices tell
+// of its opacity.
+struct SpriteExtent
+{
+    float alpha = 0.0f;
+    float leastAlpha = std::numeric_limits<float>::infinity();
+    glm::vec2 uvMin{std::numeric_limits<float>::infinity()};
+    glm::vec2 uvMax{-std::numeric_limits<float>::infinity()};
+    glm::vec2 corners[4];
+    float depthMin = std::numeric_limits<float>::infinity();
+    float depthMax = -std::numeric_limits<float>::infinity();
+};
+
+SpriteExtent MeasureSprite(DrawItem& item, const glm::mat4& model, const Mesh::Vertex (&vertices)[4],
+                           const glm::mat4& toClip)
+{
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
+    SpriteExtent extent;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const Mesh::Vertex& vertex = vertices[corner];
+        const glm::vec4 world = model * glm::vec4(vertex.x, vertex.y, vertex.z, 1.0f);
+        item.worldMin = glm::min(item.worldMin, glm::vec2(world));
+        item.worldMax = glm::max(item.worldMax, glm::vec2(world));
+        const glm::vec4 clip = toClip * world;
+        const glm::vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
+        item.screenMin = glm::min(item.screenMin, pixel);
+        item.screenMax = glm::max(item.screenMax, pixel);
+        extent.corners[corner] = pixel;
+        extent.alpha = std::max(extent.alpha, vertex.a);
+        // Not a number compares false: such a tint is not opaque.
+        extent.leastAlpha = vertex.a >= 1.0f ? std::min(extent.leastAlpha, vertex.a) : 0.0f;
+        extent.uvMin = glm::min(extent.uvMin, glm::vec2(vertex.u, vertex.v));
+        extent.uvMax = glm::max(extent.uvMax, glm::vec2(vertex.u, vertex.v));
+        extent.depthMin = std::min(extent.depthMin, clip.z / clip.w);
+        extent.depthMax = std::max(extent.depthMax, clip.z / clip.w);
+    }
+    return extent;
+}
+
+// A sprite of a known program: false when it cannot show (every fragment discarded, or nothing
+// rasterised); otherwise whether it is opaque, and over the whole window.
+bool JudgeKnownSprite(DrawItem& item, const SpriteExtent& extent, const Texture& image)
+{
+    const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
+    // Fully transparent (the faded-in fade): every fragment would be discarded.
+    if (extent.alpha < 0.003f)
+        return false;
+    // Wholly off the screen: nothing would be rasterised.
+    if (item.screenMax.x <= 0.0f || item.screenMax.y <= 0.0f || item.screenMin.x >= width || item.screenMin.y >= height)
+        return false;
+    // Both known programs give alpha = the image's alpha times the tint's, clamped to 1. The
+    // image's opacity is known from its texels; the texture record is the mesh's own.
+    item.opaque = extent.leastAlpha >= 1.0f && image.opacity &&
+                  image.opacity->OpaqueRegion(extent.uvMin.x, extent.uvMin.y, extent.uvMax.x, extent.uvMax.y);
+    item.coversWindow = item.opaque && QuadHoldsEveryPixel(extent.corners, width, height);
+    return true;
+}
+
+// The sprites of this frame that can show, in drawing order. True when the scene and the glow can
+// be drawn apart with the same result: every sprite lies at or in front of all drawn before it
+// where they meet on the screen (the depth test passes every fragment), and all are drawn with a
+// known program.
+bool BuildDrawList(const FramePrograms& programs)
+{
+    const glm::mat4 toClip = GraphicsEngine::Projection * GraphicsEngine::FrameView;
     DrawList.clear();
-    Glow.Begin(TargetWidth, TargetHeight, BlurPasses);
-    // Whether every sprite lies at or in front of all drawn before it where they meet on the
-    // screen: then the depth test passes every fragment, and the scene and the glow can be drawn
-    // apart with the same result.
+    Glow.Begin(TargetWidth, TargetHeight, GraphicsEngine::BlurPasses);
     bool depthOrdered = true;
     bool allKnown = true;
     DrawnDepths.Begin(TargetWidth, TargetHeight);
-    for (SpriteComponent* sprite : SpriteList)
+    for (SpriteComponent* sprite : GraphicsEngine::SpriteList)
     {
         TransformComponent* transform = sprite->GetTransform();
         Mesh& mesh = sprite->GetMesh();
@@ -617,82 +723,42 @@ void GraphicsEngine::DrawSprites()
         if (shader.GetProgram() == 0)
             shader.Use(); // built off the main thread: found or built now
         const unsigned program = shader.GetProgram();
-        const bool known = !PlainFrame && program != 0 && (program == lightProgram || program == plainProgram);
+        const bool known = !GraphicsEngine::PlainFrame && program != 0 && (program == programs.light || program == programs.plain);
         const glm::vec2 low(1.0e30f), high(-1.0e30f);
         DrawItem item{sprite, program, sprite->Glows(), known, low, high, low, high};
-        const glm::mat4& model = transform->GetModelMatrix();
-        glm::vec2& screenMin = item.screenMin;
-        glm::vec2& screenMax = item.screenMax;
-        float alpha = 0.0f;
-        float leastAlpha = std::numeric_limits<float>::infinity();
-        glm::vec2 uvMin(std::numeric_limits<float>::infinity()), uvMax(-std::numeric_limits<float>::infinity());
-        glm::vec2 corners[4];
-        int corner = 0;
-        float depthMin = std::numeric_limits<float>::infinity(), depthMax = -depthMin;
-        for (const Mesh::Vertex& vertex : mesh.vertices)
-        {
-            const glm::vec4 world = model * glm::vec4(vertex.x, vertex.y, vertex.z, 1.0f);
-            item.worldMin = glm::min(item.worldMin, glm::vec2(world));
-            item.worldMax = glm::max(item.worldMax, glm::vec2(world));
-            const glm::vec4 clip = toClip * world;
-            const glm::vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
-            screenMin = glm::min(screenMin, pixel);
-            screenMax = glm::max(screenMax, pixel);
-            corners[corner++] = pixel;
-            alpha = std::max(alpha, vertex.a);
-            // Not a number compares false: such a tint is not opaque.
-            leastAlpha = vertex.a >= 1.0f ? std::min(leastAlpha, vertex.a) : 0.0f;
-            uvMin = glm::min(uvMin, glm::vec2(vertex.u, vertex.v));
-            uvMax = glm::max(uvMax, glm::vec2(vertex.u, vertex.v));
-            depthMin = std::min(depthMin, clip.z / clip.w);
-            depthMax = std::max(depthMax, clip.z / clip.w);
-        }
-        if (known)
-        {
-            // Fully transparent (the faded-in fade): every fragment would be discarded.
-            if (alpha < 0.003f)
-                continue;
-            // Wholly off the screen: nothing would be rasterised.
-            if (screenMax.x <= 0.0f || screenMax.y <= 0.0f || screenMin.x >= width || screenMin.y >= height)
-                continue;
-            // Both known programs give alpha = the image's alpha times the tint's, clamped to 1.
-            // The image's opacity is known from its texels; the texture record is the mesh's own.
-            const Texture& image = mesh.GetTexture();
-            item.opaque = leastAlpha >= 1.0f && corner == 4 && image.opacity &&
-                          image.opacity->OpaqueRegion(uvMin.x, uvMin.y, uvMax.x, uvMax.y);
-            item.coversWindow = item.opaque && QuadHoldsEveryPixel(corners, width, height);
-        }
-        else
-        {
+        const SpriteExtent extent = MeasureSprite(item, transform->GetModelMatrix(), mesh.vertices, toClip);
+        if (known && !JudgeKnownSprite(item, extent, mesh.GetTexture()))
+            continue;
+        if (!known)
             allKnown = false;
-        }
         // Not a number compares false: such a sprite keeps the frame on the usual path.
-        if (!DrawnDepths.Place(screenMin, screenMax, depthMin, depthMax))
+        if (!DrawnDepths.Place(item.screenMin, item.screenMax, extent.depthMin, extent.depthMax))
             depthOrdered = false;
         DrawList.push_back(item);
     }
+    return depthOrdered && allKnown;
+}
 
-    // With the depth test passing everything and only the two known programs, the scene is
-    // drawn straight onto the window and the glow on its own afterwards, by the sprites that
-    // write it: the scene's colour target and the full-screen composite are left out. Otherwise
-    // both targets are drawn at once and composited.
-    LastFrame.direct = !PlainFrame && depthOrdered && allKnown;
-    // Drawn straight onto the window, a sprite opaque over all of it replaces everything drawn
-    // before it, on the scene and on the glow target alike: those are left out, and so is the
-    // window's clear.
-    bool windowCovered = false;
-    if (LastFrame.direct)
+// Drawn straight onto the window, a sprite opaque over all of it replaces everything drawn before
+// it, on the scene and on the glow target alike: those are left out, and so is the window's
+// clear. True when such a sprite is drawn.
+bool DropCoveredSprites()
+{
+    for (size_t i = DrawList.size(); i-- > 0;)
     {
-        for (size_t i = DrawList.size(); i-- > 0;)
+        if (DrawList[i].coversWindow)
         {
-            if (DrawList[i].coversWindow)
-            {
-                DrawList.erase(DrawList.begin(), DrawList.begin() + static_cast<std::ptrdiff_t>(i));
-                windowCovered = true;
-                break;
-            }
+            DrawList.erase(DrawList.begin(), DrawList.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
         }
     }
+    return false;
+}
+
+// Where the glow target is written: by glowing sprites, and by plain sprites over glow drawn
+// before them (elsewhere a plain sprite blends black over black: the blur reads no alpha).
+void PlaceGlow()
+{
     for (DrawItem& item : DrawList)
     {
         if (!item.known)
@@ -700,50 +766,98 @@ void GraphicsEngine::DrawSprites()
             Glow.AddWholeScreen();
             continue;
         }
-        // A plain sprite changes the glow target only over glow drawn before it: elsewhere it
-        // blends black over black (the blur reads no alpha).
         item.overGlow = Glow.Touches(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
         if (item.glows)
             Glow.AddCovered(item.screenMin.x, item.screenMin.y, item.screenMax.x, item.screenMax.y);
     }
+}
 
-    LastFrame.spritesDrawn = static_cast<int>(DrawList.size());
-    LastFrame.cleared = !windowCovered;
-    LastFrame.opaqueDrawn = 0;
+// What the frame draws, for the report, and where the blur runs.
+void ReportDrawList(bool windowCovered)
+{
+    GraphicsEngine::FrameReport& frame = GraphicsEngine::LastFrame;
+    frame.spritesDrawn = static_cast<int>(DrawList.size());
+    frame.cleared = !windowCovered;
+    frame.opaqueDrawn = 0;
     for (const DrawItem& item : DrawList)
-        LastFrame.opaqueDrawn += item.opaque ? 1 : 0;
-    LastFrame.glow = Glow.Any() && BlurPasses > 0;
-    LastFrame.blurRegions.clear();
-    if (LastFrame.glow)
-    {
-        // The blur of black is black: the passes run only where glow can reach.
-        if (PlainFrame)
-            LastFrame.blurRegions.push_back({0, 0, TargetWidth, TargetHeight});
-        else
-            LastFrame.blurRegions = Glow.Regions();
-    }
+        frame.opaqueDrawn += item.opaque ? 1 : 0;
+    frame.glow = Glow.Any() && GraphicsEngine::BlurPasses > 0;
+    frame.blurRegions.clear();
+    if (!frame.glow)
+        return;
+    // The blur of black is black: the passes run only where glow can reach.
+    if (GraphicsEngine::PlainFrame)
+        frame.blurRegions.push_back({0, 0, TargetWidth, TargetHeight});
+    else
+        frame.blurRegions = Glow.Regions();
+}
 
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The glow target is cleared only where the blur reads it (its regions and the reach of one
-    // pass around them); without glow it is neither cleared nor written.
-    auto clearGlow = [&] {
-        glEnable(GL_SCISSOR_TEST);
-        // The half-size blur's first pass reads up to two pixels further (its grown texels).
-        const int margin = GlowRegions::PassReach + 4;
-        for (const GlowRegions::Rect& r : LastFrame.blurRegions)
-        {
-            const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
-            const int x1 = std::min(r.x1 + margin, TargetWidth), y1 = std::min(r.y1 + margin, TargetHeight);
-            glScissor(x0, y0, x1 - x0, y1 - y0);
-            glClearBufferfv(GL_COLOR, 1, black);
-        }
-        glDisable(GL_SCISSOR_TEST);
-    };
-    if (LastFrame.direct)
+const float Black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+constexpr int MostWideTaps = 31;
+
+// The variance of that many of the screen's passes along one direction, for the half-size blur,
+// in its texels. The screen's passes add their variances; in half-sized texels the sum is a
+// quarter, less what the reading of the glow's four pixels at once and the magnification of the
+// composite add (a quarter of a texel squared between them), so that the glow spreads as far as
+// the screen's passes take it.
+double WideVariance(int passes)
+{
+    return std::max(passes * static_cast<double>(GlowRegions::PassVariance) / 4.0 - 0.25, 0.01);
+}
+
+// The half-sized texels to either side that one pass of the half-size blur reads for that many of
+// the screen's passes: five standard deviations (beyond, even a glow lit far above white adds
+// less than a step of colour), at most the screen's passes' support.
+int WideTaps(int passes)
+{
+    const int deviations = static_cast<int>(std::ceil(5.0 * std::sqrt(WideVariance(passes))));
+    return std::clamp(std::min(2 * passes, deviations), 0, MostWideTaps);
+}
+
+// The kernel of that many of the screen's passes along one direction, for the half-size blur: the
+// centre, then each half-sized texel to one side (the kernel is symmetric), taps of them. A
+// Gaussian of their variance, its weights adding up to 1.
+void WideKernel(int passes, int taps, float out[MostWideTaps + 1])
+{
+    const double variance = WideVariance(passes);
+    double weights[MostWideTaps + 1];
+    double sum = 0.0;
+    for (int k = 0; k <= MostWideTaps; ++k)
+    {
+        weights[k] = k <= taps ? std::exp(-0.5 * k * k / variance) : 0.0;
+        sum += k == 0 ? weights[k] : 2.0 * weights[k];
+    }
+    for (int k = 0; k <= MostWideTaps; ++k)
+        out[k] = static_cast<float>(weights[k] / sum);
+}
+
+// The glow target is cleared only where the blur reads it (its regions and the reach of one pass
+// around them); without glow it is neither cleared nor written.
+void ClearGlowTarget()
+{
+    glEnable(GL_SCISSOR_TEST);
+    // The half-size blur's horizontal pass reads as far as its kernel reaches, in half-sized
+    // texels of two pixels, and two pixels further (its grown texels).
+    const int reach = WideTaps((GraphicsEngine::BlurPasses + 1) / 2);
+    const int margin = std::max(GlowRegions::PassReach, 2 * reach) + 4;
+    for (const GlowRegions::Rect& r : GraphicsEngine::LastFrame.blurRegions)
+    {
+        const int x0 = std::max(r.x0 - margin, 0), y0 = std::max(r.y0 - margin, 0);
+        const int x1 = std::min(r.x1 + margin, TargetWidth), y1 = std::min(r.y1 + margin, TargetHeight);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClearBufferfv(GL_COLOR, 1, Black);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void ClearTargets(bool windowCovered)
+{
+    if (GraphicsEngine::LastFrame.direct)
     {
         // No fragment can fail the depth test: it is off, and the window's depth is neither
-        // cleared nor written. The colour is cleared unless a sprite covers it all; its alpha
-        // is 1 after the clear, and blended sprites leave it (opaque ones write 1).
+        // cleared nor written. The colour is cleared unless a sprite covers it all; its alpha is 1
+        // after the clear, and blended sprites leave it (opaque ones write 1).
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDisable(GL_DEPTH_TEST);
         if (!windowCovered)
@@ -752,85 +866,93 @@ void GraphicsEngine::DrawSprites()
             glClear(GL_COLOR_BUFFER_BIT);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        return;
     }
-    else
-    {
-        // The scene target and the depth are cleared whole.
-        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(LastFrame.glow ? 2 : 1, both);
-        glClearBufferfv(GL_COLOR, 0, black);
-        glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
-        if (LastFrame.glow)
-            clearGlow();
-    }
+    // The scene target and the depth are cleared whole.
+    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(GraphicsEngine::LastFrame.glow ? 2 : 1, both);
+    glClearBufferfv(GL_COLOR, 0, Black);
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    if (GraphicsEngine::LastFrame.glow)
+        ClearGlowTarget();
+}
 
-    // Batches: each sprite joins the latest batch of its kind unless a batch drawn after that
-    // one overlaps it on the screen (the order of sprites that overlap is kept; the order of
-    // sprites that share no pixel changes nothing). The look back is bounded.
-    Batches.clear();
-    LastFrame.unlitDrawn = 0;
-    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+// What a sprite's batch must share: its program (an unlit one where no light reaches it), image,
+// glow, glow writing, opacity and the lights that reach it.
+Batch BatchKeyOf(const DrawItem& item, const FramePrograms& programs, uint64_t allLights)
+{
+    Batch key;
+    key.program = item.program;
+    key.texture = item.sprite->GetMesh().GetTextureId();
+    key.glows = item.glows;
+    key.batchable = item.known;
+    key.opaque = item.opaque;
+    key.writes = !GraphicsEngine::LastFrame.glow || !item.known || item.glows || item.overGlow;
+    key.lights = 0;
+    if (item.program == programs.light && programs.light != 0)
+        key.lights = GraphicsEngine::PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+    // No light reaches it: the light loop would add nothing, and an opaque sprite's fragments are
+    // never discarded. Its vertices are placed as both known programs place them.
+    if (item.known && key.lights == 0 && GraphicsEngine::UnlitShading)
+    {
+        const unsigned unlit = item.opaque ? programs.opaque : programs.unlit;
+        if (unlit != 0)
+        {
+            key.program = unlit;
+            ++GraphicsEngine::LastFrame.unlitDrawn;
+        }
+    }
+    // Lit and opaque: its fragments are never discarded either, and without the discard a
+    // software renderer lets them replace what was drawn below them before it draws that.
+    else if (item.opaque && key.lights != 0 && GraphicsEngine::UnlitShading && programs.litOpaque != 0)
+    {
+        key.program = programs.litOpaque;
+    }
+    return key;
+}
+
+// The latest batch of the key's kind, unless a batch drawn after it overlaps the sprite on the
+// screen (the order of sprites that overlap is kept; the order of sprites that share no pixel
+// changes nothing). The look back is bounded.
+Batch* FindBatchToJoin(const Batch& key, const DrawItem& item)
+{
     constexpr int LookBack = 24;
     constexpr int MostChecks = 512;
+    int checks = 0;
+    const int lowest = std::max(0, static_cast<int>(Batches.size()) - LookBack);
+    for (int b = static_cast<int>(Batches.size()) - 1; b >= lowest; --b)
+    {
+        Batch& batch = Batches[static_cast<size_t>(b)];
+        // Only sprites reached by the same lights: every fragment of a batch runs the light loop
+        // over all of its lights, and a fragment costs more than a draw call.
+        if (batch.batchable && batch.program == key.program && batch.texture == key.texture && batch.glows == key.glows &&
+            batch.writes == key.writes && batch.opaque == key.opaque && batch.lights == key.lights)
+            return &batch;
+        if (!batch.batchable)
+            return nullptr; // its output is not known: nothing moves before it
+        if (!RectsMeet(batch.min, batch.max, item.screenMin, item.screenMax))
+            continue;
+        for (int i = batch.first; i >= 0; i = DrawList[static_cast<size_t>(i)].next)
+        {
+            const DrawItem& other = DrawList[static_cast<size_t>(i)];
+            if (++checks > MostChecks || RectsMeet(other.screenMin, other.screenMax, item.screenMin, item.screenMax))
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Puts each sprite of the draw list into a batch; returns the number of batched quads.
+int BuildBatches(const FramePrograms& programs, uint64_t allLights)
+{
+    Batches.clear();
+    GraphicsEngine::LastFrame.unlitDrawn = 0;
     int quads = 0;
     for (int index = 0; index < static_cast<int>(DrawList.size()); ++index)
     {
         DrawItem& item = DrawList[static_cast<size_t>(index)];
-        Batch key;
-        key.program = item.program;
-        key.texture = item.sprite->GetMesh().GetTextureId();
-        key.glows = item.glows;
-        key.batchable = item.known;
-        key.opaque = item.opaque;
-        key.writes = !LastFrame.glow || !item.known || item.glows || item.overGlow;
-        key.lights = 0;
-        if (item.program == lightProgram && lightProgram != 0)
-            key.lights = PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
-        // No light reaches it: the light loop would add nothing, and an opaque sprite's fragments
-        // are never discarded. Its vertices are placed as both known programs place them.
-        if (item.known && key.lights == 0 && UnlitShading)
-        {
-            const unsigned unlit = item.opaque ? opaqueProgram : unlitProgram;
-            if (unlit != 0)
-            {
-                key.program = unlit;
-                ++LastFrame.unlitDrawn;
-            }
-        }
-        Batch* join = nullptr;
-        if (key.batchable)
-        {
-            int checks = 0;
-            const int lowest = std::max(0, static_cast<int>(Batches.size()) - LookBack);
-            for (int b = static_cast<int>(Batches.size()) - 1; b >= lowest; --b)
-            {
-                Batch& batch = Batches[static_cast<size_t>(b)];
-                // Only sprites reached by the same lights: every fragment of a batch runs the
-                // light loop over all of its lights, and a fragment costs more than a draw call.
-                if (batch.batchable && batch.program == key.program && batch.texture == key.texture &&
-                    batch.glows == key.glows && batch.writes == key.writes && batch.opaque == key.opaque &&
-                    batch.lights == key.lights)
-                {
-                    join = &batch;
-                    break;
-                }
-                if (!batch.batchable)
-                    break; // its output is not known: nothing moves before it
-                bool meets = false;
-                if (RectsMeet(batch.min, batch.max, item.screenMin, item.screenMax))
-                {
-                    for (int i = batch.first; i >= 0 && !meets; i = DrawList[static_cast<size_t>(i)].next)
-                    {
-                        const DrawItem& other = DrawList[static_cast<size_t>(i)];
-                        meets = ++checks > MostChecks ||
-                                RectsMeet(other.screenMin, other.screenMax, item.screenMin, item.screenMax);
-                    }
-                }
-                if (meets)
-                    break;
-            }
-        }
-        if (join)
+        Batch key = BatchKeyOf(item, programs, allLights);
+        if (Batch* join = key.batchable ? FindBatchToJoin(key, item) : nullptr)
         {
             DrawList[static_cast<size_t>(join->last)].next = index;
             join->last = index;
@@ -850,10 +972,12 @@ void GraphicsEngine::DrawSprites()
         if (key.batchable)
             ++quads;
     }
+    return quads;
+}
 
-    LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
-
-    // The batched quads, placed in the world, in one buffer.
+// The batched quads, placed in the world, in one buffer.
+void UploadBatchVertices(int quads)
+{
     BatchVertices.resize(static_cast<size_t>(quads) * 4);
     int vertex = 0;
     for (Batch& batch : Batches)
@@ -876,107 +1000,169 @@ void GraphicsEngine::DrawSprites()
             }
         }
     }
-    if (quads > 0)
-    {
-        EnsureBatchBuffers(quads);
-        glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(BatchVertices.size() * sizeof(Mesh::Vertex)),
-                     BatchVertices.data(), GL_STREAM_DRAW);
-    }
+    if (quads == 0)
+        return;
+    EnsureBatchBuffers(quads);
+    glBindBuffer(GL_ARRAY_BUFFER, BatchVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(BatchVertices.size() * sizeof(Mesh::Vertex)),
+                 BatchVertices.data(), GL_STREAM_DRAW);
+}
 
-    glDepthFunc(GL_LEQUAL);
-    uint64_t uploadedLights = allLights;
-    const glm::mat4 identity(1.0f);
-    // glowPass: only the batches that write the glow (the glow target alone is bound). Into
-    // both targets, a plain sprite away from the glow drawn before it would only blend black
-    // over the black glow target: its glow output is masked off.
-    // Opaque batches are drawn without blending (with alpha 1 the blend gives the source), and
-    // onto the window they write its alpha too: 1, as the clear would have left it.
-    const bool blendWasOn = glIsEnabled(GL_BLEND);
-    auto drawBatches = [&](bool glowPass, bool maskGlow, bool windowAlpha) {
-        bool glowWrites = true;
-        bool blending = blendWasOn;
-        bool alphaWrites = false;
-        unsigned current = 0;
-        for (const Batch& batch : Batches)
-        {
-            if (glowPass && !batch.writes)
-                continue;
-            if (blendWasOn && batch.opaque == blending)
-            {
-                blending = !batch.opaque;
-                if (blending)
-                    glEnable(GL_BLEND);
-                else
-                    glDisable(GL_BLEND);
-            }
-            if (windowAlpha && batch.opaque != alphaWrites)
-            {
-                alphaWrites = batch.opaque;
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, alphaWrites ? GL_TRUE : GL_FALSE);
-            }
-            if (batch.program != current)
-            {
-                glUseProgram(batch.program);
-                current = batch.program;
-            }
-            const ProgramSlots& slots = SlotsOf(batch.program);
-            if (batch.program == lightProgram && lightProgram != 0 && batch.lights != uploadedLights)
-            {
-                UploadLights(slots, batch.lights);
-                uploadedLights = batch.lights;
-            }
-            if (maskGlow && batch.writes != glowWrites)
-            {
-                const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
-                glColorMaski(1, on, on, on, on);
-                glowWrites = batch.writes;
-            }
-            if (batch.batchable)
-            {
-                glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
-                glUniform1i(slots.light, batch.glows ? 1 : 0);
-                glBindTexture(GL_TEXTURE_2D, batch.texture);
-                glBindVertexArray(BatchVao);
-                glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
-            }
-            else
-            {
-                SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
-                glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
-                sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
-            }
-        }
-        if (!glowWrites)
-            glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        if (blending != blendWasOn)
-            glEnable(GL_BLEND);
-    };
-    if (!LastFrame.direct)
+// The lights each of the two programs that take them (light and lit opaque) holds: the light
+// program every light of the frame, as the light list uploads them, until a batch needs fewer.
+struct LightUploads
+{
+    unsigned program[2] = {0, 0};
+    uint64_t lights[2] = {0, 0};
+    bool known[2] = {false, false};
+};
+
+// The state the batches of one pass switch as they are drawn.
+struct PassState
+{
+    bool blendWasOn = false;
+    bool blending = false;
+    bool glowWrites = true;
+    bool alphaWrites = false;
+    unsigned current = 0;
+};
+
+// Switches blending, alpha writes, program, lights and glow writing for the batch. Opaque batches
+// are drawn without blending (with alpha 1 the blend gives the source), and onto the window they
+// write its alpha too: 1, as the clear would have left it.
+void PrepareBatch(const Batch& batch, PassState& state, LightUploads& uploads, bool maskGlow, bool windowAlpha)
+{
+    if (state.blendWasOn && batch.opaque == state.blending)
     {
-        drawBatches(false, LastFrame.glow, false);
+        state.blending = !batch.opaque;
+        if (state.blending)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (windowAlpha && batch.opaque != state.alphaWrites)
+    {
+        state.alphaWrites = batch.opaque;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, state.alphaWrites ? GL_TRUE : GL_FALSE);
+    }
+    if (batch.program != state.current)
+    {
+        glUseProgram(batch.program);
+        state.current = batch.program;
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        if (batch.program == uploads.program[i] && uploads.program[i] != 0 &&
+            (!uploads.known[i] || batch.lights != uploads.lights[i]))
+        {
+            UploadLights(SlotsOf(batch.program), batch.lights);
+            uploads.lights[i] = batch.lights;
+            uploads.known[i] = true;
+        }
+    }
+    if (maskGlow && batch.writes != state.glowWrites)
+    {
+        const GLboolean on = batch.writes ? GL_TRUE : GL_FALSE;
+        glColorMaski(1, on, on, on, on);
+        state.glowWrites = batch.writes;
+    }
+}
+
+// One pass over the batches. glowPass: only the batches that write the glow (the glow target alone
+// is bound). Into both targets (maskGlow), a plain sprite away from the glow drawn before it would
+// only blend black over the black glow target: its glow output is masked off.
+void DrawBatches(LightUploads& uploads, bool glowPass, bool maskGlow, bool windowAlpha)
+{
+    static const glm::mat4 identity(1.0f);
+    PassState state;
+    state.blendWasOn = glIsEnabled(GL_BLEND);
+    state.blending = state.blendWasOn;
+    for (const Batch& batch : Batches)
+    {
+        if (glowPass && !batch.writes)
+            continue;
+        PrepareBatch(batch, state, uploads, maskGlow, windowAlpha);
+        const ProgramSlots& slots = SlotsOf(batch.program);
+        if (batch.batchable)
+        {
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &identity[0][0]);
+            glUniform1i(slots.light, batch.glows ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glBindVertexArray(BatchVao);
+            glDrawElementsBaseVertex(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_INT, nullptr, batch.firstVertex);
+        }
+        else
+        {
+            SpriteComponent* sprite = DrawList[static_cast<size_t>(batch.first)].sprite;
+            glUniformMatrix4fv(slots.model, 1, GL_FALSE, &sprite->GetTransform()->GetModelMatrix()[0][0]);
+            sprite->GetMesh().DrawWithLightAt(slots.light, batch.glows);
+        }
+    }
+    if (!state.glowWrites)
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (state.blending != state.blendWasOn)
+        glEnable(GL_BLEND);
+}
+
+// Draws the batches: into both targets at once, or straight onto the window and then the glow
+// target alone, in the same order. The light program is left with every light of the frame.
+void DrawFrameBatches(const FramePrograms& programs, uint64_t allLights)
+{
+    glDepthFunc(GL_LEQUAL);
+    LightUploads uploads;
+    uploads.program[0] = programs.light;
+    uploads.lights[0] = allLights;
+    uploads.known[0] = true;
+    uploads.program[1] = programs.litOpaque;
+    if (!GraphicsEngine::LastFrame.direct)
+    {
+        DrawBatches(uploads, false, GraphicsEngine::LastFrame.glow, false);
     }
     else
     {
-        drawBatches(false, false, true);
+        DrawBatches(uploads, false, false, true);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        if (LastFrame.glow)
+        if (GraphicsEngine::LastFrame.glow)
         {
-            // The glow target alone, drawn in the same order.
-            glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, GraphicsEngine::HdrFramebuffer);
             const GLenum glowOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1};
             glDrawBuffers(2, glowOnly);
-            clearGlow();
-            drawBatches(true, false, false);
+            ClearGlowTarget();
+            DrawBatches(uploads, true, false, false);
         }
         glEnable(GL_DEPTH_TEST);
     }
-    if (uploadedLights != allLights && lightProgram != 0)
+    if (uploads.lights[0] != allLights && programs.light != 0)
     {
-        glUseProgram(lightProgram);
-        UploadLights(SlotsOf(lightProgram), allLights);
+        glUseProgram(programs.light);
+        UploadLights(SlotsOf(programs.light), allLights);
     }
     glDepthFunc(GL_LESS);
+}
+}
+
+void GraphicsEngine::DrawSprites()
+{
+    SpinLockGuard guard(SpriteListLock);
+    BringLayersUpToDate();
+    SortSprites();
+    SetFrameMatrices();
+    const FramePrograms programs = FindFramePrograms();
+    // With the depth test passing everything and only the two known programs, the scene is drawn
+    // straight onto the window and the glow on its own afterwards, by the sprites that write it:
+    // the scene's colour target and the full-screen composite are left out. Otherwise both targets
+    // are drawn at once and composited.
+    const bool apart = BuildDrawList(programs);
+    LastFrame.direct = !PlainFrame && apart;
+    const bool windowCovered = LastFrame.direct && DropCoveredSprites();
+    PlaceGlow();
+    ReportDrawList(windowCovered);
+    ClearTargets(windowCovered);
+    const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+    const int quads = BuildBatches(programs, allLights);
+    LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
+    UploadBatchVertices(quads);
+    DrawFrameBatches(programs, allLights);
 }
 
 namespace
@@ -985,6 +1171,13 @@ namespace
 struct BlurSet
 {
     bool half = false;
+    // Its two ping-pong targets and their size.
+    int width = 0;
+    int height = 0;
+    const unsigned* framebuffers = nullptr;
+    const unsigned* textures = nullptr;
+    // The passes it runs: the screen's passes at its resolution, two wide ones at half of it.
+    int passes = 0;
     std::vector<GlowRegions::Rect> regions; // on the screen
     std::vector<GlowRegions::Rect> rects;   // in the targets' texels
     GLint compositeFirst = 0;
@@ -1038,30 +1231,29 @@ void CutCompositePieces()
 }
 }
 
-void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
+namespace
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-
-    // The usual frame blurs at half the resolution (the same spread, within a step of colour; a
-    // software renderer pays for every pixel of every pass). Near the screen's edges the two
-    // differ more (each pass repeats the edge texel, and a half-sized texel is two pixels), so
-    // regions that reach an edge, and the whole plain frame, are blurred at the screen's
-    // resolution. Both work in the screen's texture coordinates, so the composite reads either
-    // with the scene's.
+// Puts each region into the blur at the screen's resolution (0) or at half of it (1), and works
+// out its rectangle in the targets' texels. The usual frame blurs at half the resolution (the
+// same spread, within a step of colour; a software renderer pays for every pixel of every pass).
+// Near the screen's edges the two differ more (each pass repeats the edge texel, and a half-sized
+// texel is two pixels), so regions that reach an edge, and the whole plain frame, are blurred at
+// the screen's resolution. Both work in the screen's texture coordinates, so the composite reads
+// either with the scene's.
+void SortBlurRegions(const std::vector<GlowRegions::Rect>& regions, bool halfAllowed)
+{
     for (BlurSet& set : BlurSets)
     {
         set.regions.clear();
         set.rects.clear();
     }
-    BlurSets[1].half = true;
     for (const GlowRegions::Rect& r : regions)
     {
         const bool edge = r.x0 <= 0 || r.y0 <= 0 || r.x1 >= TargetWidth || r.y1 >= TargetHeight;
-        BlurSets[PlainFrame || edge || HalfFramebuffers[0] == 0 ? 0 : 1].regions.push_back(r);
+        BlurSets[!halfAllowed || edge ? 0 : 1].regions.push_back(r);
     }
     for (BlurSet& set : BlurSets)
     {
-        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
         for (const GlowRegions::Rect& r : set.regions)
         {
             // At half size grown by a texel, for the magnification.
@@ -1069,127 +1261,186 @@ void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
                 set.rects.push_back(r);
             else
                 set.rects.push_back({std::max(r.x0 / 2 - 1, 0), std::max(r.y0 / 2 - 1, 0),
-                                     std::min((r.x1 + 1) / 2 + 1, width), std::min((r.y1 + 1) / 2 + 1, height)});
+                                     std::min((r.x1 + 1) / 2 + 1, set.width), std::min((r.y1 + 1) / 2 + 1, set.height)});
         }
     }
+}
 
-    // The composite's triangles (the regions on the screen), then those of each pass. A pass
-    // draws only where the glow can have spread after it: each rectangle shrunk by the reach
-    // still to come (not on a side at the target's edge), so the early passes cover little more
-    // than the glowing sprites; outside, the targets hold black.
-    std::vector<float>& vertices = BlurVertices;
-    vertices.clear();
-    auto emit = [&](const GlowRegions::Rect& r, float w, float h) {
-        const float u0 = r.x0 / w, u1 = r.x1 / w, v0 = r.y0 / h, v1 = r.y1 / h;
-        const float x0 = u0 * 2.0f - 1.0f, x1 = u1 * 2.0f - 1.0f, y0 = v0 * 2.0f - 1.0f, y1 = v1 * 2.0f - 1.0f;
-        const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
-                                x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
-        vertices.insert(vertices.end(), quad, quad + 24);
-    };
-    auto first = [&] { return static_cast<GLint>(vertices.size() / 4); };
+// Two triangles over the rectangle (in texels of a w x h target), in clip space with their
+// texture coordinates.
+void EmitRect(const GlowRegions::Rect& r, float w, float h)
+{
+    const float u0 = r.x0 / w, u1 = r.x1 / w, v0 = r.y0 / h, v1 = r.y1 / h;
+    const float x0 = u0 * 2.0f - 1.0f, x1 = u1 * 2.0f - 1.0f, y0 = v0 * 2.0f - 1.0f, y1 = v1 * 2.0f - 1.0f;
+    const float quad[24] = {x0, y1, u0, v1, x0, y0, u0, v0, x1, y0, u1, v0,
+                            x0, y1, u0, v1, x1, y0, u1, v0, x1, y1, u1, v1};
+    BlurVertices.insert(BlurVertices.end(), quad, quad + 24);
+}
+
+GLint NextBlurVertex() { return static_cast<GLint>(BlurVertices.size() / 4); }
+
+// The triangles of each pass of the set. A pass draws only where the glow can have spread after
+// it: each rectangle shrunk by the reach still to come (not on a side at the target's edge), so
+// the early passes cover little more than the glowing sprites; outside, the targets hold black.
+void EmitPassRects(BlurSet& set, int screenPasses)
+{
+    set.passFirst = NextBlurVertex();
+    // How far the glow reaches after all of the screen's passes (the regions' growth without its
+    // margin), and how far one of the set's passes spreads it, in the targets' texels: a wide
+    // pass spreads it all the way along its direction.
+    const int scale = set.half ? 2 : 1;
+    const int reachX = (GlowRegions::ReachXAfter(screenPasses) - 1 + scale - 1) / scale;
+    const int reachY = (GlowRegions::ReachYAfter(screenPasses) - 1 + scale - 1) / scale;
+    const int spreadX = set.half ? reachX : GlowRegions::PassReach;
+    const int spreadY = set.half ? reachY : GlowRegions::PassReach;
+    for (int pass = 0; pass < set.passes; ++pass)
+    {
+        // After this pass the glow has spread by at most its passes so far in each direction.
+        const int dx = std::max(reachX - spreadX * ((pass + 2) / 2), 0);
+        const int dy = std::max(reachY - spreadY * ((pass + 1) / 2), 0);
+        for (const GlowRegions::Rect& r : set.rects)
+        {
+            GlowRegions::Rect shrunk = r;
+            if (r.x0 > 0)
+                shrunk.x0 += dx;
+            if (r.x1 < set.width)
+                shrunk.x1 -= dx;
+            if (r.y0 > 0)
+                shrunk.y0 += dy;
+            if (r.y1 < set.height)
+                shrunk.y1 -= dy;
+            if (shrunk.Empty())
+                shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
+            EmitRect(shrunk, static_cast<float>(set.width), static_cast<float>(set.height));
+        }
+    }
+}
+
+// The composite's triangles (the regions on the screen), then those of each pass, in one buffer.
+void UploadBlurVertices(int passes)
+{
+    BlurVertices.clear();
     CutCompositePieces();
     for (int index = 0; index < 2; ++index)
     {
         BlurSet& set = BlurSets[index];
-        set.compositeFirst = first();
+        set.compositeFirst = NextBlurVertex();
         for (const GlowRegions::Rect& r : CompositePieces[index])
-            emit(r, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
-        set.compositeCount = first() - set.compositeFirst;
+            EmitRect(r, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+        set.compositeCount = NextBlurVertex() - set.compositeFirst;
     }
     for (BlurSet& set : BlurSets)
-    {
-        set.passFirst = first();
-        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
-        // How far one pass spreads, and how far the glow reaches after all of them (the regions'
-        // growth without its margin), in the targets' texels.
-        const int spread = set.half ? 2 : GlowRegions::PassReach;
-        const int scale = set.half ? 2 : 1;
-        const int reachX = (GlowRegions::ReachXAfter(BlurPasses) - 1 + scale - 1) / scale;
-        const int reachY = (GlowRegions::ReachYAfter(BlurPasses) - 1 + scale - 1) / scale;
-        for (int pass = 0; pass < BlurPasses; ++pass)
-        {
-            // After this pass the glow has spread by at most its passes so far in each direction.
-            const int dx = std::max(reachX - spread * ((pass + 2) / 2), 0);
-            const int dy = std::max(reachY - spread * ((pass + 1) / 2), 0);
-            for (const GlowRegions::Rect& r : set.rects)
-            {
-                GlowRegions::Rect shrunk = r;
-                if (r.x0 > 0)
-                    shrunk.x0 += dx;
-                if (r.x1 < width)
-                    shrunk.x1 -= dx;
-                if (r.y0 > 0)
-                    shrunk.y0 += dy;
-                if (r.y1 < height)
-                    shrunk.y1 -= dy;
-                if (shrunk.Empty())
-                    shrunk = GlowRegions::Rect{r.x0, r.y0, r.x0, r.y0};
-                emit(shrunk, static_cast<float>(width), static_cast<float>(height));
-            }
-        }
-    }
+        EmitPassRects(set, passes);
     glBindVertexArray(RegionVao);
     glBindBuffer(GL_ARRAY_BUFFER, RegionVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(BlurVertices.size() * sizeof(float)), BlurVertices.data(),
+                 GL_STREAM_DRAW);
+}
 
-    for (int index = 0; index < 2; ++index)
+// Target i of the set, cleared as a pass first draws into it, in the same batch of work as that
+// pass (a software renderer pays for every batch): where earlier frames left glow, so that the
+// passes read black around the regions.
+void ClearBlurTarget(int index, int i)
+{
+    if (TargetUnknown[index][i])
     {
-        BlurSet& set = BlurSets[index];
-        if (set.rects.empty())
-            continue;
-        const int width = set.half ? HalfWidth : TargetWidth, height = set.half ? HalfHeight : TargetHeight;
-        const unsigned* framebuffers = set.half ? HalfFramebuffers : PingPongFramebuffers;
-        const unsigned* textures = set.half ? HalfTextures : PingPongTextures;
-        const GLsizei count = static_cast<GLsizei>(set.rects.size() * 6);
-
-        // Each target is cleared when a pass first draws into it, in the same batch of work as
-        // that pass (a software renderer pays for every batch): where earlier frames left glow,
-        // so that the passes read black around the regions.
-        bool cleared[2] = {false, false};
-        auto clearOnce = [&](int i) {
-            if (cleared[i])
-                return;
-            cleared[i] = true;
-            if (TargetUnknown[index][i])
-            {
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
-            else
-            {
-                glEnable(GL_SCISSOR_TEST);
-                for (const GlowRegions::Rect& r : GlowLeft[index][i])
-                {
-                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-                    glClear(GL_COLOR_BUFFER_BIT);
-                }
-                glDisable(GL_SCISSOR_TEST);
-            }
-            TargetUnknown[index][i] = false;
-            GlowLeft[index][i] = set.rects;
-        };
-
-        // At half size the first pass, which reads the screen-sized glow, has a program of its own.
-        Shader* shader = set.half ? HalfFirstBlurShader : BlurShader;
-        shader->Use();
-        glViewport(0, 0, width, height);
-        int horizontal = 1;
-        for (int pass = 0; pass < BlurPasses; ++pass)
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[horizontal]);
-            clearOnce(horizontal);
-            if (set.half && pass == 1)
-            {
-                shader = HalfBlurShader;
-                shader->Use();
-            }
-            shader->SetInt("horizontal", horizontal);
-            horizontal = 1 - horizontal;
-            glBindTexture(GL_TEXTURE_2D, pass == 0 ? ColorBuffers[1] : textures[horizontal]);
-            glDrawArrays(GL_TRIANGLES, set.passFirst + pass * count, count);
-        }
-        // The texture the last pass wrote.
-        set.result = textures[1 - horizontal];
+        glClear(GL_COLOR_BUFFER_BIT);
     }
+    else
+    {
+        glEnable(GL_SCISSOR_TEST);
+        for (const GlowRegions::Rect& r : GlowLeft[index][i])
+        {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    TargetUnknown[index][i] = false;
+    GlowLeft[index][i] = BlurSets[index].rects;
+}
+
+// The uniforms of the wide blur, looked up once.
+struct WideSlots
+{
+    unsigned program = 0;
+    GLint taps = -1;
+    GLint stride = -1;
+    GLint weights = -1;
+};
+WideSlots Wide;
+
+// Gives the wide blur its kernel for the pass: the screen's horizontal or vertical passes in one.
+void SetWidePass(int screenPasses, bool horizontal, bool fromScreen)
+{
+    const unsigned program = GraphicsEngine::WideBlurShader->GetProgram();
+    if (Wide.program != program)
+    {
+        Wide.program = program;
+        Wide.taps = glGetUniformLocation(program, "taps");
+        Wide.stride = glGetUniformLocation(program, "stride");
+        Wide.weights = glGetUniformLocation(program, "weights");
+    }
+    const int passes = horizontal ? (screenPasses + 1) / 2 : screenPasses / 2;
+    const int taps = WideTaps(passes);
+    float weights[MostWideTaps + 1];
+    WideKernel(passes, taps, weights);
+    glUniform1i(Wide.taps, taps);
+    glUniform1f(Wide.stride, fromScreen ? 2.0f : 1.0f);
+    glUniform1fv(Wide.weights, MostWideTaps + 1, weights);
+}
+
+// The passes of one set, horizontal and vertical in turn between its two targets, from the glow
+// target; the set's result is the texture the last pass wrote.
+void RunBlurPasses(int index, int screenPasses)
+{
+    BlurSet& set = BlurSets[index];
+    if (set.rects.empty())
+        return;
+    const GLsizei count = static_cast<GLsizei>(set.rects.size() * 6);
+    bool cleared[2] = {false, false};
+    Shader* shader = set.half ? GraphicsEngine::WideBlurShader : GraphicsEngine::BlurShader;
+    shader->Use();
+    glViewport(0, 0, set.width, set.height);
+    int horizontal = 1;
+    for (int pass = 0; pass < set.passes; ++pass)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, set.framebuffers[horizontal]);
+        if (!cleared[horizontal])
+        {
+            cleared[horizontal] = true;
+            ClearBlurTarget(index, horizontal);
+        }
+        if (set.half)
+            SetWidePass(screenPasses, horizontal != 0, pass == 0);
+        shader->SetInt("horizontal", horizontal);
+        horizontal = 1 - horizontal;
+        glBindTexture(GL_TEXTURE_2D, pass == 0 ? GraphicsEngine::ColorBuffers[1] : set.textures[horizontal]);
+        glDrawArrays(GL_TRIANGLES, set.passFirst + pass * count, count);
+    }
+    set.result = set.textures[1 - horizontal];
+}
+}
+
+void GraphicsEngine::Blur(const std::vector<GlowRegions::Rect>& regions)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    BlurSets[0].half = false;
+    BlurSets[0].width = TargetWidth;
+    BlurSets[0].height = TargetHeight;
+    BlurSets[0].framebuffers = PingPongFramebuffers;
+    BlurSets[0].textures = PingPongTextures;
+    BlurSets[0].passes = BlurPasses;
+    BlurSets[1].half = true;
+    BlurSets[1].passes = std::min(BlurPasses, 2);
+    BlurSets[1].width = HalfWidth;
+    BlurSets[1].height = HalfHeight;
+    BlurSets[1].framebuffers = HalfFramebuffers;
+    BlurSets[1].textures = HalfTextures;
+    SortBlurRegions(regions, !PlainFrame && HalfFramebuffers[0] != 0);
+    UploadBlurVertices(BlurPasses);
+    for (int index = 0; index < 2; ++index)
+        RunBlurPasses(index, BlurPasses);
     glViewport(0, 0, TargetWidth, TargetHeight);
 }
 
@@ -1206,6 +1457,39 @@ void CompositeRegions()
         glBindTexture(GL_TEXTURE_2D, set.result);
         glDrawArrays(GL_TRIANGLES, set.compositeFirst, set.compositeCount);
     }
+}
+
+// The scene is on the window already: the blurred glow of the regions is added to it (the
+// composite of a black scene; the window's 8 bits clamp the sum as the composite does).
+void AddGlowToWindow()
+{
+    glBindTexture(GL_TEXTURE_2D, BlackTexture);
+    glActiveTexture(GL_TEXTURE1);
+    if (!GraphicsEngine::LastFrame.glow)
+        return;
+    GLint blendFunc[4] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    CompositeRegions();
+    glBlendFuncSeparate(static_cast<GLenum>(blendFunc[0]), static_cast<GLenum>(blendFunc[1]),
+                        static_cast<GLenum>(blendFunc[2]), static_cast<GLenum>(blendFunc[3]));
+    glDisable(GL_BLEND);
+}
+
+// The scene target onto the window. Outside the blur's regions the glow is black: the whole
+// screen is composited with a black glow, then the regions again with the blurred one.
+void CompositeScene()
+{
+    glBindTexture(GL_TEXTURE_2D, GraphicsEngine::ColorBuffers[0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, BlackTexture);
+    GraphicsEngine::CompositeQuad->DrawWithShader();
+    if (GraphicsEngine::LastFrame.glow)
+        CompositeRegions();
 }
 }
 
@@ -1240,40 +1524,9 @@ void GraphicsEngine::Update(float dt)
     composite->SetInt("bloomOn", 0);
     glActiveTexture(GL_TEXTURE0);
     if (LastFrame.direct)
-    {
-        // The scene is on the window already: the blurred glow of the regions is added to it
-        // (the composite of a black scene; the window's 8 bits clamp the sum as the composite
-        // does).
-        glBindTexture(GL_TEXTURE_2D, BlackTexture);
-        glActiveTexture(GL_TEXTURE1);
-        if (LastFrame.glow)
-        {
-            GLint blendFunc[4] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-            glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
-            glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
-            glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
-            glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            CompositeRegions();
-            glBlendFuncSeparate(static_cast<GLenum>(blendFunc[0]), static_cast<GLenum>(blendFunc[1]),
-                                static_cast<GLenum>(blendFunc[2]), static_cast<GLenum>(blendFunc[3]));
-            glDisable(GL_BLEND);
-        }
-    }
+        AddGlowToWindow();
     else
-    {
-        glBindTexture(GL_TEXTURE_2D, ColorBuffers[0]);
-        // Outside the blur's regions the glow is black: the whole screen is composited with a
-        // black glow, then the regions again with the blurred one.
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, BlackTexture);
-        CompositeQuad->DrawWithShader();
-        if (LastFrame.glow)
-        {
-            CompositeRegions();
-        }
-    }
+        CompositeScene();
     glActiveTexture(GL_TEXTURE0);
     if (blending)
         glEnable(GL_BLEND);

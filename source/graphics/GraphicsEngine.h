@@ -24,8 +24,9 @@ class SpriteComponent;
 // nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
 // sprite where sprites of one image and program follow each other or share no pixel, the blur
 // beyond the distance at which the glow is too faint to show. Glow away from the screen's edges
-// is blurred at half the resolution with a kernel of a quarter of the variance: the same spread
-// within a step or two of colour. When the depth test cannot reject a fragment (every sprite at
+// is blurred at half the resolution, in two passes that each apply at once the kernel the
+// screen's passes add up to along their direction (of a quarter of the variance in the half-sized
+// texels): the same spread within a step or two of colour. When the depth test cannot reject a fragment (every sprite at
 // or in front of those drawn before it) and only the two known sprite programs draw, the scene
 // goes straight onto the window and the glowing sprites, with those drawn over them, are drawn a
 // second time into the glow target alone; the blurred glow is then added to the window over its
@@ -61,15 +62,18 @@ public:
     static FramebufferQuad* CompositeQuad;
     static FramebufferQuad* BlurQuad;
     static Shader* BlurShader;
-    // The blur at half the resolution (the usual frame's glow away from the screen's edges).
-    static Shader* HalfBlurShader;
-    static Shader* HalfFirstBlurShader;
+    // The blur at half the resolution (the usual frame's glow away from the screen's edges), in
+    // two wide passes.
+    static Shader* WideBlurShader;
     // The sprite programs of sprites no light reaches: the plain pair (the light receiver's
     // output with no light, without its loop) and its opaque form that discards nothing.
     static Shader* UnlitShader;
     static Shader* OpaqueShader;
-    // Sprites no light reaches drawn with the unlit programs (the same picture, cheaper
-    // fragments); off, every sprite keeps its own program.
+    // The light receiver's opaque form (no discard) for opaque sprites a light reaches.
+    static Shader* LitOpaqueShader;
+    // Sprites no light reaches drawn with the unlit programs, opaque ones a light reaches with
+    // the lit opaque one (the same picture, cheaper fragments); off, every sprite keeps its own
+    // program.
     static bool UnlitShading;
     static glm::mat4 Projection;
     static glm::mat4 FrameView;

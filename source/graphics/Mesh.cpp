@@ -17,6 +17,11 @@ Mesh::Mesh()
 Mesh::Mesh(std::string texturePath) : Mesh()
 {
     texture = Texture(std::move(texturePath), true);
+    Finish();
+}
+
+void Mesh::Finish()
+{
     built = true;
     if (MainThread::CanUseGL())
         CreateBuffers();

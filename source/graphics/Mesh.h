@@ -29,6 +29,9 @@ public:
     explicit Mesh(std::string texturePath);
     ~Mesh() = default;
 
+    // The placeholder given its texture (SetTexture) becomes the mesh Mesh(path) makes: it can be
+    // drawn, and on the main thread it names the shared quad.
+    void Finish();
     // Lets go of the shared GL objects (they stay for the other meshes).
     void DeleteBuffers();
     void Draw(bool light);

@@ -60,10 +60,15 @@ SpriteComponent::SpriteComponent(Component* prototypeComponent, GameObject* pare
         mesh.SetColor(tint);
         mesh.SetUVRect(u, v);
         transform = nullptr;
-        // The image is read here, on the loading thread, into the texture cache: the main
-        // thread's set-up then only uploads it instead of decoding it in the middle of a frame.
+        // The image is read here, on the loading thread, into the texture cache and given to the
+        // mesh: the main thread's set-up then neither decodes it nor looks it up in the middle of
+        // a frame, and its upload is spread over the frames (Texture::UploadPending) or made at
+        // its first draw, whichever comes first.
         if (!spritePath.empty())
-            Texture(spritePath, true);
+        {
+            mesh.SetTexture(Texture(spritePath, true));
+            prepared = true;
+        }
         Queue();
         return;
     }
@@ -133,6 +138,21 @@ void SpriteComponent::Init()
 void SpriteComponent::Reinit()
 {
     queued = false;
+    if (prepared && mesh.GetTexture().GetPath() == spritePath)
+    {
+        // The mesh the loading thread prepared is the one BuildMesh makes, and the object's
+        // animations set their frames on it when the clone was initialised there: it is only
+        // finished, which keeps the set-up of a preloaded level's sprites short enough for the
+        // frame that takes a whole level's worth of them.
+        prepared = false;
+        mesh.Finish();
+        ownsMesh = true;
+        if (MainThread::CanUseGL())
+            shader.Resolve();
+        transform = parent ? parent->Get<TransformComponent>() : nullptr;
+        return;
+    }
+    prepared = false;
     BuildMesh();
     if (MainThread::CanUseGL())
         shader.Resolve();

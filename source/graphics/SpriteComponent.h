@@ -83,6 +83,9 @@ private:
     bool ownsMesh = false;
     // Waiting in the factory's deferred-sprite queue.
     bool queued = false;
+    // Cloned on a loading thread, which gave the mesh its image already (tint and rectangle set,
+    // the GL names not yet taken): the main thread's set-up only finishes it.
+    bool prepared = false;
 };
 
 void RegisterSpriteComponent();

@@ -257,19 +257,29 @@ void ReleaseTextureCache()
 void Texture::UploadPending()
 {
     VORINE_GL_OR_RETURN();
-    std::vector<std::pair<Texture*, unsigned char*>> waiting;
+    // A frame uploads the images waiting for it, oldest first, until it has uploaded
+    // UploadBytesPerFrame (always at least one image): a preloaded level brings many images at
+    // once, and uploading them all in one frame held it for many times the others. An image
+    // asked for by a draw before its turn is uploaded there and then (GetId).
+    size_t uploaded = 0;
+    while (uploaded < UploadBytesPerFrame)
     {
-        SpinLockGuard guard(TextureCacheLock);
-        for (Texture* record : PendingUploads)
+        Texture* record = nullptr;
+        unsigned char* pixels = nullptr;
         {
-            if (unsigned char* pixels = TakeWaitingPixels(record))
-                waiting.emplace_back(record, pixels);
+            SpinLockGuard guard(TextureCacheLock);
+            while (!PendingUploads.empty() && !pixels)
+            {
+                record = PendingUploads.front();
+                PendingUploads.erase(PendingUploads.begin());
+                pixels = TakeWaitingPixels(record);
+            }
         }
-        PendingUploads.clear();
-    }
-    for (auto& [record, pixels] : waiting)
-    {
+        if (!pixels)
+            return;
         const unsigned made = UploadPixels(pixels, record->width, record->height);
+        uploaded += static_cast<size_t>(std::max(record->width, 1)) * static_cast<size_t>(std::max(record->height, 1)) *
+                    4;
         SpinLockGuard guard(TextureCacheLock);
         record->id = made;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -38,8 +39,10 @@ public:
     void ShowPreview();
     void AddToCache();
 
-    // Uploads the images decoded off the main thread; main thread only.
+    // Uploads images decoded off the main thread, oldest first, about UploadBytesPerFrame of
+    // them per call (at least one image); main thread only, once a frame.
     static void UploadPending();
+    static constexpr size_t UploadBytesPerFrame = 1024 * 1024;
 
     static const char* const MissingImagePath;
 

@@ -368,12 +368,12 @@ Level* LoadLevelFromFile(std::string levelName, std::string& problem)
     return level;
 }
 
-PreloadedLevel ReadLevelForPreload(std::string levelName)
+PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitNamed& exitNamed)
 {
     Level* level = nullptr;
     try
     {
-        LevelReader reader(levelName, true);
+        LevelReader reader(levelName, true, &exitNamed);
         // A read that throws has discarded what it built already.
         level = reader.Read();
         if (!level)

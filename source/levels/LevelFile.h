@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,11 @@ struct PreloadedLevel
 // particle objects of its emitters to it; the objects stay deferred. Never throws: an error is
 // reported on standard output and in the error trace with the level's name, whatever was built
 // is freed and no level is returned. The level manager does the rest (LoaderThread).
-PreloadedLevel ReadLevelForPreload(std::string levelName);
+// exitNamed, when set, is told the level behind each exit whose object names it in the file
+// ("Level Name" of its "TileLevelSwitchBehaviorComponent"), in object order, as soon as the file
+// is parsed and before any object is built (so also for a level whose objects then fail).
+using ExitNamed = std::function<void(const std::string& level)>;
+PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitNamed& exitNamed = nullptr);
 
 // The preloaded level is complete and its thread touches its objects no more: the objects'
 // deferred flags are cleared (from then on the main thread sets up their sprites; it leaves

@@ -1,5 +1,6 @@
 #include "levels/LevelManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -89,11 +90,20 @@ void LoaderThread(std::string levelName)
     // which must never see an exception.
     try
     {
-        PreloadedLevel read = ReadLevelForPreload(std::move(levelName));
+        // The neighbours the file names are asked for at once; after the read only the exits
+        // found otherwise (an exit's level from its archetype) are still asked for.
+        std::vector<std::string> asked;
+        PreloadedLevel read = ReadLevelForPreload(std::move(levelName), [&asked](const std::string& next) {
+            asked.push_back(next);
+            PreloadLevel(next);
+        });
         if (!read.level)
             return;
         for (const std::string& next : read.exits)
-            PreloadLevel(next);
+        {
+            if (std::find(asked.begin(), asked.end(), next) == asked.end())
+                PreloadLevel(next);
+        }
         HandOverSprites(read.level);
         PrintLine("Successfully parsed " + read.level->GetName());
         count.level = read.level;

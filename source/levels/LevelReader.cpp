@@ -58,8 +58,8 @@ bool Numbers(const Value& value, float* out, rapidjson::SizeType n)
 }
 }
 
-LevelReader::LevelReader(const std::string& levelName, bool preloading)
-    : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading)
+LevelReader::LevelReader(const std::string& levelName, bool preloading, const ExitNamed* exitNamed)
+    : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading), exitNamed(exitNamed)
 {
 }
 
@@ -83,6 +83,8 @@ Level* LevelReader::Read()
         failure = path + " does not exist";
     if (!read.Done())
         return nullptr;
+    if (exitNamed && *exitNamed)
+        TellExits(document);
     ReadRootGuarded(document);
     if (!level)
     {
@@ -115,6 +117,29 @@ void LevelReader::ReadRootGuarded(const Value& root)
 void LevelReader::Malformed(const std::string& what)
 {
     TraceError("Level file " + path + ": " + what + "; skipped");
+}
+
+void LevelReader::TellExits(const Value& root)
+{
+    auto objects = root.FindMember("objects");
+    if (objects == root.MemberEnd() || !objects->value.IsArray())
+        return;
+    for (const Value& element : objects->value.GetArray())
+    {
+        if (!element.IsObject())
+            continue;
+        auto archetype = element.FindMember("object");
+        auto exit = element.FindMember("TileLevelSwitchBehaviorComponent");
+        if (archetype == element.MemberEnd() || !archetype->value.IsString() || exit == element.MemberEnd() ||
+            !exit->value.IsObject())
+            continue;
+        if (std::string_view(archetype->value.GetString(), archetype->value.GetStringLength())
+                .find("SwitchLevelTile") == std::string_view::npos)
+            continue;
+        auto next = exit->value.FindMember("Level Name");
+        if (next != exit->value.MemberEnd() && next->value.IsString())
+            (*exitNamed)(StringOf(next->value));
+    }
 }
 
 void LevelReader::CheckCancelled()

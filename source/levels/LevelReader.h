@@ -5,6 +5,8 @@
 
 #include <rapidjson/document.h>
 
+#include "levels/LevelFile.h"
+
 class Component;
 class GameObject;
 class Level;
@@ -22,7 +24,9 @@ public:
     {
     };
 
-    LevelReader(const std::string& levelName, bool preloading);
+    // exitNamed, when set, is told the level behind each exit the file names, before any object
+    // is built (ReadLevelForPreload).
+    LevelReader(const std::string& levelName, bool preloading, const ExitNamed* exitNamed = nullptr);
 
     // Why Read gave no level: the file and the reason ("" when it gave one).
     const std::string& Failure() const { return failure; }
@@ -52,6 +56,10 @@ private:
     // loader's shutdown) takes the half-built level with it: no object of it stays in the world.
     void ReadRootGuarded(const rapidjson::Value& root);
     void Malformed(const std::string& what);
+    // The levels behind the exits the file names ("Level Name" of the exit objects' own values),
+    // told before any object is built: each room's neighbours are read beside it instead of after
+    // it, so a chain of rooms costs its longest read rather than the sum of them.
+    void TellExits(const rapidjson::Value& root);
     void CheckCancelled();
     bool NeedLevel(std::string_view key);
     bool Int(const rapidjson::Value& value, std::string_view key, int& out);
@@ -105,6 +113,7 @@ private:
     std::string failure;
     std::string path;
     bool preload = false;
+    const ExitNamed* exitNamed = nullptr;
     bool isEditor = false;
     std::unordered_map<std::string, bool> archetypeFiles;
     std::string name;

@@ -267,7 +267,10 @@ TEST_F(FoeScene, BulletsKillTheSpitterIntoShardsAndTheDasher)
                 sawDasher = true;
                 dasherAbsent = 0;
             }
-            else if (c.Total(Dasher) < 10)
+            // The shards a dying spitter sprays lie about for a while, and a living dasher that
+            // stands among them (by the player it charges) is lost under them: it is taken for
+            // gone only in a look that shows no shards.
+            else if (c.Total(Dasher) < 10 && c.Total(Shard) < ShardPixels)
             {
                 ++dasherAbsent;
             }

@@ -53,17 +53,11 @@ private:
     Image screen;
 };
 
-// The body of a menu button at rest: a steel blue, unlike the backgrounds behind the buttons.
-bool IsButton(const Rgb& c)
-{
-    return c.g >= 55 && c.b >= 75 && c.b > c.r + 25;
-}
-
 // A point on the body of a button centred at screen pixel (x, y): left of the centre, above the
 // middle, and higher up where a long label (CREDITS) covers the first point.
 bool ButtonAt(ScreenReader& screen, int x, int y)
 {
-    return IsButton(screen.At(x - 100, y - 12)) || IsButton(screen.At(x - 100, y - 20));
+    return scene::IsMenuButton(screen.At(x - 100, y - 12)) || scene::IsMenuButton(screen.At(x - 100, y - 20));
 }
 
 // A left click: the button is held for two frames of the game. A click that ends the game is
@@ -176,7 +170,7 @@ TEST(MenuFlow, AClickInAHalfSizeWindowHitsTheButtonDrawnUnderThePointer)
     // Buttons by their world centres, looked at and clicked where the window draws them.
     auto drawnAt = [&](int worldX, int worldY) {
         screen.Now();
-        return IsButton(screen.At(view.ScreenX(worldX - 100.0f), view.ScreenY(worldY + 12.0f)));
+        return scene::IsMenuButton(screen.At(view.ScreenX(worldX - 100.0f), view.ScreenY(worldY + 12.0f)));
     };
     auto clickAt = [&](int worldX, int worldY, bool ends = false) {
         Click(game, view.ScreenX(static_cast<float>(worldX)), view.ScreenY(static_cast<float>(worldY)), ends);

@@ -35,6 +35,10 @@ bool Orange(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 60; }
 bool Purple(const Rgb& c) { return c.r > c.g + 25 && c.b > c.g + 25; }
 // The Earth gem of the weapon display (the Normal one is blue).
 bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 30; }
+// The lit greens of the Earth fragment display while some fragment is held (while none is, it
+// shows greys).
+bool EarthLit(const Rgb& c) { return c.g > 150 && c.g > c.r + 40 && c.g > c.b + 40; }
 // The Ancient zone's floor.
 bool Indigo(const Rgb& c) { return c.b > c.r + 25 && c.b > c.g + 25 && c.r + c.g + c.b < 350; }
 // The blue-grey stone of doors and rocks (the green floors have more green than blue).
@@ -178,6 +182,19 @@ public:
         Chord("Control_L+grave");
     }
 
+    // The YES button of a main menu confirmation, by the body of the button left of its
+    // label (after Look).
+    bool YesShown() const { return Any(WX(-250), WY(-82), 2, scene::IsMenuButton); }
+
+    // What the last look showed, for a failure message, and a picture of the screen now kept in
+    // the data folder under name.
+    std::string Told(const std::string& name)
+    {
+        Image kept;
+        scene::Capture(game, name, kept);
+        return census.Describe() + "(kept: " + name + ")";
+    }
+
     // The screen sorted into enemies, shots and the player (after Look).
     scene::Census Census()
     {
@@ -309,9 +326,9 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 
     // The first room: the pot left of the player.
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-300), WY(-300), 3, Orange); })) << game.Stdout();
-    // (The heads-up display pops in first.)
-    ASSERT_TRUE(game.WaitFrames(30));
-    ASSERT_TRUE(play.Look());
+    // The heads-up display pops in after the room: the weapon display shows the Normal gem
+    // once it is drawn, and the key display beside it then shows no key.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(850), WY(-440), 8, Blue); })) << "no heads-up display";
     EXPECT_FALSE(play.Any(WX(-890), WY(400), 5, Gold)) << "a key shown before one was taken";
     // Shot, the pot breaks and leaves a health pack.
     play.Point(WX(-300), WY(-300));
@@ -332,41 +349,47 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     ASSERT_TRUE(play.WalkTo(800, 0, [&] {
         return play.Look() && play.Any(WX(WestDoorX), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple);
     })) << "the second room did not come";
-    EXPECT_TRUE(play.Any(WX(-890), WY(400), 5, Gold)) << "the key was not carried into the next room";
-    ASSERT_TRUE(game.WaitFrames(30));
-    ASSERT_TRUE(play.Look());
-    const std::string noEarth = play.Box(WX(-818), WY(400), 5);
+    // The carried key shows in the display once the room's fade has let the display through;
+    // the Earth fragment display beside it shows none yet.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); }, std::chrono::seconds(120)))
+        << "the key was not carried into the next room";
+    EXPECT_FALSE(play.Any(WX(-818), WY(400), 5, EarthLit)) << "an Earth fragment shown before one was taken";
     // The sentry dies to shots.
     ASSERT_TRUE(GameDriver::WaitFor([&] {
         play.Click(WX(-250), WY(150));
         return play.Look() && !play.Any(WX(-250), WY(150), 6, Purple);
     })) << "the sentry did not die";
     // The other spitter too, wherever it walks: the doors open once both are dead.
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of B1 stay shut\n" << play.census.Describe();
-    // The spawner's fragment, right of the player: walk onto it.
-    game.WaitFrames(150);
-    ASSERT_TRUE(play.WalkTo(0, 0, [&] { return play.Box(WX(-818), WY(400), 5) != noEarth; }))
-        << "no Earth fragment taken\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of B1 stay shut\n" << play.Told("b1_fight.png");
+    // The spawner's fragment grows at its place, right of the player, a second after the
+    // spitters have died: the player walks there and keeps by it until the fragment display
+    // lights up.
+    ASSERT_TRUE(play.WalkTo(0, 0, [&] { return play.Look() && play.Any(WX(-818), WY(400), 5, EarthLit); }))
+        << "no Earth fragment taken\n" << play.Told("b1_fragment.png");
 
     // C1, by the east door: the dasher dies to shots, the doors open, the Earth fragment is
     // taken, and the standard key of A1 opens the east door.
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); })) << "C1 did not come\n" << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+        << "C1 did not come\n" << play.Told("c1_entry.png");
     // The fragment display only tells none from some: the gem display counts them. Its look on
     // entry is kept, so that a fragment the fight walked over counts too.
+    // It is taken once the room's fade has let the display through: the carried key shows.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); }, std::chrono::seconds(120)))
+        << "the key was not carried into C1";
     const std::string oneEarth = play.Box(WX(876), WY(462), 6);
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of C1 stay shut\n" << play.Told("c1_fight.png");
     // Between the pit and the pot first, then on to the fragment.
-    ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.census.Describe();
+    ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.Told("c1_between.png");
     ASSERT_TRUE(play.WalkTo(450, -200, [&] { return play.Look() && play.Box(WX(876), WY(462), 6) != oneEarth; }))
-        << "the Earth fragment of C1 was not taken\n" << play.census.Describe();
+        << "the Earth fragment of C1 was not taken\n" << play.Told("c1_fragment.png");
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
-        << "the key door of C1 did not let the player into D1\n" << play.census.Describe();
+        << "the key door of C1 did not let the player into D1\n" << play.Told("d1_entry.png");
 
     // D1: its burst spitter dies, the doors open (the room holds nothing else the doors wait
     // for), and the player walks out east into E1.
-    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.census.Describe();
+    ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.Told("d1_fight.png");
     ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
-        << "the player did not leave D1 by its east exit\n" << play.census.Describe();
+        << "the player did not leave D1 by its east exit\n" << play.Told("e1_entry.png");
 
     // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
     // gun its Earth gem (the weapon display turns green). The player walks until the well has
@@ -374,8 +397,10 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     // the final well would then run Earth again instead of opening the portal.
     ASSERT_TRUE(play.Select("OrganicZone_F2_WELL"));
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(640), WY(30), 4, Steel); })) << "no rocks: not the Earth well";
-    ASSERT_TRUE(game.WaitFrames(30));
-    ASSERT_TRUE(play.Look());
+    // The weapon display of this room drawn: it shows a gem.
+    ASSERT_TRUE(play.WaitUntil([&] {
+        return play.Any(WX(850), WY(-440), 8, [](const Rgb& c) { return Blue(c) || Green(c); });
+    })) << "no weapon display";
     EXPECT_FALSE(play.Any(WX(850), WY(-440), 8, Green)) << "the gun shows Earth before the well";
     play.Cheat(GetEarthGems);
     game.KeyDown("w");
@@ -387,7 +412,8 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     // Here once the rocks have gone and the floor is the Ancient zone's indigo.
     ASSERT_TRUE(play.WaitUntil([&] { return !play.Any(WX(640), WY(30), 4, Steel) && play.Any(WX(-300), WY(-150), 4, Indigo); }))
         << "not the final well";
-    ASSERT_TRUE(game.WaitFrames(30));
+    // The player has arrived with what it carries: the weapon display shows the Earth gem.
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(850), WY(-440), 8, Green); })) << "the Earth gem was not carried";
     play.Cheat(GetCosmicGems);
     game.KeyDown("w");
     ASSERT_TRUE(play.WaitForScreen("winScreen", std::chrono::seconds(400))) << play.last;
@@ -399,14 +425,14 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
         return play.WaitForScreen("mainMenu", std::chrono::seconds(30));
     })) << play.last;
     play.Click(WX(480), WY(-50));
-    game.WaitFrames(5);
+    ASSERT_TRUE(play.WaitUntil([&] { return play.YesShown(); }, std::chrono::seconds(120))) << "CREDITS asked nothing";
     play.Click(WX(-200), WY(-100)); // YES
     ASSERT_TRUE(play.WaitForScreen("credits1")) << play.last;
     ASSERT_TRUE(play.WaitForScreen("credits2")) << play.last;
     ASSERT_TRUE(play.WaitForScreen("mainMenu")) << play.last;
     // QUIT and YES: the game ends well.
     play.Click(WX(480), WY(-150));
-    game.WaitFrames(5);
+    ASSERT_TRUE(play.WaitUntil([&] { return play.YesShown(); }, std::chrono::seconds(120))) << "QUIT asked nothing";
     play.Point(WX(-200), WY(-100));
     game.WaitFrames(2);
     game.MouseDown(1);
@@ -442,8 +468,12 @@ TEST(Playthrough, EveryLevelLoadsThroughTheSelectorWithoutAnError)
             return now != "black" && now != "";
         }, std::chrono::seconds(120))) << "black";
     }
-    play.Chord("Control_L+F7");
-    ASSERT_TRUE(game.WaitFrames(30));
+    // The editor over the last level: entered, and its menu bar drawn across the top.
+    const std::string entered = "Level editor: editing ";
+    ASSERT_TRUE(game.ChordUntil("Control_L+F7", [&] { return game.Stdout().find(entered) != std::string::npos; }))
+        << game.Stdout();
+    ASSERT_TRUE(play.WaitUntil([&] { return scene::Near(play.At(500, 9), {36, 36, 36}, 8); }, std::chrono::seconds(120)))
+        << "no editor menu bar: " << scene::ToString(play.At(500, 9));
     EXPECT_EQ(game.Stdout().find("Level not found"), std::string::npos) << game.Stdout();
     EXPECT_FALSE(fs::exists(game.DataFolder() + "/TraceLogs/Errors.log")) << game.TraceLog("Errors");
     ASSERT_TRUE(game.RequestClose());

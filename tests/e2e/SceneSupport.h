@@ -25,6 +25,12 @@ std::string ToString(const Rgb& c);
 // Every channel within tolerance of the expected value.
 bool Near(const Rgb& actual, const Rgb& expected, int tolerance);
 
+// The body of a menu button at rest: a steel blue, unlike the backgrounds behind the buttons.
+inline bool IsMenuButton(const Rgb& c)
+{
+    return c.g >= 55 && c.b >= 75 && c.b > c.r + 25;
+}
+
 // A screenshot, decoded once (ImageMagick to binary PPM) so that many pixels can be read.
 class Image
 {

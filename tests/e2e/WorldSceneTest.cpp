@@ -132,6 +132,21 @@ public:
         return held;
     }
 
+    // Steps with the key down for four of the game's frames, each after a look, until the
+    // condition holds: where walking on would lead somewhere else (through a door that opens,
+    // out of the room), the player never walks far unwatched, however late a look comes.
+    bool StepUntil(const std::string& name, const std::string& key, const std::function<bool()>& holds)
+    {
+        return Until(name, [&] {
+            if (holds())
+                return true;
+            game.KeyDown(key);
+            game.WaitFrames(4);
+            game.KeyUp(key);
+            return false;
+        });
+    }
+
     // The pointer on a point of the world (the game reads it through the window's scale).
     void PointAt(float x, float y)
     {
@@ -201,10 +216,10 @@ TEST(WorldScene, AKeyTakenOpensTheKeyDoorOntoTheExit)
     ASSERT_TRUE(gone) << "the key is still there";
 
     // On to the door: its touch spends the key. The player waits there until the door has slid
-    // up out of the gap, then walks on through it onto the exit.
-    play.game.KeyDown("d");
-    const bool spent = play.Until("key_spent.png", [&] { return play.Count(display, KeyDisplayEmpty) > 20; });
-    play.game.KeyUp("d");
+    // up out of the gap, then walks on through it onto the exit. It goes to the door in steps:
+    // walked on with the key held down, it would follow the sliding door into the gap and onto
+    // the exit before a look on a busy machine saw the door open.
+    const bool spent = play.StepUntil("key_spent.png", "d", [&] { return play.Count(display, KeyDisplayEmpty) > 20; });
     ASSERT_TRUE(spent) << "the door did not take the key\n" << play.Log();
     EXPECT_EQ(play.Count(display, Gold), 0);
     ASSERT_TRUE(play.Until("key_door_open.png", [&] {
@@ -278,9 +293,8 @@ TEST(WorldScene, AClearedRoomOpensItsDoorsAndGrowsItsRewardAndAPotBreaksIntoAHea
 
     // Taken: the reward goes, the display shows an Earth fragment held.
     EXPECT_EQ(play.Count(display, EarthGreen), 0);
-    play.game.KeyDown("a");
-    const bool taken = play.Until("room_reward_taken.png", [&] { return play.Count(display, EarthGreen) > 20; });
-    play.game.KeyUp("a");
+    // In steps, so that the player does not walk on out through the open left door.
+    const bool taken = play.StepUntil("room_reward_taken.png", "a", [&] { return play.Count(display, EarthGreen) > 20; });
     ASSERT_TRUE(taken) << "the fragment display stays grey";
     EXPECT_TRUE(play.Until("room_after.png", [&] { return play.Count(reward, EarthGreen) < 10; }));
     EXPECT_TRUE(shut(leftOpen) && shut(upOpen)) << "the doors moved again";

@@ -219,6 +219,26 @@ TEST_F(PreloadTest, ALevelRequestedOrBeingReadIsReadOnce)
     }
 }
 
+TEST_F(PreloadTest, TheRoomsBehindAnExitAreReadBesideTheRoom)
+{
+    // A big room's neighbour is asked for as soon as the room's file is parsed: it is read and
+    // listed while the room's own thousands of objects are still being built, instead of after
+    // them (a chain of rooms then costs its longest read, not the sum of its reads).
+    WriteExitLevel("Far", 20000, {"Near"});
+    WriteExitLevel("Near", 1, {"Far"});
+    testing::internal::CaptureStdout();
+    PreloadLevel("Far");
+    ASSERT_NE(WaitForLoaded("Near"), nullptr);
+    EXPECT_EQ(FindLoadedLevel("Far"), nullptr) << "the neighbour was read only after the room";
+    ASSERT_TRUE(WaitForPreloads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Each read once: the room's exit back from its neighbour finds it in flight.
+    EXPECT_EQ(Occurrences(out, "Started parsing level Far\n"), 1u) << out;
+    EXPECT_EQ(Occurrences(out, "Started parsing level Near\n"), 1u) << out;
+    EXPECT_EQ(LoadedCount("Far"), 1u);
+    EXPECT_EQ(LoadedCount("Near"), 1u);
+}
+
 TEST_F(PreloadTest, ASwitchToALevelBeingPreloadedTakesThatLevel)
 {
     MakeFade();
