@@ -275,7 +275,11 @@ public:
                     game.MouseDown(1);
                     held = true;
                 }
+                // A shot flies about 720 pixels (speed 900, lifetime 0.8 s): a foe farther
+                // than that is walked towards, or the fight waits on where it wanders.
                 const char* key = (step++ / 3) % 2 ? "w" : "s";
+                if (player.pixels > 0 && nearest > 600.0f)
+                    key = target.x > player.x ? "d" : "a";
                 game.KeyDown(key);
                 game.WaitFrames(4);
                 game.KeyUp(key);
