@@ -37,6 +37,7 @@
 #include "graphics/AnimationComponent.h"
 #include "graphics/AnimationManagerComponent.h"
 #include "graphics/Camera.h"
+#include "graphics/DebugLines.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
 #include "graphics/LightSourceComponent.h"
@@ -324,6 +325,8 @@ int main()
     GraphicsEngine::ResetProjection();
     auto* renderer = new GraphicsEngine();
     auto* lights = new LightManager();
+    // The lights write their shadow lines into the engine's debug buffer every frame, as in the game.
+    LightDebugLines = new DebugLines();
     auto* factory = new GameObjectFactory();
     CollisionUpdate collision;
     CollisionUpdate::SetEnabled(true);

@@ -33,6 +33,7 @@
 #include "graphics/DebugLines.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightManager.h"
+#include "graphics/LightSourceComponent.h"
 #include "graphics/MainThread.h"
 #include "graphics/SpriteComponent.h"
 #include "graphics/Texture.h"
@@ -41,6 +42,7 @@
 #include "physics/CollisionVectorClear.h"
 #include "levels/LevelFile.h"
 #include "ui/FadeBehaviorComponent.h"
+#include "ui/MenuAction.h"
 #include "ui/PauseMenu.h"
 
 namespace

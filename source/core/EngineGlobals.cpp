@@ -4,8 +4,6 @@ float ScreenWidth = 1920.0f;
 float ScreenHeight = 1080.0f;
 bool GamePaused = false;
 bool SoundSuppressed = false;
-bool FullscreenActive = true;
-DebugLines* LightDebugLines = nullptr;
 
 int FpsCountdown = 0;
 double FramesPerSecond = 0.0;

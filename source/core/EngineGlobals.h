@@ -1,16 +1,11 @@
 #pragma once
 #include <string>
 
-class DebugLines;
-
 // Engine-wide state read by several parts of the game.
 extern float ScreenWidth;       // framebuffer width in pixels (1920 at start)
 extern float ScreenHeight;      // framebuffer height in pixels (1080 at start)
 extern bool GamePaused;         // gameplay paused; set and cleared by TogglePause only
 extern bool SoundSuppressed;    // sound playback is skipped (pause, lost focus, mute)
-extern bool FullscreenActive;   // flipped by F11 only
-// The lights' debug line buffer, made by the engine at start-up (null until then).
-extern DebugLines* LightDebugLines;
 
 // Frame rate shown in the FPS window (recomputed every 30 frames).
 extern int FpsCountdown;        // frames until FramesPerSecond is recomputed

@@ -2,12 +2,13 @@
 
 #include <imgui.h>
 
-#include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/Locks.h"
 #include "core/TransformComponent.h"
 #include "graphics/DebugLines.h"
 #include "graphics/LightManager.h"
+
+DebugLines* LightDebugLines = nullptr;
 
 LightSourceComponent::LightSourceComponent(GameObject* parent) : Component(parent, ClassName)
 {
@@ -67,25 +68,27 @@ void LightSourceComponent::Update(float dt)
         position = transform->GetTranslation();
     if (!LightDebugLines)
         return;
+    // Written straight into the buffer every frame: a list of the end points made here would
+    // allocate once per light and frame in play.
     LightDebugLines->Clear();
-    for (const glm::vec2& end : BuildShadowEndpoints())
-        LightDebugLines->AddLine(position, end);
+    const size_t ends = ShadowEndpointCount();
+    for (size_t i = 0; i < ends; ++i)
+        LightDebugLines->AddLine(position, ShadowEndpoint(i));
 }
 
-std::vector<glm::vec2> LightSourceComponent::BuildShadowEndpoints() const
+size_t LightSourceComponent::ShadowEndpointCount() const
 {
     size_t casters = 0;
     {
         SpinLockGuard guard(LightListLock);
         casters = LightManager::ShadowCasters.size();
     }
-    std::vector<glm::vec2> ends;
-    for (size_t i = 0; i <= casters; ++i)
-    {
-        ends.emplace_back(-500.0f, 0.0f);
-        ends.emplace_back(500.0f, 0.0f);
-    }
-    return ends;
+    return 2 * (casters + 1);
+}
+
+glm::vec2 LightSourceComponent::ShadowEndpoint(size_t i) const
+{
+    return i % 2 == 0 ? glm::vec2(-500.0f, 0.0f) : glm::vec2(500.0f, 0.0f);
 }
 
 void LightSourceComponent::ShowEditor()

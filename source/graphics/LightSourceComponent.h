@@ -5,7 +5,12 @@
 
 #include "core/Component.h"
 
+class DebugLines;
 class TransformComponent;
+
+// The lights' debug line buffer, made by the engine at start-up (null until then): every light
+// writes its shadow lines into it each frame.
+extern DebugLines* LightDebugLines;
 
 // A 2D point light at its object's position. Only lights that are on and have a luminosity
 // reach the shaders; "Bloom" makes the object's own sprite glow.
@@ -29,7 +34,10 @@ public:
     void OnObjectActiveChanged(bool active) override;
     void OnObjectBecamePrototype() override;
 
-    std::vector<glm::vec2> BuildShadowEndpoints() const;
+    // The ends of the shadow lines drawn from the light into the debug buffer: two per shadow
+    // caster and two more, alternately left and right of the light.
+    size_t ShadowEndpointCount() const;
+    glm::vec2 ShadowEndpoint(size_t i) const;
     int GetLightId() const { return lightId; }
 
     glm::vec2 position{0.0f, 0.0f};

@@ -61,6 +61,7 @@ bool ReadMenuAction(const rttr::property& property, const JsonValue& value, Comp
 }
 
 bool UserMuted = false;
+bool FullscreenActive = true;
 
 void SetMuted(bool value)
 {

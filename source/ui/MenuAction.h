@@ -69,6 +69,9 @@ MenuAction* CloneMenuAction(const MenuAction* source);
 // The player's Mute / UnMute choice (the pause menu keeps the sound off while it is set):
 // SetMuted gives UserMuted and SoundSuppressed the value.
 extern bool UserMuted;
+
+// The window covers the screen (true at start); the window-mode actions and F11 keep it in step.
+extern bool FullscreenActive;
 void SetMuted(bool value);
 
 // Registers "MenuAction" (its "name" and the method "Action"; no constructor, so the name

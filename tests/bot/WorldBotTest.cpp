@@ -18,6 +18,7 @@
 #include "app/Engine.h"
 #include "app/Registration.h"
 #include "core/EngineGlobals.h"
+#include "ui/MenuAction.h"
 
 namespace fs = std::filesystem;
 
