@@ -31,8 +31,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # The end-to-end tests are left out of this run (the two scenes follow it on their own). Every
 # other test runs: none is excused a leak.
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e \
-  -E "^content_regenerate_check$|_NOT_BUILT$" --timeout 600
+log="$build/asan-ctest.log"
+if ! xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE e2e \
+  -E "^content_regenerate_check$|_NOT_BUILT$" --timeout 600 2>&1 | tee "$log"; then
+  # LeakSanitizer's own tracer now and then crashes while it stops the threads at a test's exit
+  # on a loaded machine ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+  # error"): the test passed and no leak check ran. Only then are the failed tests run once more;
+  # a leak or any other failure fails again.
+  grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
+  echo "LeakSanitizer's tracer crashed: the failed tests run once more"
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure --rerun-failed --timeout 600
+fi
 # The sanitized game in two scenes, one after the other (each on an X server of its own); the
 # game inherits the options above. The driver starts it through stdbuf, whose preloaded library
 # comes before the sanitizer's runtime: harmless, so the runtime is told not to refuse it.
