@@ -17,9 +17,9 @@
 // the fastest floor (the machine may be shared: the fastest run is the one least disturbed);
 // blur_area the share of the screen the blur ran over; drawn the sprites drawn, calls their draw
 // calls, opaque those drawn without blending, unlit those drawn with an unlit program (no light
-// reaches them); direct whether the frame went straight onto the window (in a real room the
-// share of its frames that did), cleared whether the window was cleared (no opaque sprite
-// covered it). Each scene runs twice: plain:0 as the game draws it, plain:1 without the
+// reaches them), exact those shown texel for pixel (their images sampled unfiltered); direct
+// whether the frame went straight onto the window (in a real room the share of its frames that
+// did), cleared whether the window was cleared (no opaque sprite covered it). Each scene runs twice: plain:0 as the game draws it, plain:1 without the
 // renderer's savings (every sprite, every light, every blur pass over the whole screen: the same
 // picture).
 #include "BenchWindow.h"
@@ -282,6 +282,7 @@ void RunScene(benchmark::State& state, void (*build)(Scene&))
     state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
     state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
     state.counters["unlit"] = GraphicsEngine::LastFrame.unlitDrawn;
+    state.counters["exact"] = GraphicsEngine::LastFrame.texelExactDrawn;
     state.counters["direct"] = GraphicsEngine::LastFrame.direct ? 1 : 0;
     GraphicsEngine::PlainFrame = false;
 }
@@ -361,6 +362,7 @@ void RealRoom(benchmark::State& state, const char* name)
     state.counters["drawn"] = GraphicsEngine::LastFrame.spritesDrawn;
     state.counters["calls"] = GraphicsEngine::LastFrame.spriteDrawCalls;
     state.counters["unlit"] = GraphicsEngine::LastFrame.unlitDrawn;
+    state.counters["exact"] = GraphicsEngine::LastFrame.texelExactDrawn;
     state.counters["direct"] = static_cast<double>(directFrames) / static_cast<double>(std::max<long long>(state.iterations(), 1));
     state.counters["opaque"] = GraphicsEngine::LastFrame.opaqueDrawn;
     state.counters["cleared"] = GraphicsEngine::LastFrame.cleared ? 1 : 0;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <glad/gl.h>
@@ -225,11 +226,23 @@ public:
 // The main thread's frames during the world preloads: the median over all runs, the longest of
 // the first run (which reads every archetype and image and uploads the images) and the longest
 // of the later runs (which clone the cached prototypes, as preloads in play do).
+// Where a frame's time went: the world update, the image uploads, the sprite set-up.
+struct FrameParts
+{
+    double update = 0.0;
+    double uploads = 0.0;
+    double sprites = 0.0;
+    double onCpu = 0.0;  // of the whole frame, the time the main thread ran
+    double Total() const { return update + uploads + sprites; }
+};
+
 struct FrameSpread
 {
     double median = 0.0;
     double longestFirst = 0.0;
     double longestLater = 0.0;
+    FrameParts partsFirst;
+    FrameParts partsLater;
 } WorldFrames;
 
 void PrintRatios(const Collect& collect)
@@ -262,16 +275,41 @@ void PrintRatios(const Collect& collect)
                     WorldFrames.median * 1e6, WorldFrames.longestFirst * 1e6,
                     WorldFrames.longestFirst / WorldFrames.median, WorldFrames.longestLater * 1e6,
                     WorldFrames.longestLater / WorldFrames.median);
+    for (const auto& [which, parts] : {std::pair<const char*, const FrameParts&>{"first run", WorldFrames.partsFirst},
+                                       std::pair<const char*, const FrameParts&>{"later runs", WorldFrames.partsLater}})
+    {
+        if (parts.Total() > 0)
+            std::printf("  longest frame of the %s: world update %.0f us, image uploads %.0f us, sprite set-up %.0f us "
+                        "(on the CPU %.0f us of it)\n",
+                        which, parts.update * 1e6, parts.uploads * 1e6, parts.sprites * 1e6, parts.onCpu * 1e6);
+    }
 }
 
 // One frame's work on the main thread over the 2,000-object world, with no preload running:
 // the world update, the share of the preloaded images that a frame uploads (the renderer's) and
 // the set-up of the handed-over sprites.
-void OneFrame()
+double ThreadCpuSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+FrameParts OneFrame()
+{
+    FrameParts parts;
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
     Factory()->Update(1.0f / 144.0f);
+    const auto updated = std::chrono::steady_clock::now();
     Texture::UploadPending();
+    const auto uploaded = std::chrono::steady_clock::now();
     GameObjectFactory::ProcessDeferredSprites();
+    parts.update = Seconds(updated - start);
+    parts.uploads = Seconds(uploaded - updated);
+    parts.sprites = Seconds(std::chrono::steady_clock::now() - uploaded);
+    parts.onCpu = ThreadCpuSeconds() - cpuStart;
+    return parts;
 }
 
 void BM_FrameAlone(benchmark::State& state)
@@ -384,11 +422,15 @@ void BM_WorldPreload(benchmark::State& state)
             for (;;)
             {
                 const auto frameStart = std::chrono::steady_clock::now();
-                OneFrame();
+                const FrameParts parts = OneFrame();
                 frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
                 frameMax = std::max(frameMax, frames.back());
                 double& longest = run == 0 ? WorldFrames.longestFirst : WorldFrames.longestLater;
-                longest = std::max(longest, frames.back());
+                if (frames.back() > longest)
+                {
+                    longest = frames.back();
+                    (run == 0 ? WorldFrames.partsFirst : WorldFrames.partsLater) = parts;
+                }
                 // (The levels stay listed until every thread has ended: a thread preloads the exits
                 // of its level only when they are not listed yet.)
                 if (LiveLoaderThreads() == 0)
@@ -417,6 +459,10 @@ void BM_WorldPreload(benchmark::State& state)
                 before = left;
                 GameObjectFactory::ProcessDeferredSprites();
             }
+            // So are the images still waiting for their upload: the later runs stand for the
+            // game's later preloads, which find every image up (the first run's images went on
+            // uploading through the later runs' frames before).
+            Texture::FinishPendingUploads();
             for (Level* level : levels)
                 Free(level);
             AncientZoneH4Preloaded = false;

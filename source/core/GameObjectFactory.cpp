@@ -1,6 +1,7 @@
 #include "core/GameObjectFactory.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 #include <unordered_map>
 
@@ -572,7 +573,14 @@ void GameObjectFactory::SetObjectDeferred(GameObject* object, bool value)
     object->SetDeferred(value);
 }
 
-void GameObjectFactory::ProcessDeferredSprites()
+namespace
+{
+// Sets up the oldest queued sprites whose objects are handed over, at most limit of them, until
+// budget is spent (after one sprite at least); the rest stay queued, oldest first. Unless
+// waitForQueue is set, a queue that a loading thread holds right now is left for the next call:
+// the loaders queue their sprites one by one under its lock, and a frame that waited for one
+// that had lost its core waited for milliseconds.
+void SetUpQueuedSprites(size_t limit, std::chrono::steady_clock::duration budget, bool waitForQueue)
 {
     // A sprite whose object is still deferred belongs to a level that a loading thread is still
     // building (it may be adding components to that very object): it waits. The loader clears
@@ -581,23 +589,62 @@ void GameObjectFactory::ProcessDeferredSprites()
     // while levels preload, the queue holds thousands of sprites, and copying them into a new
     // list every frame held the loaders (who queue theirs under the same lock) and the frame.
     static std::vector<Component*> batch;
+    auto& queue = GameObjectFactory::DeferredSprites;
     batch.clear();
-    {
-        SpinLockGuard guard(DeferredSpritesLock);
+    auto take = [&] {
         size_t kept = 0;
-        for (Component* sprite : DeferredSprites)
+        for (Component* sprite : queue)
         {
             GameObject* owner = sprite->GetParent();
-            if (batch.size() < 1001 && !(owner && owner->IsDeferred()))
+            if (batch.size() < limit && !(owner && owner->IsDeferred()))
                 batch.push_back(sprite);
             else
-                DeferredSprites[kept++] = sprite;
+                queue[kept++] = sprite;
         }
-        DeferredSprites.resize(kept);
+        queue.resize(kept);
+    };
+    {
+        std::unique_lock<std::mutex> held(DeferredSpritesLock, std::try_to_lock);
+        if (held.owns_lock())
+        {
+            take();
+        }
+        else if (waitForQueue)
+        {
+            SpinLockGuard guard(DeferredSpritesLock);
+            take();
+        }
+        else
+        {
+            return;
+        }
     }
-    for (Component* sprite : batch)
-        sprite->FinishOnMainThread();
+    const auto start = std::chrono::steady_clock::now();
+    size_t done = 0;
+    while (done < batch.size())
+    {
+        batch[done++]->FinishOnMainThread();
+        if (std::chrono::steady_clock::now() - start >= budget)
+            break;
+    }
+    if (done < batch.size())
+    {
+        // The ones the time did not reach go back in front: they are older than the rest.
+        SpinLockGuard guard(DeferredSpritesLock);
+        queue.insert(queue.begin(), batch.begin() + static_cast<long>(done), batch.end());
+    }
     batch.clear();
+}
+}
+
+void GameObjectFactory::ProcessDeferredSprites()
+{
+    SetUpQueuedSprites(MaxSpritesPerFrame, SpriteTimePerFrame, false);
+}
+
+void GameObjectFactory::FinishDeferredSprites()
+{
+    SetUpQueuedSprites(std::numeric_limits<size_t>::max(), std::chrono::steady_clock::duration::max(), true);
 }
 
 void GameObjectFactory::EnterSingleObjectMode(GameObject* object)

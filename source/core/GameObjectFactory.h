@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -88,8 +89,15 @@ public:
     static void FlushDeferredDeletes();
 
     // The deferred-sprite queue: components (sprites) built on a loading thread whose set-up
-    // needs the main thread; ProcessDeferredSprites runs FinishOnMainThread on up to 1001 of them.
+    // needs the main thread. ProcessDeferredSprites runs FinishOnMainThread on the oldest of
+    // them, at most MaxSpritesPerFrame, and stops once SpriteTimePerFrame is spent (after one
+    // sprite at least): a frame is only a few dozen microseconds of world update, and a level's
+    // worth of sprites at once held it for many times that. FinishDeferredSprites sets up every
+    // sprite that is handed over, for a level switch (behind the black screen).
     static void ProcessDeferredSprites();
+    static void FinishDeferredSprites();
+    static constexpr size_t MaxSpritesPerFrame = 1001;
+    static constexpr std::chrono::microseconds SpriteTimePerFrame{30};
     // Changes an object's deferred flag under the deferred-sprite queue's lock: the main thread
     // reads the flags of the queued sprites' objects while it picks its batch, and a loading
     // thread hands its objects over by clearing them.

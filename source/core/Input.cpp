@@ -98,15 +98,27 @@ glm::vec2 WindowToScreenSpace(double x, double y, float width, float height)
     return glm::vec2(static_cast<float>(sx), static_cast<float>(sy));
 }
 
-glm::vec2 GetMousePosition()
-{
-    glm::dvec2 cursor = Source->GetCursorPosition();
-    return WindowToScreenSpace(cursor.x, cursor.y, ScreenWidth, ScreenHeight);
-}
-
 namespace
 {
 unsigned InputFrames = 0;
+}
+
+glm::vec2 GetMousePosition()
+{
+    // Asking the window system for the pointer waits for its answer (a round trip to the X
+    // server): the real pointer is asked once per input frame, and every reader of the frame
+    // (the cursor, the gun, the menus) sees the same place.
+    static bool read = false;
+    static unsigned readFrame = 0;
+    static glm::dvec2 cursor(0.0, 0.0);
+    const bool window = Source == &GlfwSource;
+    if (!window || !read || readFrame != InputFrames)
+    {
+        cursor = Source->GetCursorPosition();
+        read = window;
+        readFrame = InputFrames;
+    }
+    return WindowToScreenSpace(cursor.x, cursor.y, ScreenWidth, ScreenHeight);
 }
 
 unsigned InputFrameNumber()

@@ -144,6 +144,9 @@ struct DrawItem
     bool opaque = false;
     // Opaque over every pixel of the window: nothing drawn before it shows.
     bool coversWindow = false;
+    // Shows its image texel for pixel, each pixel's centre on a texel's centre: the linear filter
+    // would weigh that one texel alone, so the image is sampled without filtering.
+    bool texelExact = false;
     // Meets a glowing sprite (or one of unknown output) drawn before it.
     bool overGlow = false;
     // The next sprite of its batch, -1 at the end.
@@ -164,6 +167,7 @@ struct Batch
     bool writes = true;
     bool batchable = false;
     bool opaque = false;
+    bool texelExact = false;
     uint64_t lights = 0;
     int first = -1;
     int last = -1;
@@ -174,6 +178,8 @@ struct Batch
 };
 std::vector<Batch> Batches;
 std::vector<Mesh::Vertex> BatchVertices;
+// Texture unit 0's sampler for batches shown texel for pixel: unfiltered, wrapping as the images do.
+unsigned NearestSampler = 0;
 unsigned BatchVao = 0;
 unsigned BatchVbo = 0;
 unsigned BatchEbo = 0;
@@ -415,6 +421,14 @@ void CreateSharedObjects()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (NearestSampler == 0)
+    {
+        glGenSamplers(1, &NearestSampler);
+        glSamplerParameteri(NearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(NearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     if (RegionVao == 0)
     {
@@ -682,9 +696,44 @@ SpriteExtent MeasureSprite(DrawItem& item, const glm::mat4& model, const Mesh::V
     return extent;
 }
 
+// Whether the quad shows its image texel for pixel with each pixel's centre on a texel's centre:
+// upright (each side along an axis of the screen and of the image), its corners on the pixel grid
+// and on the texel grid, one texel per pixel along both axes. Then the linear filter reads the
+// pixel's own texel at full weight and its neighbours at none, and unfiltered sampling gives the
+// same colour.
+bool ShowsTexelForPixel(const SpriteExtent& extent, const Mesh::Vertex (&vertices)[4], const Texture& image)
+{
+    const float texWidth = static_cast<float>(image.GetWidth()), texHeight = static_cast<float>(image.GetHeight());
+    if (!(texWidth > 0.0f && texHeight > 0.0f))
+        return false;
+    // A thousandth of a pixel or texel: interpolation then moves a sample by far less than the
+    // distance to the next texel's weight mattering (a step of colour needs a 255th).
+    constexpr float Tolerance = 1.0e-3f;
+    auto onGrid = [](float value) { return std::fabs(value - std::round(value)) < Tolerance; };
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec2 pixel = extent.corners[i];
+        const glm::vec2 texel(vertices[i].u * texWidth, vertices[i].v * texHeight);
+        // Not a number fails every test.
+        if (!(onGrid(pixel.x) && onGrid(pixel.y) && onGrid(texel.x) && onGrid(texel.y)))
+            return false;
+        const int j = (i + 1) % 4;
+        const glm::vec2 side = extent.corners[j] - pixel;
+        const glm::vec2 texelSide = glm::vec2(vertices[j].u * texWidth, vertices[j].v * texHeight) - texel;
+        // Along x on the screen and along u in the image, or along y and v, one texel per pixel.
+        const bool alongX = std::fabs(side.y) < Tolerance && std::fabs(texelSide.y) < Tolerance &&
+                            std::fabs(std::fabs(side.x) - std::fabs(texelSide.x)) < Tolerance;
+        const bool alongY = std::fabs(side.x) < Tolerance && std::fabs(texelSide.x) < Tolerance &&
+                            std::fabs(std::fabs(side.y) - std::fabs(texelSide.y)) < Tolerance;
+        if (!alongX && !alongY)
+            return false;
+    }
+    return true;
+}
+
 // A sprite of a known program: false when it cannot show (every fragment discarded, or nothing
 // rasterised); otherwise whether it is opaque, and over the whole window.
-bool JudgeKnownSprite(DrawItem& item, const SpriteExtent& extent, const Texture& image)
+bool JudgeKnownSprite(DrawItem& item, const SpriteExtent& extent, const Mesh::Vertex (&vertices)[4], const Texture& image)
 {
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
     // Fully transparent (the faded-in fade): every fragment would be discarded.
@@ -698,6 +747,7 @@ bool JudgeKnownSprite(DrawItem& item, const SpriteExtent& extent, const Texture&
     item.opaque = extent.leastAlpha >= 1.0f && image.opacity &&
                   image.opacity->OpaqueRegion(extent.uvMin.x, extent.uvMin.y, extent.uvMax.x, extent.uvMax.y);
     item.coversWindow = item.opaque && QuadHoldsEveryPixel(extent.corners, width, height);
+    item.texelExact = ShowsTexelForPixel(extent, vertices, image);
     return true;
 }
 
@@ -727,7 +777,7 @@ bool BuildDrawList(const FramePrograms& programs)
         const glm::vec2 low(1.0e30f), high(-1.0e30f);
         DrawItem item{sprite, program, sprite->Glows(), known, low, high, low, high};
         const SpriteExtent extent = MeasureSprite(item, transform->GetModelMatrix(), mesh.vertices, toClip);
-        if (known && !JudgeKnownSprite(item, extent, mesh.GetTexture()))
+        if (known && !JudgeKnownSprite(item, extent, mesh.vertices, mesh.GetTexture()))
             continue;
         if (!known)
             allKnown = false;
@@ -779,8 +829,12 @@ void ReportDrawList(bool windowCovered)
     frame.spritesDrawn = static_cast<int>(DrawList.size());
     frame.cleared = !windowCovered;
     frame.opaqueDrawn = 0;
+    frame.texelExactDrawn = 0;
     for (const DrawItem& item : DrawList)
+    {
         frame.opaqueDrawn += item.opaque ? 1 : 0;
+        frame.texelExactDrawn += item.texelExact ? 1 : 0;
+    }
     frame.glow = Glow.Any() && GraphicsEngine::BlurPasses > 0;
     frame.blurRegions.clear();
     if (!frame.glow)
@@ -887,6 +941,7 @@ Batch BatchKeyOf(const DrawItem& item, const FramePrograms& programs, uint64_t a
     key.glows = item.glows;
     key.batchable = item.known;
     key.opaque = item.opaque;
+    key.texelExact = item.texelExact;
     key.writes = !GraphicsEngine::LastFrame.glow || !item.known || item.glows || item.overGlow;
     key.lights = 0;
     if (item.program == programs.light && programs.light != 0)
@@ -926,7 +981,8 @@ Batch* FindBatchToJoin(const Batch& key, const DrawItem& item)
         // Only sprites reached by the same lights: every fragment of a batch runs the light loop
         // over all of its lights, and a fragment costs more than a draw call.
         if (batch.batchable && batch.program == key.program && batch.texture == key.texture && batch.glows == key.glows &&
-            batch.writes == key.writes && batch.opaque == key.opaque && batch.lights == key.lights)
+            batch.writes == key.writes && batch.opaque == key.opaque && batch.texelExact == key.texelExact &&
+            batch.lights == key.lights)
             return &batch;
         if (!batch.batchable)
             return nullptr; // its output is not known: nothing moves before it
@@ -1024,6 +1080,7 @@ struct PassState
     bool blending = false;
     bool glowWrites = true;
     bool alphaWrites = false;
+    bool unfiltered = false;
     unsigned current = 0;
 };
 
@@ -1044,6 +1101,12 @@ void PrepareBatch(const Batch& batch, PassState& state, LightUploads& uploads, b
     {
         state.alphaWrites = batch.opaque;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, state.alphaWrites ? GL_TRUE : GL_FALSE);
+    }
+    const bool unfiltered = batch.texelExact && NearestSampler != 0;
+    if (unfiltered != state.unfiltered)
+    {
+        glBindSampler(0, unfiltered ? NearestSampler : 0);
+        state.unfiltered = unfiltered;
     }
     if (batch.program != state.current)
     {
@@ -1100,6 +1163,8 @@ void DrawBatches(LightUploads& uploads, bool glowPass, bool maskGlow, bool windo
     }
     if (!state.glowWrites)
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (state.unfiltered)
+        glBindSampler(0, 0);
     if (state.blending != state.blendWasOn)
         glEnable(GL_BLEND);
 }

@@ -97,6 +97,8 @@ public:
         int opaqueDrawn = 0;
         // Sprites drawn with an unlit program (no light reaches them).
         int unlitDrawn = 0;
+        // Sprites shown texel for pixel, their images sampled without filtering.
+        int texelExactDrawn = 0;
         // The frame's first target was cleared (not when an opaque sprite covered the window).
         bool cleared = true;
         std::vector<GlowRegions::Rect> blurRegions;

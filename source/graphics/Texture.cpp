@@ -1,6 +1,7 @@
 #include "graphics/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <glad/gl.h>
 #include <imgui.h>
@@ -22,6 +23,9 @@ namespace
 {
 // Cached records decoded off the main thread, waiting for their upload. Under TextureCacheLock.
 std::vector<Texture*> PendingUploads;
+// Its length, read without the lock: most frames find nothing to upload and need not wait for a
+// loading thread that holds the cache.
+std::atomic<size_t> PendingCount{0};
 unsigned char Magenta[4] = {255, 0, 255, 255};
 
 void AddKey(const std::string& key, Texture* record)
@@ -29,10 +33,8 @@ void AddKey(const std::string& key, Texture* record)
     TextureCache.push_back({key, record});
 }
 
-// The GL texture of decoded pixels (freed here), or of one magenta pixel without them; main
-// thread only. The cache's records are uploaded through it without the cache's lock: uploading a
-// big image takes long, and the loading threads ask the cache for their images meanwhile.
-unsigned UploadPixels(unsigned char* pixels, int width, int height)
+// A new GL texture name, bound, with the cache's wrap and filters; main thread only.
+unsigned NewTextureName()
 {
     unsigned id = 0;
     glGenTextures(1, &id);
@@ -41,6 +43,32 @@ unsigned UploadPixels(unsigned char* pixels, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
+}
+
+// Rows [first, last) of an RGBA image into the bound texture.
+void UploadRows(const unsigned char* pixels, int width, int first, int last)
+{
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, last - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels + static_cast<size_t>(first) * static_cast<size_t>(width) * 4);
+}
+
+// The GL texture of decoded pixels (freed here), or of one magenta pixel without them; main
+// thread only. The cache's records are uploaded through it without the cache's lock: uploading a
+// big image takes long, and the loading threads ask the cache for their images meanwhile.
+// bandId and bandRows, when a banded upload of these pixels is under way, name the texture that
+// holds the rows already up: only the rest is uploaded, into it.
+unsigned UploadPixels(unsigned char* pixels, int width, int height, unsigned bandId = 0, int bandRows = 0)
+{
+    if (bandId != 0)
+    {
+        glBindTexture(GL_TEXTURE_2D, bandId);
+        if (bandRows < height)
+            UploadRows(pixels, width, bandRows, height);
+        stbi_image_free(pixels);
+        return bandId;
+    }
+    const unsigned id = NewTextureName();
     if (pixels && pixels != Magenta)
     {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -113,7 +141,7 @@ Texture::Texture(std::string requested, bool flip) : path(std::move(requested))
         if (cached)
         {
             // A record's sizes never change once it is cached.
-            const unsigned made = UploadPixels(waiting, cached->width, cached->height);
+            const unsigned made = cached->FinishUpload(waiting);
             SpinLockGuard guard(TextureCacheLock);
             cached->id = made;
             *this = *cached;
@@ -150,7 +178,10 @@ Texture::Texture(std::string requested, bool flip) : path(std::move(requested))
         AddToCache();
         record = TextureCache.back().texture;
         if (record->pixels)
+        {
             PendingUploads.push_back(record);
+            PendingCount = PendingUploads.size();
+        }
     }
     // A path that failed keeps its own key too, so it is never read again.
     if (!FindCachedTexture(asked))
@@ -204,8 +235,16 @@ unsigned Texture::Load(bool flip)
 void Texture::Upload()
 {
     VORINE_GL_OR_RETURN();
-    id = UploadPixels(pixels, width, height);
+    id = FinishUpload(pixels);
     pixels = nullptr;
+}
+
+unsigned Texture::FinishUpload(unsigned char* waiting)
+{
+    const unsigned made = UploadPixels(waiting, width, height, bandId, bandRows);
+    bandId = 0;
+    bandRows = 0;
+    return made;
 }
 
 void Texture::AddToCache()
@@ -229,10 +268,13 @@ void FreeCachedRecords(bool deleteTextures)
     }
     TextureCache.clear();
     PendingUploads.clear();
+    PendingCount = 0;
     for (Texture* record : records)
     {
         if (deleteTextures && record->id != 0)
             glDeleteTextures(1, &record->id);
+        if (deleteTextures && record->bandId != 0)
+            glDeleteTextures(1, &record->bandId);
         if (record->pixels && record->pixels != Magenta)
             stbi_image_free(record->pixels);
         record->pixels = nullptr;
@@ -257,32 +299,93 @@ void ReleaseTextureCache()
 void Texture::UploadPending()
 {
     VORINE_GL_OR_RETURN();
-    // A frame uploads the images waiting for it, oldest first, until it has uploaded
-    // UploadBytesPerFrame (always at least one image): a preloaded level brings many images at
-    // once, and uploading them all in one frame held it for many times the others. An image
-    // asked for by a draw before its turn is uploaded there and then (GetId).
-    size_t uploaded = 0;
-    while (uploaded < UploadBytesPerFrame)
+    // A preloaded level brings many images at once, the screens among them 8 MB each: uploading
+    // a whole one in a frame held that frame for many times the others. A frame uploads bands of
+    // rows of the images waiting for it, oldest first, until its share of time is spent. An
+    // image asked for by a draw before its turn is uploaded there and then (GetId).
+    const auto start = std::chrono::steady_clock::now();
+    do
     {
+        if (PendingCount == 0)
+            return;
         Texture* record = nullptr;
-        unsigned char* pixels = nullptr;
+        {
+            // The loading threads look up every image they set on a sprite under the cache's
+            // lock: a frame that finds it held leaves its uploads to the next one rather than
+            // wait for a thread that may have lost its core.
+            std::unique_lock<std::mutex> held(TextureCacheLock, std::try_to_lock);
+            if (!held.owns_lock())
+                return;
+            // Images a draw has uploaded meanwhile leave the line.
+            while (!PendingUploads.empty() &&
+                   (PendingUploads.front()->id != 0 || !PendingUploads.front()->pixels))
+                PendingUploads.erase(PendingUploads.begin());
+            PendingCount = PendingUploads.size();
+            if (PendingUploads.empty())
+                return;
+            record = PendingUploads.front();
+        }
+        // Only this thread takes a record's pixels or frees them: they stay put between bands.
+        if (!record->UploadBand())
+            continue;
+        SpinLockGuard guard(TextureCacheLock);
+        PendingUploads.erase(std::find(PendingUploads.begin(), PendingUploads.end(), record));
+        PendingCount = PendingUploads.size();
+    } while (std::chrono::steady_clock::now() - start < UploadTimePerFrame);
+}
+
+void Texture::FinishPendingUploads()
+{
+    while (PendingCount > 0)
+        UploadPending();
+}
+
+bool Texture::UploadBand()
+{
+    const int rowBytes = std::max(width, 1) * 4;
+    const int rowsPerBand = std::max(1, static_cast<int>(BandBytes) / rowBytes);
+    if (bandId == 0 && (pixels == Magenta || height <= rowsPerBand))
+    {
+        // Small enough for one band: up whole.
+        unsigned char* waiting = nullptr;
         {
             SpinLockGuard guard(TextureCacheLock);
-            while (!PendingUploads.empty() && !pixels)
-            {
-                record = PendingUploads.front();
-                PendingUploads.erase(PendingUploads.begin());
-                pixels = TakeWaitingPixels(record);
-            }
+            waiting = TakeWaitingPixels(this);
         }
-        if (!pixels)
-            return;
-        const unsigned made = UploadPixels(pixels, record->width, record->height);
-        uploaded += static_cast<size_t>(std::max(record->width, 1)) * static_cast<size_t>(std::max(record->height, 1)) *
-                    4;
+        if (!waiting)
+            return true;
+        const unsigned made = FinishUpload(waiting);
         SpinLockGuard guard(TextureCacheLock);
-        record->id = made;
+        id = made;
+        return true;
     }
+    if (bandId == 0)
+    {
+        bandId = NewTextureName();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        bandRows = 0;
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, bandId);
+    }
+    const int last = std::min(height, bandRows + rowsPerBand);
+    UploadRows(pixels, width, bandRows, last);
+    bandRows = last;
+    if (bandRows < height)
+        return false;
+    // Every row is up: the copies may have the name now.
+    unsigned char* uploaded = nullptr;
+    {
+        SpinLockGuard guard(TextureCacheLock);
+        uploaded = pixels;
+        pixels = nullptr;
+        id = bandId;
+    }
+    bandId = 0;
+    bandRows = 0;
+    stbi_image_free(uploaded);
+    return true;
 }
 
 void Texture::Refresh()
@@ -297,7 +400,7 @@ void Texture::Refresh()
             return;
         waiting = TakeWaitingPixels(cached);
     }
-    const unsigned made = waiting ? UploadPixels(waiting, cached->width, cached->height) : 0;
+    const unsigned made = waiting ? cached->FinishUpload(waiting) : 0;
     SpinLockGuard guard(TextureCacheLock);
     if (waiting)
         cached->id = made;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <memory>
@@ -39,10 +40,16 @@ public:
     void ShowPreview();
     void AddToCache();
 
-    // Uploads images decoded off the main thread, oldest first, about UploadBytesPerFrame of
-    // them per call (at least one image); main thread only, once a frame.
+    // Uploads images decoded off the main thread, oldest first, in bands of rows: a call stops
+    // after the band that takes it past UploadTimePerFrame (at least one band), and an image
+    // bigger than that goes up over several frames. The GL name is given to the copies only
+    // once every row is up; a draw that needs the image first uploads its remaining rows at
+    // once. Main thread only, once a frame.
     static void UploadPending();
-    static constexpr size_t UploadBytesPerFrame = 1024 * 1024;
+    static constexpr std::chrono::microseconds UploadTimePerFrame{40};
+    static constexpr size_t BandBytes = 64 * 1024;
+    // Every waiting image up now.
+    static void FinishPendingUploads();
 
     static const char* const MissingImagePath;
 
@@ -56,10 +63,20 @@ public:
     // known (nothing decoded, or the one-pixel stand-in).
     std::shared_ptr<const TextureOpacity> opacity;
 
+    // A cached record whose upload goes in bands (main thread only): the GL texture its rows
+    // go into and how many of them are up. Not copied: copies see id 0 until the last band.
+    unsigned bandId = 0;
+    int bandRows = 0;
+
 private:
     // Decodes the file at path into pixels, width, height and channels; false on failure.
     bool Decode(const std::string& file, bool flip);
     void Upload();
+    // The GL texture of waiting, this record's pixels taken out of it: the rest of a banded
+    // upload, or a whole one. Main thread only.
+    unsigned FinishUpload(unsigned char* waiting);
+    // One band of this pending record's rows (whole when it is small); true when it is up.
+    bool UploadBand();
     // Fills in a record whose id is still 0 (decoded off the main thread).
     void Refresh();
 };

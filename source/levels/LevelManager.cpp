@@ -261,6 +261,9 @@ bool SwitchToPendingLevel(std::string* problem)
     {
         CurrentLevel = arriving;
         arriving->Activate();
+        // A preloaded room's sprites are set up a few dozen a frame; those still waiting are set
+        // up now, behind the black screen, so the room shows whole from its first frame.
+        GameObjectFactory::FinishDeferredSprites();
     }
     else
     {

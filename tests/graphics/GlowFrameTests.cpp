@@ -635,3 +635,53 @@ TEST_F(GlowFrame, SpritesOfOneLayerAreDrawnInTheOrderOfTheirDepths)
     Difference d = Compare(usual, plain);
     EXPECT_LE(d.largest, 2) << d.text;
 }
+
+// An image shown texel for pixel (upright, its corners on the pixel and texel grids, one texel per
+// pixel) is sampled without filtering: the linear filter would read each pixel's own texel alone.
+// Anything else keeps the filter: half a pixel or half a texel off the grid it blends neighbouring
+// texels (the quadrants' seams, and the opposite edge across the wrap), and so does any other scale.
+TEST_F(GlowFrame, ImagesShownTexelForPixelAreSampledUnfilteredWithTheSamePicture)
+{
+    // 107 units of scale are a pixel of the quad per texel: 64 / 107 shows the 64 x 64 image at its
+    // own size, 32 / 107 a quarter of it.
+    const float own = 64.0f / 107.0f;
+    const float quarter = 32.0f / 107.0f;
+    const float halfTexel = 0.5f / 64.0f;
+    struct Case
+    {
+        const char* what;
+        glm::vec2 at;
+        glm::vec2 scale;
+        glm::vec2 uvMin;
+        glm::vec2 uvMax;
+        glm::vec4 tint;
+        int exact;
+    };
+    const glm::vec4 white(1.0f);
+    const Case cases[] = {
+        {"at its own size on the grid", {100.0f, 50.0f}, {own, own}, {0.0f, 0.0f}, {1.0f, 1.0f}, white, 1},
+        {"a quarter of it on the grid", {-301.0f, -77.0f}, {quarter, quarter}, {0.5f, 0.0f}, {1.0f, 0.5f}, white, 1},
+        {"tinted and translucent on the grid", {400.0f, 200.0f}, {own, own}, {0.0f, 0.0f}, {1.0f, 1.0f},
+         {0.4f, 0.8f, 1.0f, 0.5f}, 1},
+        {"half a pixel across", {100.5f, 50.0f}, {own, own}, {0.0f, 0.0f}, {1.0f, 1.0f}, white, 0},
+        {"half a pixel up", {100.0f, 50.5f}, {own, own}, {0.0f, 0.0f}, {1.0f, 1.0f}, white, 0},
+        {"half as large again", {100.0f, 50.0f}, {own * 1.5f, own * 1.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, white, 0},
+        {"a texel for two pixels across", {100.0f, 50.0f}, {own * 2.0f, own}, {0.0f, 0.0f}, {1.0f, 1.0f}, white, 0},
+        {"half a texel into the image", {100.0f, 50.0f}, {own, own}, {halfTexel, 0.0f}, {1.0f + halfTexel, 1.0f}, white,
+         0},
+    };
+    MakeCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* image = MakeSprite("ArtAssets/Test/Quadrants.png", c.at, c.scale, 5, "Image");
+        SpriteOf(image)->SetUV(c.uvMin, c.uvMax);
+        SpriteOf(image)->SetTint(c.tint);
+        Screen usual, plain;
+        RenderBoth(usual, plain);
+        EXPECT_EQ(usual_.texelExactDrawn, c.exact);
+        Difference d = Compare(usual, plain);
+        EXPECT_LE(d.largest, 1) << d.text;
+        image->SetActive(false);
+    }
+}

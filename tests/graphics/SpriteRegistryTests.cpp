@@ -161,3 +161,55 @@ TEST_F(SpriteRegistry, GlWorkAskedForOnALoadingThreadIsDoneOnTheMainThread)
     EXPECT_TRUE(ColourNear(WorldPixel(-26.0f, 26.0f), 255, 0, 0));
     EXPECT_NE(SpriteOf(object)->GetShaderProgram().GetProgram(), 0u);
 }
+
+// A whole level's sprites handed over at once are set up a frame's share at a time, oldest first;
+// a level switch sets up the rest at once, and sprites of a level still being built wait.
+TEST_F(SpriteRegistry, AFrameSetsUpAShareOfTheQueuedSpritesOldestFirst)
+{
+    GameObjectFactory::FinishDeferredSprites();
+    GameObject* prototype = MakeSprite("ArtAssets/Test/Quadrants.png", {}, {1.0f, 1.0f}, 0, "Proto");
+    std::vector<GameObject*> level;
+    for (int i = 0; i < 2500; ++i)
+    {
+        level.push_back(GameObject::CloneUniqueDeferred(prototype));
+        made.push_back(level.back());
+    }
+    GameObject* stillLoading = GameObject::CloneUniqueDeferred(prototype);
+    made.push_back(stillLoading);
+    for (GameObject* object : level)
+        GameObjectFactory::SetObjectDeferred(object, false);
+    auto setUp = [&] {
+        size_t n = 0;
+        while (n < level.size() && SpriteOf(level[n])->GetMesh().IsBuilt())
+            ++n;
+        return n;
+    };
+
+    GameObjectFactory::ProcessDeferredSprites();
+    const size_t first = setUp();
+    EXPECT_GE(first, 1u);
+    EXPECT_LT(first, 1001u) << "a frame set up a thousand sprites";
+    for (size_t i = first; i < level.size(); ++i)
+        ASSERT_FALSE(SpriteOf(level[i])->GetMesh().IsBuilt()) << "sprite " << i << " before older ones";
+    {
+        // The rest wait in their order.
+        auto& queue = GameObjectFactory::DeferredSprites;
+        std::vector<Component*> waiting;
+        for (size_t i = first; i < level.size(); ++i)
+            waiting.push_back(SpriteOf(level[i]));
+        waiting.push_back(SpriteOf(stillLoading));
+        EXPECT_EQ(std::vector<Component*>(queue.begin(), queue.end()), waiting);
+    }
+
+    GameObjectFactory::ProcessDeferredSprites();
+    const size_t second = setUp();
+    EXPECT_GT(second, first);
+    EXPECT_LT(second - first, 1001u);
+
+    GameObjectFactory::FinishDeferredSprites();
+    EXPECT_EQ(setUp(), level.size());
+    EXPECT_EQ(SpriteOf(level.back())->GetTransform(), TransformOf(level.back()));
+    EXPECT_FALSE(SpriteOf(stillLoading)->GetMesh().IsBuilt());
+    auto& queue = GameObjectFactory::DeferredSprites;
+    EXPECT_EQ(std::vector<Component*>(queue.begin(), queue.end()), std::vector<Component*>{SpriteOf(stillLoading)});
+}

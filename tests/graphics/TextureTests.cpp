@@ -1,4 +1,5 @@
 // The texture cache and its substitutes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@
 #include <glad/gl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include "core/Locks.h"
 
@@ -195,4 +199,118 @@ TEST_F(TextureCacheTest, ALoaderReadingANewImageLeavesTheCacheFree)
     EXPECT_EQ(again.GetWidth(), 64);
     EXPECT_EQ(again.GetHeight(), 64);
     EXPECT_NE(again.GetId(), 0u);
+}
+
+namespace
+{
+// A picture whose every row and column differ, written as a PNG file in a folder of its own
+// (two spellings of its path are two keys of the cache); its texels as the cache stores them,
+// bottom row first.
+std::vector<uint8_t> WriteRamp(const std::string& path, int width, int height)
+{
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t* p = &rows[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>((x / 3) ^ (y * 5));
+            p[3] = 255;
+        }
+    }
+    mkdir("Bands", 0700);
+    EXPECT_NE(stbi_write_png(path.c_str(), width, height, 4, rows.data(), width * 4), 0);
+    std::vector<uint8_t> stored(rows.size());
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes, &stored[static_cast<size_t>(y) * rowBytes]);
+    return stored;
+}
+
+std::vector<uint8_t> TexelsOf(unsigned id, int width, int height)
+{
+    std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// The image read as a loading thread reads it: decoded there, waiting for the main thread.
+Texture ReadOnALoader(const std::string& path)
+{
+    Texture read;
+    std::thread([&] { read = Texture(path, true); }).join();
+    return read;
+}
+
+Texture* Cached(const std::string& path)
+{
+    SpinLockGuard guard(TextureCacheLock);
+    return FindCachedTexture(path);
+}
+
+// 1024 x 600 RGBA, 2.4 MB: many frames' share of uploads.
+constexpr int RampWidth = 1024;
+constexpr int RampHeight = 600;
+}
+
+TEST_F(TextureCacheTest, ABigImageGoesUpOverSeveralFramesAndShowsWhatAWholeUploadShows)
+{
+    Texture::FinishPendingUploads();
+    const std::string path = "Bands/Ramp-" + std::to_string(getpid()) + ".png";
+    const std::vector<uint8_t> expected = WriteRamp(path, RampWidth, RampHeight);
+    Texture read = ReadOnALoader(path);
+    ASSERT_EQ(read.GetWidth(), RampWidth);
+    ASSERT_NE(Cached(path), nullptr);
+    EXPECT_EQ(Cached(path)->id, 0u);
+
+    Texture::UploadPending();
+    EXPECT_EQ(Cached(path)->id, 0u) << "one frame uploaded the whole image";
+    int frames = 1;
+    while (Cached(path)->id == 0 && frames < 100000)
+    {
+        Texture::UploadPending();
+        ++frames;
+    }
+    ASSERT_NE(Cached(path)->id, 0u);
+    EXPECT_EQ(Cached(path)->pixels, nullptr) << "the decoded pixels are freed after the last band";
+    EXPECT_EQ(TexelsOf(read.GetId(), RampWidth, RampHeight), expected);
+
+    // The same file under its other spelling, read on the main thread and uploaded whole.
+    std::string other = path;
+    std::replace(other.begin(), other.end(), '/', '\\');
+    Texture whole(other, true);
+    ASSERT_NE(whole.GetId(), read.GetId());
+    EXPECT_EQ(TexelsOf(whole.GetId(), RampWidth, RampHeight), TexelsOf(read.GetId(), RampWidth, RampHeight));
+    unlink(path.c_str());
+}
+
+TEST_F(TextureCacheTest, AnImageADrawNeedsBeforeItsLastBandIsWholeWhenDrawn)
+{
+    Texture::FinishPendingUploads();
+    const std::string path = "Bands/Needed-" + std::to_string(getpid()) + ".png";
+    const std::vector<uint8_t> expected = WriteRamp(path, RampWidth, RampHeight);
+    Texture read = ReadOnALoader(path);
+    Texture::UploadPending();
+    ASSERT_NE(Cached(path), nullptr);
+    ASSERT_EQ(Cached(path)->id, 0u) << "one frame uploaded the whole image";
+    EXPECT_GT(Cached(path)->bandRows, 0) << "its first rows are up";
+
+    // A draw binds it through its id: every row is there.
+    const unsigned id = read.GetId();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(TexelsOf(id, RampWidth, RampHeight), expected);
+    EXPECT_EQ(Cached(path)->id, id);
+
+    // The frames after it leave it alone; a sprite made now finds the same texture.
+    for (int frame = 0; frame < 5; ++frame)
+        Texture::UploadPending();
+    Mesh mesh(path);
+    EXPECT_EQ(mesh.GetTextureId(), id);
+    mesh.DeleteBuffers();
+    EXPECT_EQ(TexelsOf(id, RampWidth, RampHeight), expected);
+    unlink(path.c_str());
 }

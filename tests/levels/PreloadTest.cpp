@@ -57,9 +57,10 @@ TEST_F(PreloadTest, PreloadsOnAThreadWithItsTwoOutputLines)
     ASSERT_EQ(level->GetObjects().size(), 4u);
     for (GameObject* object : level->GetObjects())
         EXPECT_FALSE(InWorld(object)) << object->GetName();
-    // The crate's sprite waits for the main thread, which sets it up once the level is complete.
+    // The crate's sprite waits for the main thread, which sets it up once the level is complete
+    // (a frame sets up its share of the queue, the next frames the rest).
     EXPECT_GE(QueuedSprites(), 1u);
-    Frame();
+    FramesUntil([] { return QueuedSprites() == 0; }, 100);
     EXPECT_EQ(QueuedSprites(), 0u);
 
     // Loaded already: nothing more is read.
@@ -274,7 +275,7 @@ TEST_F(PreloadTest, FramesRunWhileALevelPreloads)
     testing::internal::GetCapturedStdout();
     Level* crowd = FindLoadedLevel("Crowd");
     ASSERT_NE(crowd, nullptr);
-    Frame();
+    FramesUntil([] { return QueuedSprites() == 0; }, 1000);
     EXPECT_EQ(QueuedSprites(), 0u);
     for (GameObject* object : crowd->GetObjects())
         EXPECT_FALSE(InWorld(object));

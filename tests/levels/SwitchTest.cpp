@@ -232,3 +232,33 @@ TEST_F(SwitchTest, ARequestWithoutTheFadeIsDropped)
     EXPECT_TRUE(PendingLevelName.empty());
 }
 }
+
+// A room switched to right after its preload ended, before the frames set up its sprites (a few
+// dozen a frame), shows every one of them from its first frame.
+TEST_F(SwitchTest, ARoomSwitchedToBeforeItsSpritesWereSetUpShowsThemAll)
+{
+    std::string text = "{\"name\": \"Crowded\", \"map\": \"ArtAssets/EV_TileSets/Test_Tiles.png\", \"tiles\": [], "
+                       "\"objects\": [";
+    const int crates = 1500;
+    for (int i = 0; i < crates; ++i)
+        text += std::string(i ? "," : "") + "{\"object\": \"Crate\", \"objName\": \"Crate" + std::to_string(i) + "\"}";
+    text += "]}";
+    WriteFile("Levels/Crowded.json", text);
+    testing::internal::CaptureStdout();
+    PreloadLevel("Crowded");
+    Level* room = WaitForLoaded("Crowded");
+    ASSERT_TRUE(WaitForPreloads());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(room, nullptr);
+
+    PendingLevelName = "Crowded";
+    ASSERT_TRUE(SwitchToPendingLevel());
+    ASSERT_EQ(GetCurrentLevel(), room);
+    int shown = 0;
+    for (GameObject* object : room->GetObjects())
+    {
+        if (auto* sprite = object->Get<SpriteComponent>())
+            shown += sprite->GetMesh().IsBuilt() && sprite->GetTransform() != nullptr;
+    }
+    EXPECT_EQ(shown, crates);
+}
