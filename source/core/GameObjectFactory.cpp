@@ -60,10 +60,22 @@ void KeyByFileName(GameObject* read, const std::string& archetype)
 // list goes through EraseWorldAt so that the walk neither skips nor repeats an object.
 int WalkCursor = -1;
 
+// Counts the changes to the world list other than an object joining at its end (a removal, a
+// replacement, the list emptied), made under WorldObjectsLock. The update walk copies the list a
+// batch at a time and takes a fresh batch when this moved, so what a batch holds is always what
+// the list holds at those places.
+std::atomic<uint32_t> WorldListReshaped{0};
+
+void NoteWorldReshaped()
+{
+    WorldListReshaped.fetch_add(1, std::memory_order_relaxed);
+}
+
 void EraseWorldAt(size_t index)
 {
     GameObject* leaving = GameObjectFactory::WorldObjects[index];
     GameObjectFactory::WorldObjects.erase(GameObjectFactory::WorldObjects.begin() + static_cast<long>(index));
+    NoteWorldReshaped();
     WorldNames::Removed(leaving);
     if (WalkCursor >= 0 && static_cast<int>(index) <= WalkCursor)
         --WalkCursor;
@@ -111,6 +123,7 @@ GameObjectFactory::~GameObjectFactory()
     {
         SpinLockGuard guard(WorldObjectsLock);
         world.swap(WorldObjects);
+        NoteWorldReshaped();
     }
     for (GameObject* object : world)
         delete object;
@@ -533,6 +546,7 @@ void GameObjectFactory::ReleaseAll()
     {
         SpinLockGuard guard(WorldObjectsLock);
         world.swap(WorldObjects);
+        NoteWorldReshaped();
     }
     for (GameObject* object : world)
         DeferDelete(object);
@@ -781,6 +795,7 @@ bool GameObjectFactory::SwapInWorld(GameObject* object, GameObject* fresh)
     if (i < 0)
         return false;
     WorldObjects[static_cast<size_t>(i)] = fresh;
+    NoteWorldReshaped();
     WorldNames::Replaced(object, fresh);
     return true;
 }
@@ -793,16 +808,31 @@ bool GameObjectFactory::InWorld(GameObject* object)
 
 GameObject* GameObjectFactory::UpdateWorld(float step, const std::string& heldBack)
 {
+    // The walk takes the list's lock once per batch of objects, not once per object: the loading
+    // threads take the same lock for every object they name, and a frame of thousands of
+    // objects would otherwise wait for them thousands of times. An object joining the list during
+    // the walk is still reached by it (the next batch is taken from the list as it is then), and a
+    // removal or replacement during an update makes the walk take its batch afresh.
+    constexpr size_t BatchSize = 64;
+    GameObject* batch[BatchSize];
+    size_t batchCount = 0;
+    size_t batchNext = 0;
+    uint32_t batchShape = 0;
     GameObject* held = nullptr;
     for (WalkCursor = 0;; ++WalkCursor)
     {
-        GameObject* object = nullptr;
+        if (batchNext >= batchCount || WorldListReshaped.load(std::memory_order_relaxed) != batchShape)
         {
             SpinLockGuard guard(WorldObjectsLock);
-            if (WalkCursor >= static_cast<int>(WorldObjects.size()))
+            const size_t from = static_cast<size_t>(WalkCursor);
+            if (from >= WorldObjects.size())
                 break;
-            object = WorldObjects[static_cast<size_t>(WalkCursor)];
+            batchCount = std::min(BatchSize, WorldObjects.size() - from);
+            std::copy_n(WorldObjects.begin() + static_cast<long>(from), batchCount, batch);
+            batchNext = 0;
+            batchShape = WorldListReshaped.load(std::memory_order_relaxed);
         }
+        GameObject* object = batch[batchNext++];
         if (!object)
             continue;
         if (!heldBack.empty() && object->GetName() == heldBack)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -42,6 +43,12 @@ std::atomic<bool> ShutdownRequested{false};
 // The names of the levels a preloading thread has been started for and has not yet listed
 // (under LoadedLevelsLock): a level requested or being read is not read a second time.
 std::unordered_set<std::string> LevelsInFlight;
+// The levels asked for and not yet taken up by a preloading thread, in the order they were asked
+// for, and the threads reading (under LoadedLevelsLock). No more threads run at once than the
+// machine has cores beside the main thread's: more would only take turns on them, the main
+// thread's frames among them. A thread reads the levels waiting here until none is left.
+std::deque<std::string> LevelsWaiting;
+int ReadingThreads = 0;
 
 void WaitAtExit()
 {
@@ -67,7 +74,7 @@ bool InFlight(const std::string& levelName)
     return LevelsInFlight.count(levelName) != 0;
 }
 
-void LoaderThread(std::string levelName)
+void ReadForPreload(std::string levelName)
 {
     struct Count
     {
@@ -77,13 +84,10 @@ void LoaderThread(std::string levelName)
         // between finds it neither loaded nor in flight; a read that failed just leaves the set.
         ~Count()
         {
-            {
-                SpinLockGuard guard(LoadedLevelsLock);
-                if (level)
-                    LoadedLevels.push_back(level);
-                LevelsInFlight.erase(name);
-            }
-            --LiveLoaders;
+            SpinLockGuard guard(LoadedLevelsLock);
+            if (level)
+                LoadedLevels.push_back(level);
+            LevelsInFlight.erase(name);
         }
     } count{levelName};
     // The reader catches everything itself; this is the last guard before the thread's end,
@@ -111,6 +115,35 @@ void LoaderThread(std::string levelName)
     catch (...)
     {
     }
+}
+
+// Takes the next waiting level; false when none is left (or the program ends), and the thread
+// then counts itself out in the same step, so that no level is left waiting without a reader.
+bool NextWaitingLevel(std::string& levelName)
+{
+    SpinLockGuard guard(LoadedLevelsLock);
+    if (ShutdownRequested)
+    {
+        for (const std::string& name : LevelsWaiting)
+            LevelsInFlight.erase(name);
+        LevelsWaiting.clear();
+    }
+    if (LevelsWaiting.empty())
+    {
+        --ReadingThreads;
+        return false;
+    }
+    levelName = std::move(LevelsWaiting.front());
+    LevelsWaiting.pop_front();
+    return true;
+}
+
+void LoaderThread(std::string levelName)
+{
+    do
+        ReadForPreload(std::move(levelName));
+    while (NextWaitingLevel(levelName));
+    --LiveLoaders;
 }
 
 void Unlist(Level* level)
@@ -237,7 +270,7 @@ bool SwitchToPendingLevel(std::string* problem)
     CarriedRestore restore = carry ? carry->Carry() : CarriedRestore();
 
     // A level still being preloaded is waited for (the screen is covered) rather than read a
-    // second time beside it.
+    // second time beside it (or waiting for a thread to read it).
     while (InFlight(target))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Level* arriving = FindLoadedLevel(target);
@@ -367,6 +400,12 @@ void PreloadLevel(const std::string& levelName)
         }
         if (ShutdownRequested || !LevelsInFlight.insert(levelName).second)
             return;
+        if (ReadingThreads >= LoaderThreadLimit())
+        {
+            LevelsWaiting.push_back(levelName);
+            return;
+        }
+        ++ReadingThreads;
         ++LiveLoaders;
     }
     // The threads are waited for before the program's static objects go.
@@ -381,10 +420,17 @@ void PreloadLevel(const std::string& levelName)
         {
             SpinLockGuard guard(LoadedLevelsLock);
             LevelsInFlight.erase(levelName);
+            --ReadingThreads;
         }
         --LiveLoaders;
         Report("Preloading level " + levelName + " failed: " + error.what());
     }
+}
+
+int LoaderThreadLimit()
+{
+    static const int limit = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+    return limit;
 }
 
 int LiveLoaderThreads()

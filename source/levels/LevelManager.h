@@ -62,9 +62,13 @@ void RequestLevelSwitch(const std::string& levelName, int entryDirection);
 bool SwitchToPendingLevel(std::string* problem = nullptr);
 
 // Starts reading a level on a detached background thread (returns at once); nothing when a
-// level of that name is loaded already, or for "AncientZone_H4" once it was asked for.
+// level of that name is loaded already, or for "AncientZone_H4" once it was asked for. While
+// LoaderThreadLimit() threads read, the level waits for the first of them to be free; levels
+// waiting are read in the order they were asked for.
 void PreloadLevel(const std::string& levelName);
-// Preloading threads still running.
+// One thread fewer than the machine has cores, at least one.
+int LoaderThreadLimit();
+// Preloading threads still running (while levels wait, at least one runs).
 int LiveLoaderThreads();
 // Asks running preloads to stop, refuses new ones, and waits until every preloading thread has
 // ended or the time is up; true when none is left. Called by the engine's shutdown and, as a

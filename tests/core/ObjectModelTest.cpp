@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -589,6 +592,132 @@ TEST_F(ObjectModel, FactoryUpdatesFadeLastAndFollowsChangesDuringTheWalk)
     factory.Update(0.1f);
     EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A:TestBody", "A:TestBehavior", "B:TestBody", "C:TestBody", "Fade:TestBody"}));
     delete a;
+}
+
+// A component that logs its object's name and then runs what the case asks for.
+struct NamedHook : public Component
+{
+    explicit NamedHook(GameObject* p) : Component(p, "TransformComponent") {}
+    void Update(float) override
+    {
+        UpdateLog.push_back(parent->GetName());
+        if (onUpdate)
+        {
+            auto run = std::move(onUpdate);
+            onUpdate = nullptr;
+            run();
+        }
+    }
+    std::function<void()> onUpdate;
+};
+
+GameObject* AddHookedObject(const std::string& name)
+{
+    auto* object = new GameObject(name, "", false);
+    object->AddComponent(new NamedHook(object));
+    object->BuildUpdateList();
+    GameObjectFactory::AddObject(object);
+    return object;
+}
+
+NamedHook* HookOf(GameObject* object)
+{
+    return static_cast<NamedHook*>(object->GetComponents().front());
+}
+
+TEST_F(ObjectModel, AWalkOverHundredsOfObjectsFollowsChangesAheadBehindAndFarAway)
+{
+    // Far more objects than the walk reads from the list at a time, so that changes reach
+    // places the walk has read already and places it has not.
+    struct Case
+    {
+        const char* what;
+        int actor;                 // the object whose update makes the change
+        std::vector<int> removed;  // objects it takes out of the world
+        bool appends;              // and whether a newcomer joins at the end
+    };
+    const Case cases[] = {
+        {"the next object", 5, {6}, false},
+        {"an object a little ahead", 5, {9}, false},
+        {"an object far ahead", 5, {280}, false},
+        {"the last object", 140, {299}, false},
+        {"an object behind", 200, {3}, false},
+        {"itself and the next", 70, {70, 71}, false},
+        {"several around it, and a newcomer", 150, {10, 151, 152, 240}, true},
+        {"a newcomer only", 299, {}, true},
+    };
+    constexpr int Count = 300;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < Count; ++i)
+            objects.push_back(AddHookedObject("O" + std::to_string(i)));
+        HookOf(objects[static_cast<size_t>(c.actor)])->onUpdate = [&] {
+            for (int r : c.removed)
+                GameObjectFactory::DestroyObject(objects[static_cast<size_t>(r)]);
+            if (c.appends)
+                AddHookedObject("New");
+        };
+        UpdateLog.clear();
+        WorldUpdate factory;
+        factory.Update(0.1f);
+
+        // Each object once, in list order; one removed before its turn is not updated, the
+        // newcomer is, in the same walk.
+        std::vector<std::string> expected;
+        for (int i = 0; i < Count; ++i)
+        {
+            const bool gone = std::find(c.removed.begin(), c.removed.end(), i) != c.removed.end();
+            if (!gone || i <= c.actor)
+                expected.push_back("O" + std::to_string(i));
+        }
+        if (c.appends)
+            expected.push_back("New");
+        EXPECT_EQ(UpdateLog, expected);
+
+        for (GameObject* o : GameObjectFactory::WorldObjects)
+            delete o;
+        GameObjectFactory::WorldObjects.clear();
+        GameObjectFactory::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(ObjectModel, ObjectsJoiningFromAnotherThreadDuringTheWalkLeaveEveryObjectUpdatedOnce)
+{
+    // A loading thread names objects and adds them to the world while the main thread walks it:
+    // every object that was there when the walk began is updated exactly once, a newcomer at
+    // most once, and the list is never read while it grows (ThreadSanitizer runs this too).
+    constexpr int Count = 2000;
+    for (int i = 0; i < Count; ++i)
+        AddHookedObject("O" + std::to_string(i));
+    std::atomic<bool> go{false};
+    std::thread loader([&go] {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 400; ++i)
+        {
+            auto* object = new GameObject(GameObjectFactory::UniqueName("Joined", false), "", false);
+            object->AddComponent(new NamedHook(object));
+            object->BuildUpdateList();
+            GameObjectFactory::AddObject(object);
+        }
+    });
+    go = true;
+    WorldUpdate factory;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        UpdateLog.clear();
+        factory.Update(0.1f);
+        std::map<std::string, int> times;
+        for (const std::string& name : UpdateLog)
+            ++times[name];
+        for (int i = 0; i < Count; ++i)
+            ASSERT_EQ(times["O" + std::to_string(i)], 1) << "O" << i << " in frame " << frame;
+        for (const auto& entry : times)
+            ASSERT_EQ(entry.second, 1) << entry.first << " in frame " << frame;
+    }
+    loader.join();
 }
 
 TEST_F(ObjectModel, PausedFactoryStepsWorldWithZeroTimeAndRunsTheCursorAgain)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -238,6 +240,73 @@ TEST_F(PreloadTest, TheRoomsBehindAnExitAreReadBesideTheRoom)
     EXPECT_EQ(Occurrences(out, "Started parsing level Near\n"), 1u) << out;
     EXPECT_EQ(LoadedCount("Far"), 1u);
     EXPECT_EQ(LoadedCount("Near"), 1u);
+}
+
+TEST_F(PreloadTest, NoMoreLoadingThreadsReadAtOnceThanTheMachineHasCoresBesideTheFrame)
+{
+    // A room with more neighbours than there are cores: they are all asked for the moment its
+    // file is parsed, and those beyond the limit wait for a thread to be free. Each level is
+    // read once and listed once all the same.
+    const int limit = LoaderThreadLimit();
+    std::vector<std::string> spokes;
+    for (int i = 0; i < 2 * limit + 2; ++i)
+        spokes.push_back("Spoke" + std::to_string(i));
+    WriteExitLevel("Hub", 1000, spokes);
+    for (const std::string& spoke : spokes)
+        WriteExitLevel(spoke, 400, {"Hub"});
+    testing::internal::CaptureStdout();
+    PreloadLevel("Hub");
+    ASSERT_TRUE(WaitForPreloads());
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // A level is being read from its first line to its last.
+    int reading = 0;
+    int most = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("Started parsing level ", 0) == 0)
+            most = std::max(most, ++reading);
+        else if (line.rfind("Successfully parsed ", 0) == 0)
+            --reading;
+    }
+    EXPECT_LE(most, limit) << out;
+    spokes.push_back("Hub");
+    for (const std::string& level : spokes)
+    {
+        EXPECT_EQ(Occurrences(out, "Started parsing level " + level + "\n"), 1u) << level << "\n" << out;
+        EXPECT_EQ(LoadedCount(level), 1u) << level;
+    }
+    EXPECT_EQ(LiveLoaderThreads(), 0);
+}
+
+TEST_F(PreloadTest, ASwitchToALevelWaitingForALoadingThreadTakesThatLevel)
+{
+    // Every thread is busy with a big room when the switch comes: the level it goes to waits
+    // for one of them and is still read only once.
+    MakeFade();
+    const int limit = LoaderThreadLimit();
+    std::vector<std::string> exits;
+    for (int i = 0; i < limit; ++i)
+    {
+        exits.push_back("Big" + std::to_string(i));
+        WriteExitLevel(exits.back(), 3000, {});
+    }
+    exits.push_back("Last");
+    WriteExitLevel("Last", 1, {});
+    WriteExitLevel("Hub", 1, exits);
+    testing::internal::CaptureStdout();
+    PreloadLevel("Hub");
+    // The hub asked for its neighbours before it was listed.
+    ASSERT_NE(WaitForLoaded("Hub"), nullptr);
+    RequestLevelSwitch("Last", 2);
+    FramesUntil([] { return !LevelSwitchPending; });
+    ASSERT_TRUE(WaitForPreloads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(GetCurrentLevelName(), "Last");
+    EXPECT_EQ(Occurrences(out, "Started parsing level Last\n"), 1u) << out;
+    EXPECT_EQ(LoadedCount("Last"), 1u);
+    EXPECT_EQ(FindLoadedLevel("Last"), GetCurrentLevel());
 }
 
 TEST_F(PreloadTest, ASwitchToALevelBeingPreloadedTakesThatLevel)

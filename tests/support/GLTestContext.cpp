@@ -1,6 +1,8 @@
 #include "GLTestContext.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -16,9 +18,22 @@ GLFWwindow* GLTestContext::Get(bool visible)
     if (tried)
         return window;
     tried = true;
-    if (!glfwInit())
+    // The virtual X server the whole test run shares is single-threaded: on a loaded machine,
+    // with end-to-end tests reading whole screens from it, a connection can be refused while
+    // it is busy. A few more tries over some seconds before the tests are given up.
+    bool started = false;
+    for (int attempt = 0; attempt < 20 && !started; ++attempt)
     {
-        std::fprintf(stderr, "GLTestContext: GLFW could not start (no display?)\n");
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        started = glfwInit() == GLFW_TRUE;
+    }
+    if (!started)
+    {
+        const char* why = nullptr;
+        glfwGetError(&why);
+        std::fprintf(stderr, "GLTestContext: GLFW could not start (no display?)%s%s\n", why ? ": " : "",
+                     why ? why : "");
         return nullptr;
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
