@@ -149,6 +149,9 @@ struct DrawItem
     bool texelExact = false;
     // Meets a glowing sprite (or one of unknown output) drawn before it.
     bool overGlow = false;
+    // Its quad, placed in the world, is its world rectangle: corners on the rectangle's corners,
+    // all of them numbers.
+    bool worldBox = false;
     // The next sprite of its batch, -1 at the end.
     int next = -1;
 };
@@ -263,6 +266,42 @@ bool RectsMeet(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 bMin, glm::vec2 bMax)
 {
     // A pixel of margin: rasterised coverage may reach half a pixel beyond the vertices.
     return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
+}
+
+// A vertex of a batched quad, placed in the world as it is uploaded (and measured: both must give
+// the same numbers).
+glm::vec4 PlaceVertex(const glm::mat4& model, const Mesh::Vertex& v)
+{
+    return model * glm::vec4(v.x, v.y, v.z, 1.0f);
+}
+
+// Whether the matrix keeps the axes apart: x and y of its result each depend on x or y of its
+// input alone, nothing on z, and w stays 1; every element a number.
+bool KeepsAxesApart(const glm::mat4& m)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (!std::isfinite(m[column][row]))
+                return false;
+    return m[1][0] == 0.0f && m[2][0] == 0.0f && m[0][1] == 0.0f && m[2][1] == 0.0f && m[0][3] == 0.0f &&
+           m[1][3] == 0.0f && m[2][3] == 0.0f && m[3][3] == 1.0f && m[0][0] != 0.0f && m[1][1] != 0.0f;
+}
+
+// With the projection and the camera keeping the axes apart, a screen coordinate of a vertex is a
+// rounded, monotonic function of its world coordinate alone, the same for every vertex. Two quads
+// that are their world rectangles and at most touch in the world then meet at most on a common
+// edge, whose pixels the rasteriser's fill rule gives to one of them: they share no pixel.
+bool FrameKeepsAxesApart = false;
+
+// Whether two sprites of the draw list may write a common pixel (their order may then matter).
+bool MayShareAPixel(const DrawItem& a, const DrawItem& b)
+{
+    if (!RectsMeet(a.screenMin, a.screenMax, b.screenMin, b.screenMax))
+        return false;
+    if (!(FrameKeepsAxesApart && a.worldBox && b.worldBox))
+        return true;
+    return a.worldMin.x < b.worldMax.x && b.worldMin.x < a.worldMax.x && a.worldMin.y < b.worldMax.y &&
+           b.worldMin.y < a.worldMax.y;
 }
 
 // Quads of a batch share one index buffer of the sprite mesh's pattern.
@@ -674,10 +713,14 @@ SpriteExtent MeasureSprite(DrawItem& item, const glm::mat4& model, const Mesh::V
 {
     const float width = static_cast<float>(TargetWidth), height = static_cast<float>(TargetHeight);
     SpriteExtent extent;
+    glm::vec2 placed[4];
+    bool numbers = true;
     for (int corner = 0; corner < 4; ++corner)
     {
         const Mesh::Vertex& vertex = vertices[corner];
-        const glm::vec4 world = model * glm::vec4(vertex.x, vertex.y, vertex.z, 1.0f);
+        const glm::vec4 world = PlaceVertex(model, vertex);
+        placed[corner] = glm::vec2(world);
+        numbers = numbers && std::isfinite(world.x) && std::isfinite(world.y);
         item.worldMin = glm::min(item.worldMin, glm::vec2(world));
         item.worldMax = glm::max(item.worldMax, glm::vec2(world));
         const glm::vec4 clip = toClip * world;
@@ -693,6 +736,18 @@ SpriteExtent MeasureSprite(DrawItem& item, const glm::mat4& model, const Mesh::V
         extent.depthMin = std::min(extent.depthMin, clip.z / clip.w);
         extent.depthMax = std::max(extent.depthMax, clip.z / clip.w);
     }
+    // Every corner on a corner of the rectangle, and each corner of the rectangle taken: the quad's
+    // triangles cover nothing beyond the rectangle.
+    bool box = numbers;
+    int seen = 0;
+    for (const glm::vec2& p : placed)
+    {
+        const bool left = p.x == item.worldMin.x, right = p.x == item.worldMax.x;
+        const bool low = p.y == item.worldMin.y, high = p.y == item.worldMax.y;
+        box = box && (left || right) && (low || high);
+        seen |= 1 << ((right ? 1 : 0) + (high ? 2 : 0));
+    }
+    item.worldBox = box && seen == 0xF;
     return extent;
 }
 
@@ -758,6 +813,7 @@ bool JudgeKnownSprite(DrawItem& item, const SpriteExtent& extent, const Mesh::Ve
 bool BuildDrawList(const FramePrograms& programs)
 {
     const glm::mat4 toClip = GraphicsEngine::Projection * GraphicsEngine::FrameView;
+    FrameKeepsAxesApart = KeepsAxesApart(GraphicsEngine::Projection) && KeepsAxesApart(GraphicsEngine::FrameView);
     DrawList.clear();
     Glow.Begin(TargetWidth, TargetHeight, GraphicsEngine::BlurPasses);
     bool depthOrdered = true;
@@ -991,7 +1047,7 @@ Batch* FindBatchToJoin(const Batch& key, const DrawItem& item)
         for (int i = batch.first; i >= 0; i = DrawList[static_cast<size_t>(i)].next)
         {
             const DrawItem& other = DrawList[static_cast<size_t>(i)];
-            if (++checks > MostChecks || RectsMeet(other.screenMin, other.screenMax, item.screenMin, item.screenMax))
+            if (++checks > MostChecks || MayShareAPixel(other, item))
                 return nullptr;
         }
     }
@@ -1047,7 +1103,7 @@ void UploadBatchVertices(int quads)
             const glm::mat4& model = sprite->GetTransform()->GetModelMatrix();
             for (const Mesh::Vertex& v : sprite->GetMesh().vertices)
             {
-                const glm::vec4 world = model * glm::vec4(v.x, v.y, v.z, 1.0f);
+                const glm::vec4 world = PlaceVertex(model, v);
                 Mesh::Vertex& out = BatchVertices[static_cast<size_t>(vertex++)];
                 out = v;
                 out.x = world.x;

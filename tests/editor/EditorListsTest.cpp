@@ -178,9 +178,11 @@ TEST_F(EditorStateTest, ALongPaletteFileOpensTheEditorAtOnceAndNamesItsFirstBadW
     std::printf("the editor entered and drew its first frame in %.2f s (images loaded), then in %.2f s with the "
                 "shipped palette file and in %.2f s with %d lines\n",
                 first, usual, seconds, lines);
-    // The long file costs a lookup per word: about as much as the rest of the entry (half a second
-    // to spare for a busy machine), not an object made and dropped per line.
-    EXPECT_LT(seconds, 2.0 * usual + 0.5);
+    // The long file costs a lookup per word: about as much as the rest of the entry (a second to
+    // spare for a busy machine: under the address sanitizer on a loaded machine the lookups took
+    // 0.76 s), not an object made and dropped per line (1.6 s more on a quiet machine, several
+    // times that sanitized).
+    EXPECT_LT(seconds, 2.0 * usual + 1.0);
 
     GSCreateLevel* state = editor;
     EXPECT_EQ(state->GetPalette().size(), static_cast<size_t>(lines - bad));

@@ -685,3 +685,53 @@ TEST_F(GlowFrame, ImagesShownTexelForPixelAreSampledUnfilteredWithTheSamePicture
         image->SetActive(false);
     }
 }
+
+// Floor tiles that a light reaches and tiles beyond it are drawn by two programs, in the order of
+// their depths, one of each kind after the other. Tiles of a kind are drawn together past tiles of
+// the other kind that they only touch; where they overlap, the order of the two is kept.
+TEST_F(GlowFrame, TilesOfTwoProgramsAreDrawnTogetherOnlyPastTilesTheyDoNotOverlap)
+{
+    struct Case
+    {
+        const char* what;
+        glm::vec2 shift; // of the tiles beyond the light, towards it and down
+        int mostDrawCalls;
+    };
+    const Case cases[] = {
+        {"touching", {0.0f, 0.0f}, 2},
+        // Each lit tile but the first over a corner of the unlit one drawn before it.
+        {"overlapping by thirty pixels", {30.0f, 30.0f}, 8},
+    };
+    MakeCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The lamp off the screen to the left reaches the tiles left of the middle only.
+        GameObject* lamp = MakeGlowing({-1300.0f, 0.0f}, {0.5f, 0.5f}, 1180.0f, 0.8f);
+        std::vector<GameObject*> tiles{lamp};
+        // A 214-pixel tile at scale 2; each lit tile followed by the unlit one right of it, nearer.
+        const glm::vec2 places[] = {{-107.0f, 107.0f}, {-107.0f, -107.0f}, {-321.0f, 107.0f}, {-321.0f, -107.0f}};
+        int z = 40;
+        for (const glm::vec2& at : places)
+        {
+            GameObject* lit = MakeSprite("ArtAssets/Test/Quadrants.png", at, {2.0f, 2.0f}, z--, "Tile");
+            SpriteOf(lit)->SetTint({1.0f, 0.6f, 0.5f, 1.0f});
+            GameObject* unlit =
+                MakeSprite("ArtAssets/Test/Quadrants.png", glm::vec2(-at.x, at.y) - c.shift, {2.0f, 2.0f}, z--, "Tile");
+            SpriteOf(unlit)->SetTint({0.5f, 0.6f, 1.0f, 1.0f});
+            tiles.push_back(lit);
+            tiles.push_back(unlit);
+        }
+        Screen usual, plain;
+        RenderBoth(usual, plain);
+        EXPECT_EQ(usual_.spritesDrawn, 8);
+        // Straight onto the window, the depth test passing everything: the order decides the pixels.
+        EXPECT_TRUE(usual_.direct);
+        EXPECT_EQ(usual_.unlitDrawn, 4);
+        EXPECT_LE(usual_.spriteDrawCalls, c.mostDrawCalls);
+        Difference d = Compare(usual, plain);
+        EXPECT_LE(d.largest, 1) << d.text;
+        for (GameObject* tile : tiles)
+            tile->SetActive(false);
+    }
+}
