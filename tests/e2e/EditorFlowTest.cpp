@@ -4,13 +4,12 @@
 // line the editor prints).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "SceneSupport.h"
 #include "support/GameDriver.h"
@@ -25,8 +24,47 @@ struct Layout
     Point wall{50, 37};       // toolbar in tileset mode: the eraser brush
     Point runStop{964, 37};   // toolbar: run, and stop while playing
     Point tile23{574, 262};   // the grid tile in row 1, column 4
+    Point newLevelName{802, 480}; // the New Level dialog's name field, where its empty text starts
 };
 const Layout At;
+
+// The editor's text fields (Dear ImGui's default font: 7 pixels a character, 13 a row).
+bool Bright(const scene::Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// The text cursor of a field that has the keyboard, a white line one pixel wide and 11 high, in
+// column x across row y. It blinks: it shows in most looks, not in every one.
+bool CursorAt(const scene::Image& shot, int x, int y)
+{
+    int lit = 0;
+    for (int j = y - 8; j <= y + 8; ++j)
+        lit += Bright(shot.At(x, j)) ? 1 : 0;
+    return lit >= 9;
+}
+
+// The rightmost column of a field's row (left to right, across row y) that shows text; -1 when
+// none does.
+int TextEnd(const scene::Image& shot, int left, int right, int y)
+{
+    for (int x = right; x >= left; --x)
+    {
+        for (int j = y - 6; j <= y + 6; ++j)
+        {
+            if (Bright(shot.At(x, j)))
+                return x;
+        }
+    }
+    return -1;
+}
+
+// Pixels of the box within tolerance of the colour.
+int CountNear(const scene::Image& shot, int left, int top, int right, int bottom, const scene::Rgb& colour)
+{
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            n += scene::Near(shot.At(x, y), colour, 12) ? 1 : 0;
+    return n;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -96,27 +134,32 @@ public:
         return {(left + right) / 2, (top + bottom) / 2};
     }
 
-    // A click that counts no frames: the frame counting types a key, which a text field that has
-    // the keyboard would take.
-    void ClickWithoutFrames(Point p)
+    // A picture of the screen now, kept in the data folder for a failure's message.
+    std::string Keep(const std::string& name)
+    {
+        scene::Image picture;
+        scene::Capture(game, name, picture);
+        return " (kept: " + name + ")";
+    }
+
+    // Waits until the screen, looked at straight from the X server, shows what holds.
+    bool Shows(const std::function<bool(const scene::Image&)>& holds)
+    {
+        scene::Image screen;
+        return GameDriver::WaitFor([&] { return scene::Grab(game, screen) && holds(screen); });
+    }
+
+    // A click that counts no frames: the frame count holds F, which a text field that has the
+    // keyboard would take. Dear ImGui sees a press even when the press and its release come
+    // between two of its frames; the click is done once the screen shows what it did (holds). A
+    // field takes no typing in the frame it takes the keyboard: the typing waits for the look.
+    bool ClickWithoutFrames(Point p, const std::function<bool(const scene::Image&)>& holds)
     {
         const std::pair<int, int> origin = scene::WindowOrigin(game);
         game.MouseMove(origin.first + p.x, origin.second + p.y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         game.MouseDown(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         game.MouseUp(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-
-    // A key (or chord) held for a moment: Dear ImGui reads the keys' state once a frame, so a
-    // press and release within one frame would be missed.
-    void HoldWithoutFrames(const std::string& keys)
-    {
-        game.RunOnDisplay("xdotool keydown " + keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        game.RunOnDisplay("xdotool keyup " + keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Shows(holds);
     }
 
     // Closes the modal by its button once it is on screen (the line that tells of it may come a
@@ -224,6 +267,11 @@ TEST(EditorFlowTest, PaintSaveRunStopAndNewLevelGiveTheirFiles)
     game.KeyUp("Control_L+Shift_L+n");
     ASSERT_TRUE(GameDriver::WaitFor([&] { return editor.FindModalButton("editor-new-level.png").x != -1; }))
         << "no \"New Level\" on screen (kept: editor-new-level.png)";
+    // Typed once the field shows its text cursor: it takes the keyboard in the dialog's second
+    // frame, and what comes in that frame is lost.
+    ASSERT_TRUE(editor.Shows([](const scene::Image& screen) {
+        return CursorAt(screen, At.newLevelName.x, At.newLevelName.y);
+    })) << "the name field has no text cursor" << editor.Keep("editor-new-level-name.png");
     game.RunOnDisplay("xdotool type --delay 30 E2ERoom");
     game.RunOnDisplay("xdotool keydown Return");
     const std::string fresh = game.DataFolder() + "/Levels/E2ERoom.json";
@@ -254,24 +302,38 @@ TEST(EditorFlowTest, ARefusedValueIsShownAndTheEditorGoesOn)
     ASSERT_TRUE(editor.WaitForLine("Level editor: object mode")) << game.Stdout();
 
     // Files, Game Objects, searched for "MainMenu_Play", its entry: the preview is the selection.
+    // The search field has the keyboard once its text cursor shows, and the name is typed in
+    // whole once the field's text reaches as far as its characters; the click on the entry
+    // takes the keyboard away again, and the Property Viewer then shows the preview's name.
     const Point gameObjects{40, 613}, search{100, 633}, firstEntry{60, 653};
+    const int searchLeft = 29, searchRight = 236, searchText = 33;
+    const std::string searched = "MainMenu_Play";
     ASSERT_TRUE(editor.Click(gameObjects));
-    editor.ClickWithoutFrames(search);
-    game.RunOnDisplay("xdotool type --delay 30 MainMenu_Play");
-    editor.HoldWithoutFrames("Return");
-    ASSERT_TRUE(editor.Click(firstEntry));
+    ASSERT_TRUE(editor.ClickWithoutFrames(search, [&](const scene::Image& screen) {
+        return CursorAt(screen, searchText, search.y);
+    })) << "the search field did not take the keyboard" << editor.Keep("editor-search.png");
+    game.RunOnDisplay("xdotool type --delay 30 " + searched);
+    const int searchedEnd = searchText + 7 * static_cast<int>(searched.size()) - 4;
+    ASSERT_TRUE(editor.Shows([&](const scene::Image& screen) {
+        return TextEnd(screen, searchLeft, searchRight, search.y) >= searchedEnd;
+    })) << "the search field does not show " << searched << editor.Keep("editor-searched.png");
+    ASSERT_TRUE(editor.ClickWithoutFrames(firstEntry, [](const scene::Image& screen) {
+        return scene::Near(screen.At(1600, 107), {28, 46, 72}, 6);
+    })) << "no preview in the Property Viewer" << editor.Keep("editor-entry.png");
     ASSERT_TRUE(game.WaitFrames(2));
     scene::Image shot;
     ASSERT_TRUE(scene::Capture(game, "editor-preview.png", shot));
 
     // The Property Viewer: its fifth component, "Menu, MenuComponent", opened; the first field
-    // of its "HalfSize" typed over with -5.
+    // of its "HalfSize" typed over with -5. A number field selects its whole text when it takes
+    // the keyboard: the typing waits until the selection shows behind "192.000".
     const Point menuNode{1500, 216}, halfSizeX{1489, 282};
     ASSERT_TRUE(editor.Click(menuNode));
     ASSERT_TRUE(game.WaitFrames(2));
     ASSERT_TRUE(scene::Capture(game, "editor-menu-node.png", shot));
-    editor.ClickWithoutFrames(halfSizeX);
-    editor.HoldWithoutFrames("ctrl+a");
+    ASSERT_TRUE(editor.ClickWithoutFrames(halfSizeX, [](const scene::Image& screen) {
+        return CountNear(screen, 1445, 272, 1510, 292, {42, 83, 135}) > 300;
+    })) << "the HalfSize field did not select its text" << editor.Keep("editor-half-size.png");
     game.RunOnDisplay("xdotool type --delay 60 -- -5");
     ASSERT_TRUE(editor.WaitForLine("\"HalfSize\": Invalid size (the value stays as it was)"))
         << "(kept: editor-preview.png, editor-menu-node.png)\n" << game.Stdout();

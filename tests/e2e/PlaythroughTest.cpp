@@ -23,7 +23,7 @@ using scene::Rgb;
 namespace fs = std::filesystem;
 
 constexpr int Width = 640, Height = 360;
-// Where a room's west door stands while it is shut.
+// Where a room's west door stands while it is shut: across the gap's middle, y 0.
 constexpr int WestDoorX = -760;
 
 // Window pixels of a world point (1920 x 1080, origin at the centre, y up).
@@ -78,6 +78,19 @@ public:
                     return true;
         return false;
     }
+    // How many pixels of the box of half sizes hx, hy around (x, y) hold.
+    int Count(int x, int y, int hx, int hy, const std::function<bool(const Rgb&)>& test) const
+    {
+        int n = 0;
+        for (int j = y - hy; j <= y + hy; ++j)
+            for (int i = x - hx; i <= x + hx; ++i)
+                n += test(At(i, j)) ? 1 : 0;
+        return n;
+    }
+    // The room's west door stands shut in its gap (after Look): its stone fills most of a band
+    // 120 high across the gap's middle, where the door's gem and the dark bands round it leave
+    // little of the stone to see in a small box. Open, it stands above the gap and leaves none.
+    bool WestDoorShut() const { return Count(WX(WestDoorX), WY(0), 4, 20, Steel) > 100; }
     // A signature of the box (for "this part of the screen changed").
     std::string Box(int x, int y, int h) const
     {
@@ -201,14 +214,28 @@ public:
         census = scene::Sort(shot, scene::View{0, 0, small ? Width : 1920, small ? Height : 1080});
         return census;
     }
-    // The player stands just inside a room's west side, whose door has shut behind it: the
-    // room entered from the west holds enemies.
-    bool EnteredFromTheWest()
+    // Out by the room's east exit into the next room, whose west door then shuts behind the
+    // player (each room entered so holds enemies). The player steps toward the exit until it is
+    // seen at the next room's west side, having been seen in the east half of the room it left;
+    // every key then stays up while the door slides shut. Had the walk gone on until the door
+    // was seen shut, a slow game with quick looks would have walked the player on through the
+    // room meanwhile, out of reach of its entry and against (or through) its east door.
+    bool WalkIntoNextRoom()
     {
-        if (!Look())
-            return false;
-        const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
-        return player.pixels > 0 && player.x < -500.0f && Any(WX(WestDoorX), WY(0), 2, Steel);
+        bool east = false;
+        const bool arrived = WalkTo(800, 0, [&] {
+            if (!Look())
+                return false;
+            const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
+            if (player.pixels == 0)
+                return false;
+            east = east || player.x > 0.0f;
+            return east && player.x < -500.0f;
+        });
+        return arrived && WaitUntil([&] {
+            const scene::Blob player = Census().Largest(scene::PlayerBody, scene::PlayerPixels);
+            return player.pixels > 0 && player.x < -500.0f && WestDoorShut();
+        });
     }
     // The player is seen within a step of a world point.
     bool PlayerNear(float x, float y)
@@ -265,7 +292,7 @@ public:
                         game.MouseUp(1);
                     held = false;
                     ++unseen;
-                    return unseen >= 3 && !Any(WX(WestDoorX), WY(0), 2, Steel);
+                    return unseen >= 3 && !WestDoorShut();
                 }
                 unseen = 0;
                 Point(WX(static_cast<int>(target.x)), WY(static_cast<int>(target.y)));
@@ -350,9 +377,8 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 
     // The next room, through the gap of the east door: the west door closed behind the
     // player, the sentry spitter in front.
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] {
-        return play.Look() && play.Any(WX(WestDoorX), WY(0), 2, Steel) && play.Any(WX(-250), WY(150), 6, Purple);
-    })) << "the second room did not come";
+    ASSERT_TRUE(play.WalkIntoNextRoom()) << "the second room did not come\n" << play.Told("b1_entry.png");
+    ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-250), WY(150), 6, Purple); })) << "no sentry in B1";
     // The carried key shows in the display once the room's fade has let the display through;
     // the Earth fragment display beside it shows none yet.
     ASSERT_TRUE(play.WaitUntil([&] { return play.Any(WX(-890), WY(400), 5, Gold); }, std::chrono::seconds(120)))
@@ -373,8 +399,7 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
 
     // C1, by the east door: the dasher dies to shots, the doors open, the Earth fragment is
     // taken, and the standard key of A1 opens the east door.
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
-        << "C1 did not come\n" << play.Told("c1_entry.png");
+    ASSERT_TRUE(play.WalkIntoNextRoom()) << "C1 did not come\n" << play.Told("c1_entry.png");
     // The fragment display only tells none from some: the gem display counts them. Its look on
     // entry is kept, so that a fragment the fight walked over counts too.
     // It is taken once the room's fade has let the display through: the carried key shows.
@@ -386,13 +411,13 @@ TEST(Playthrough, FromTheLogosThroughTheWellsToTheWinScreenTheCreditsAndTheQuit)
     ASSERT_TRUE(play.WalkTo(-150, -50, [&] { return play.PlayerNear(-150, -50); })) << play.Told("c1_between.png");
     ASSERT_TRUE(play.WalkTo(450, -200, [&] { return play.Look() && play.Box(WX(876), WY(462), 6) != oneEarth; }))
         << "the Earth fragment of C1 was not taken\n" << play.Told("c1_fragment.png");
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+    ASSERT_TRUE(play.WalkIntoNextRoom())
         << "the key door of C1 did not let the player into D1\n" << play.Told("d1_entry.png");
 
     // D1: its burst spitter dies, the doors open (the room holds nothing else the doors wait
     // for), and the player walks out east into E1.
     ASSERT_TRUE(play.FightUntilDoorsOpen()) << "the doors of D1 stay shut\n" << play.Told("d1_fight.png");
-    ASSERT_TRUE(play.WalkTo(800, 0, [&] { return play.EnteredFromTheWest(); }))
+    ASSERT_TRUE(play.WalkIntoNextRoom())
         << "the player did not leave D1 by its east exit\n" << play.Told("e1_entry.png");
 
     // The Earth well, through the selector; the cheat window's Earth gems; the well gives the
