@@ -23,6 +23,7 @@ std::vector<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
 std::atomic<uint32_t> GameObjectFactory::ObjectCounter{0};
+thread_local GameObjectFactory::SpriteGathering* GameObjectFactory::Gathering = nullptr;
 
 namespace
 {
@@ -160,6 +161,7 @@ GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initia
                                                  return sprite->GetParent() == prototype;
                                              }),
                               DeferredSprites.end());
+        UngatherSpritesOf(prototype);
         prototype->SetDeferred(false);
     }
     {
@@ -495,6 +497,7 @@ void GameObjectFactory::DeferDelete(Component* component)
 {
     if (!component)
         return;
+    UngatherSprite(component);
     SpinLockGuard guard(PendingDeletesLock);
     // Room for a busy frame's removals at once (a defeated enemy sheds its parts in play).
     if (PendingComponents.capacity() < 256)
@@ -506,6 +509,8 @@ void GameObjectFactory::DeferDelete(GameObject* object)
 {
     if (!object)
         return;
+    // Freed on the main thread, which never saw this thread's gathering.
+    UngatherSpritesOf(object);
     SpinLockGuard guard(PendingDeletesLock);
     if (std::find(PendingObjects.begin(), PendingObjects.end(), object) == PendingObjects.end())
         PendingObjects.push_back(object);
@@ -569,14 +574,70 @@ void GameObjectFactory::ReleaseAll()
 
 void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
+    if (Gathering)
+    {
+        Gathering->sprites.push_back(sprite);
+        return;
+    }
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.push_back(sprite);
 }
 
 void GameObjectFactory::ForgetDeferredSprite(Component* sprite)
 {
+    if (UngatherSprite(sprite))
+        return;
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.erase(std::remove(DeferredSprites.begin(), DeferredSprites.end(), sprite), DeferredSprites.end());
+}
+
+GameObjectFactory::SpriteGathering::SpriteGathering() : outer(Gathering)
+{
+    Gathering = this;
+}
+
+GameObjectFactory::SpriteGathering::~SpriteGathering()
+{
+    if (!sprites.empty())
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        JoinGatheredSprites();
+    }
+    Gathering = outer;
+}
+
+void GameObjectFactory::JoinGatheredSprites()
+{
+    if (!Gathering)
+        return;
+    DeferredSprites.insert(DeferredSprites.end(), Gathering->sprites.begin(), Gathering->sprites.end());
+    Gathering->sprites.clear();
+}
+
+bool GameObjectFactory::UngatherSprite(const Component* sprite)
+{
+    if (!Gathering)
+        return false;
+    auto& gathered = Gathering->sprites;
+    // The latest first: a sprite that goes again soon after it came (a discarded particle) is
+    // near the end.
+    for (size_t i = gathered.size(); i-- > 0;)
+    {
+        if (gathered[i] == sprite)
+        {
+            gathered.erase(gathered.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameObjectFactory::UngatherSpritesOf(const GameObject* object)
+{
+    if (!Gathering || !object)
+        return;
+    for (const Component* c : object->GetComponents())
+        UngatherSprite(c);
 }
 
 void GameObjectFactory::SetObjectDeferred(GameObject* object, bool value)

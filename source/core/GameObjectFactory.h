@@ -105,6 +105,30 @@ public:
     static void QueueDeferredSprite(Component* sprite);
     // A sprite destroyed before the main thread set it up leaves the queue.
     static void ForgetDeferredSprite(Component* sprite);
+    // While a loading thread builds a level, the sprites it queues gather in a list of its own
+    // (no lock) instead of the shared queue: the main thread would leave them waiting anyway
+    // until the level is handed over, and a room's thousand sprites queued one by one under the
+    // shared lock had fourteen loaders and the frame taking turns at it. The gathered sprites join
+    // the queue in one step (JoinGatheredSprites, under DeferredSpritesLock, as the level's
+    // objects are handed over), and whatever is still gathered when the scope ends joins it then.
+    // A sprite destroyed meanwhile, or whose object is given to the end-of-frame deletion, leaves
+    // the list. One gathering per thread at a time; the objects must stay the thread's own until
+    // they join.
+    class SpriteGathering
+    {
+    public:
+        SpriteGathering();
+        ~SpriteGathering();
+        SpriteGathering(const SpriteGathering&) = delete;
+        SpriteGathering& operator=(const SpriteGathering&) = delete;
+
+    private:
+        std::vector<Component*> sprites;
+        SpriteGathering* outer = nullptr;
+        friend class GameObjectFactory;
+    };
+    // Appends this thread's gathered sprites to the queue; the caller holds DeferredSpritesLock.
+    static void JoinGatheredSprites();
 
     // Frees every world object, prototype (retired ones too) and pending deletion and empties
     // the deferred-sprite queue: the end of the program, and a clean start in tests. No
@@ -142,4 +166,9 @@ private:
     static void RebuildObject(GameObject* object, const std::string& archetype);
     static bool SwapInWorld(GameObject* object, GameObject* fresh);
     static void RemovePrototypeFromRenderLists(GameObject* prototype);
+    // Takes a sprite out of this thread's gathering; false when it was not gathered here.
+    static bool UngatherSprite(const Component* sprite);
+    // The same for every component of an object.
+    static void UngatherSpritesOf(const GameObject* object);
+    static thread_local SpriteGathering* Gathering;
 };
