@@ -576,6 +576,8 @@ void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
     if (Gathering)
     {
+        if (Gathering->placed)
+            Gathering->places.emplace(sprite, Gathering->sprites.size());
         Gathering->sprites.push_back(sprite);
         return;
     }
@@ -598,7 +600,7 @@ GameObjectFactory::SpriteGathering::SpriteGathering() : outer(Gathering)
 
 GameObjectFactory::SpriteGathering::~SpriteGathering()
 {
-    if (!sprites.empty())
+    if (!sprites.empty() && Gathering == this)
     {
         SpinLockGuard guard(DeferredSpritesLock);
         JoinGatheredSprites();
@@ -610,26 +612,36 @@ void GameObjectFactory::JoinGatheredSprites()
 {
     if (!Gathering)
         return;
-    DeferredSprites.insert(DeferredSprites.end(), Gathering->sprites.begin(), Gathering->sprites.end());
+    for (Component* sprite : Gathering->sprites)
+    {
+        if (sprite)
+            DeferredSprites.push_back(sprite);
+    }
     Gathering->sprites.clear();
+    Gathering->places.clear();
+    Gathering->placed = false;
 }
 
 bool GameObjectFactory::UngatherSprite(const Component* sprite)
 {
-    if (!Gathering)
+    if (!Gathering || !sprite)
         return false;
-    auto& gathered = Gathering->sprites;
-    // The latest first: a sprite that goes again soon after it came (a discarded particle) is
-    // near the end.
-    for (size_t i = gathered.size(); i-- > 0;)
+    SpriteGathering& g = *Gathering;
+    if (!g.placed)
     {
-        if (gathered[i] == sprite)
+        for (size_t i = 0; i < g.sprites.size(); ++i)
         {
-            gathered.erase(gathered.begin() + static_cast<long>(i));
-            return true;
+            if (g.sprites[i])
+                g.places.emplace(g.sprites[i], i);
         }
+        g.placed = true;
     }
-    return false;
+    auto place = g.places.find(sprite);
+    if (place == g.places.end())
+        return false;
+    g.sprites[place->second] = nullptr;
+    g.places.erase(place);
+    return true;
 }
 
 void GameObjectFactory::UngatherSpritesOf(const GameObject* object)

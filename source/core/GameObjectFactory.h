@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/System.h"
@@ -112,8 +113,8 @@ public:
     // the queue in one step (JoinGatheredSprites, under DeferredSpritesLock, as the level's
     // objects are handed over), and whatever is still gathered when the scope ends joins it then.
     // A sprite destroyed meanwhile, or whose object is given to the end-of-frame deletion, leaves
-    // the list. One gathering per thread at a time; the objects must stay the thread's own until
-    // they join.
+    // the list. The objects must stay the thread's own until they join. A gathering made inside
+    // another one gathers for itself until it ends.
     class SpriteGathering
     {
     public:
@@ -123,7 +124,12 @@ public:
         SpriteGathering& operator=(const SpriteGathering&) = delete;
 
     private:
+        // In the order they were queued; null where one left.
         std::vector<Component*> sprites;
+        // Where each sprite stands, made when the first one leaves: a level that fails hands
+        // thousands of objects to the deletion, and a search for each would cost their square.
+        std::unordered_map<const Component*, size_t> places;
+        bool placed = false;
         SpriteGathering* outer = nullptr;
         friend class GameObjectFactory;
     };
