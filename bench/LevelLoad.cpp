@@ -126,13 +126,7 @@ bool MakeContext()
     Window = OpenBenchWindow(1920, 1080, true);
     if (!Window)
         return false;
-    glfwSwapInterval(0);
-    glViewport(0, 0, 1920, 1080);
-    ScreenWidth = 1920.0f;
-    ScreenHeight = 1080.0f;
-    glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SetUpGameDrawing();
     return true;
 }
 
@@ -524,43 +518,50 @@ void CountWorldRead(benchmark::State& state, const WorldRead& read, double frame
     }
 }
 
-void BM_WorldPreload(benchmark::State& state)
+// The world preloads of a series, one per iteration, with frames (frame() does one and returns
+// where its time went) until every loader thread has ended; spread keeps the median and the
+// longest frames of the first run and of the later ones (run counts the runs).
+template <typename Spread, typename Frame>
+void RunWorldPreloads(benchmark::State& state, Spread& spread, int& run, Frame frame)
 {
     double frameMax = 0.0;
     std::vector<double> frames;
-    int run = 0;
     WorldRead read;
-    InWorld([&] {
-        const size_t rooms = WorldRooms().size();
-        for (auto _ : state)
+    const size_t rooms = WorldRooms().size();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        PreloadLevel("OrganicZone_A1");
+        for (;;)
         {
-            const auto start = std::chrono::steady_clock::now();
-            PreloadLevel("OrganicZone_A1");
-            for (;;)
+            const auto frameStart = std::chrono::steady_clock::now();
+            const auto parts = frame();
+            frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
+            frameMax = std::max(frameMax, frames.back());
+            double& longest = run == 0 ? spread.longestFirst : spread.longestLater;
+            if (frames.back() > longest)
             {
-                const auto frameStart = std::chrono::steady_clock::now();
-                const FrameParts parts = OneFrame();
-                frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
-                frameMax = std::max(frameMax, frames.back());
-                double& longest = run == 0 ? WorldFrames.longestFirst : WorldFrames.longestLater;
-                if (frames.back() > longest)
-                {
-                    longest = frames.back();
-                    (run == 0 ? WorldFrames.partsFirst : WorldFrames.partsLater) = parts;
-                }
-                // (The levels stay listed until every thread has ended: a thread preloads the exits
-                // of its level only when they are not listed yet.)
-                if (LiveLoaderThreads() == 0)
-                    break;
+                longest = frames.back();
+                (run == 0 ? spread.partsFirst : spread.partsLater) = parts;
             }
-            state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
-            read = EndWorldPreload(rooms);
-            if (!read.everyRoom)
-                state.SkipWithError("not every room was preloaded");
-            ++run;
+            // (The levels stay listed until every thread has ended: a thread preloads the exits
+            // of its level only when they are not listed yet.)
+            if (LiveLoaderThreads() == 0)
+                break;
         }
-    });
-    CountWorldRead(state, read, frameMax, frames, WorldFrames.median);
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+        read = EndWorldPreload(rooms);
+        if (!read.everyRoom)
+            state.SkipWithError("not every room was preloaded");
+        ++run;
+    }
+    CountWorldRead(state, read, frameMax, frames, spread.median);
+}
+
+void BM_WorldPreload(benchmark::State& state)
+{
+    int run = 0;
+    InWorld([&] { RunWorldPreloads(state, WorldFrames, run, OneFrame); });
 }
 
 // The room played while the world preloads, with what the game's frame runs over it.
@@ -646,43 +647,14 @@ GameFrameParts PlayFrame(PlayedRoom& room)
 void BM_WorldPreloadInPlay(benchmark::State& state)
 {
     static int run = 0;
-    double frameMax = 0.0;
-    std::vector<double> frames;
-    WorldRead read;
     InWorld([&] {
         PlayedRoom* room = Room(state);
         if (!room)
             return;
         for (int i = 0; i < 3; ++i)
             PlayFrame(*room);
-        const size_t rooms = WorldRooms().size();
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            PreloadLevel("OrganicZone_A1");
-            for (;;)
-            {
-                const auto frameStart = std::chrono::steady_clock::now();
-                const GameFrameParts parts = PlayFrame(*room);
-                frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
-                frameMax = std::max(frameMax, frames.back());
-                double& longest = run == 0 ? PlayFrames.longestFirst : PlayFrames.longestLater;
-                if (frames.back() > longest)
-                {
-                    longest = frames.back();
-                    (run == 0 ? PlayFrames.partsFirst : PlayFrames.partsLater) = parts;
-                }
-                if (LiveLoaderThreads() == 0)
-                    break;
-            }
-            state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
-            read = EndWorldPreload(rooms);
-            if (!read.everyRoom)
-                state.SkipWithError("not every room was preloaded");
-            ++run;
-        }
+        RunWorldPreloads(state, PlayFrames, run, [room] { return PlayFrame(*room); });
     });
-    CountWorldRead(state, read, frameMax, frames, PlayFrames.median);
 }
 
 // The same room files, each parsed once by RapidJSON alone as the level reader parses them.
