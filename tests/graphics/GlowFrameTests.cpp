@@ -113,6 +113,15 @@ protected:
         return object;
     }
 
+    // A floor of 5 x 3 tiles over the screen, at depth 10.
+    void MakeTileFloor()
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column)
+                MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
+                           {3.0f, 3.0f}, 10, "Tile");
+    }
+
     Screen Render()
     {
         manager->Update(0.0f);
@@ -548,10 +557,7 @@ TEST_F(GlowFrame, SpritesOutOfDepthOrderApartFromEachOtherStillGoStraightOntoThe
 TEST_F(GlowFrame, SpritesNoLightReachesDrawTheSamePixelsWithTheUnlitPrograms)
 {
     MakeCamera();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 5; ++column)
-            MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
-                       {3.0f, 3.0f}, 10, "Tile");
+    MakeTileFloor();
     // A tinted opaque wall, a half-transparent pane and a faint veil nearly all discarded.
     GameObject* wall = MakeSprite("ArtAssets/Test/White.png", {600.0f, 300.0f}, {2.0f, 1.0f}, 6, "Wall");
     SpriteOf(wall)->SetTint({0.7f, 0.5f, 0.3f, 1.0f});
@@ -742,10 +748,7 @@ TEST_F(GlowFrame, TilesOfTwoProgramsAreDrawnTogetherOnlyPastTilesTheyDoNotOverla
 TEST_F(GlowFrame, ALightThatAddsNoColourLeavesTheSpritesItReachesUnlit)
 {
     MakeCamera();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 5; ++column)
-            MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
-                       {3.0f, 3.0f}, 10, "Tile");
+    MakeTileFloor();
     // A coloured lamp on the right; a black one and a transparent one over the left. None glows:
     // the picture is the plain frame's to the step.
     GameObject* lamp = MakeGlowing({700.0f, 0.0f}, {0.4f, 0.4f}, 300.0f, 0.8f);
