@@ -42,16 +42,10 @@ inline void WriteRunAtlas()
               << "  offset: 0, 0\n  index: " << i << "\n";
 }
 
-// A 1920 x 1080 window drawn as the game draws: run from the data folder, without vertical sync,
-// the viewport and screen size set, depth test and blending as the engine sets them, and every
-// type registered. Null when any step fails.
-inline GLFWwindow* OpenGameWindow()
+// The current window set up to be drawn as the game draws at 1920 x 1080: without vertical sync,
+// the viewport and screen size set, depth test and blending as the engine sets them.
+inline void SetUpGameDrawing()
 {
-    if (chdir(VORINE_DATA_DIR) != 0)
-        return nullptr;
-    GLFWwindow* window = OpenBenchWindow(1920, 1080, true);
-    if (!window)
-        return nullptr;
     glfwSwapInterval(0);
     glViewport(0, 0, 1920, 1080);
     ScreenWidth = 1920.0f;
@@ -59,6 +53,18 @@ inline GLFWwindow* OpenGameWindow()
     glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A 1920 x 1080 window drawn as the game draws (SetUpGameDrawing), run from the data folder, with
+// every type registered. Null when any step fails.
+inline GLFWwindow* OpenGameWindow()
+{
+    if (chdir(VORINE_DATA_DIR) != 0)
+        return nullptr;
+    GLFWwindow* window = OpenBenchWindow(1920, 1080, true);
+    if (!window)
+        return nullptr;
+    SetUpGameDrawing();
     RegisterAllTypes();
     return window;
 }

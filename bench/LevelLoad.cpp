@@ -11,6 +11,10 @@
 // bare RapidJSON parse of the same room files, with the longest main-thread frame meanwhile and
 // the number of rooms the racing loader threads read twice. The first of its runs also reads
 // every archetype file; the later ones clone the cached prototypes, as later preloads do.
+// Its frames are the main thread's preload work alone over the 2,000-object world; the same
+// world preload then runs again under the frames the game shows meanwhile (BM_WorldPreloadInPlay):
+// the room "OrganicZone_A1" read and made current as a level switch does, updated and drawn at
+// 1920 x 1080 through the renderer, the preload's uploads and sprite set-up, and the swap.
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
@@ -35,8 +39,14 @@
 #include <rapidjson/document.h>
 #include <rapidjson/filereadstream.h>
 
+#include "app/WorldUpdate.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/Input.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightManager.h"
+#include "graphics/TextureAtlas.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "core/Locks.h"
@@ -106,10 +116,18 @@ void WriteLevel(int objects)
     WriteText(LevelFilePath(name), text);
 }
 
-// A hidden window with the OpenGL context, so that the sprites are real.
+GLFWwindow* Window = nullptr;
+
+// The window with the OpenGL context, so that the sprites are real: the game's 1920 x 1080, drawn
+// into as the game draws (no vertical sync, depth test and blending as the engine sets them) by
+// the frames in play.
 bool MakeContext()
 {
-    return OpenBenchWindow(640, 360, false) != nullptr;
+    Window = OpenBenchWindow(1920, 1080, true);
+    if (!Window)
+        return false;
+    SetUpGameDrawing();
+    return true;
 }
 
 GameObjectFactory* Factory()
@@ -245,6 +263,25 @@ struct FrameSpread
     FrameParts partsLater;
 } WorldFrames;
 
+// The game's frames during the same world preload in play: where the longest ones went.
+struct GameFrameParts
+{
+    double update = 0.0;   // the world update and the lights
+    double sprites = 0.0;  // the set-up of the handed-over sprites
+    double draw = 0.0;     // the renderer's frame, with its share of the image uploads
+    double swap = 0.0;     // the rest of the frame's end and the swap
+    double onCpu = 0.0;
+};
+
+struct GameFrameSpread
+{
+    double median = 0.0;
+    double longestFirst = 0.0;
+    double longestLater = 0.0;
+    GameFrameParts partsFirst;
+    GameFrameParts partsLater;
+} PlayFrames;
+
 void PrintRatios(const Collect& collect)
 {
     std::printf("\nLevel load against a bare parse of the same file (goal: 2,000 objects within 3x; doubling the\n"
@@ -282,6 +319,22 @@ void PrintRatios(const Collect& collect)
             std::printf("  longest frame of the %s: world update %.0f us, image uploads %.0f us, sprite set-up %.0f us "
                         "(on the CPU %.0f us of it)\n",
                         which, parts.update * 1e6, parts.uploads * 1e6, parts.sprites * 1e6, parts.onCpu * 1e6);
+    }
+    if (PlayFrames.median > 0)
+        std::printf("Game frames during the world preload in play (OrganicZone_A1 drawn at 1920 x 1080): median %.0f us; "
+                    "longest of the first run %.0f us (%.2fx the median), of the later runs %.0f us (%.2fx; goal: "
+                    "within 3x)\n",
+                    PlayFrames.median * 1e6, PlayFrames.longestFirst * 1e6, PlayFrames.longestFirst / PlayFrames.median,
+                    PlayFrames.longestLater * 1e6, PlayFrames.longestLater / PlayFrames.median);
+    for (const auto& [which, parts] :
+         {std::pair<const char*, const GameFrameParts&>{"first run", PlayFrames.partsFirst},
+          std::pair<const char*, const GameFrameParts&>{"later runs", PlayFrames.partsLater}})
+    {
+        if (parts.update + parts.sprites + parts.draw + parts.swap > 0)
+            std::printf("  longest game frame of the %s: world update %.0f us, sprite set-up %.0f us, drawing with the "
+                        "image uploads %.0f us, swap %.0f us (on the CPU %.0f us of it)\n",
+                        which, parts.update * 1e6, parts.sprites * 1e6, parts.draw * 1e6, parts.swap * 1e6,
+                        parts.onCpu * 1e6);
     }
 }
 
@@ -406,81 +459,202 @@ void InWorld(Body body)
         std::abort();
 }
 
-void BM_WorldPreload(benchmark::State& state)
+// What a world preload read, once every loader thread has ended.
+struct WorldRead
 {
-    double frameMax = 0.0;
-    std::vector<double> frames;
-    int run = 0;
-    size_t objects = 0, twice = 0;
-    InWorld([&] {
-        const size_t rooms = WorldRooms().size();
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            PreloadLevel("OrganicZone_A1");
-            std::vector<Level*> levels;
-            for (;;)
-            {
-                const auto frameStart = std::chrono::steady_clock::now();
-                const FrameParts parts = OneFrame();
-                frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
-                frameMax = std::max(frameMax, frames.back());
-                double& longest = run == 0 ? WorldFrames.longestFirst : WorldFrames.longestLater;
-                if (frames.back() > longest)
-                {
-                    longest = frames.back();
-                    (run == 0 ? WorldFrames.partsFirst : WorldFrames.partsLater) = parts;
-                }
-                // (The levels stay listed until every thread has ended: a thread preloads the exits
-                // of its level only when they are not listed yet.)
-                if (LiveLoaderThreads() == 0)
-                    break;
-            }
-            state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
-            {
-                SpinLockGuard guard(LoadedLevelsLock);
-                levels = LoadedLevels;
-                LoadedLevels.clear();
-            }
-            std::set<std::string> names;
-            objects = 0;
-            for (Level* level : levels)
-            {
-                names.insert(level->GetName());
-                objects += level->GetObjects().size();
-            }
-            if (names.size() != rooms)
-                state.SkipWithError("not every room was preloaded");
-            twice = levels.size() - names.size();
-            // The queued sprites are set up while the queue shrinks (those of objects still
-            // marked deferred leave with their level).
-            for (size_t left = QueuedSprites(), before = left + 1; left > 0 && left < before; left = QueuedSprites())
-            {
-                before = left;
-                GameObjectFactory::ProcessDeferredSprites();
-            }
-            // So are the images still waiting for their upload: the later runs stand for the
-            // game's later preloads, which find every image up (the first run's images went on
-            // uploading through the later runs' frames before).
-            Texture::FinishPendingUploads();
-            for (Level* level : levels)
-                Free(level);
-            AncientZoneH4Preloaded = false;
-            ++run;
-        }
-    });
-    state.counters["objects"] = static_cast<double>(objects);
-    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
+    size_t objects = 0;
+    size_t twice = 0;  // rooms read by two racing threads
+    bool everyRoom = false;
+};
+
+// Ends a world preload: its levels leave the list and go, once the sprites still queued are set
+// up while the queue shrinks (those of objects still marked deferred leave with their level) and
+// the images still waiting for their upload are up: the later runs stand for the game's later
+// preloads, which find every image up (the first run's images went on uploading through the
+// later runs' frames before).
+WorldRead EndWorldPreload(size_t rooms)
+{
+    std::vector<Level*> levels;
+    {
+        SpinLockGuard guard(LoadedLevelsLock);
+        levels = LoadedLevels;
+        LoadedLevels.clear();
+    }
+    WorldRead read;
+    std::set<std::string> names;
+    for (Level* level : levels)
+    {
+        names.insert(level->GetName());
+        read.objects += level->GetObjects().size();
+    }
+    read.everyRoom = names.size() == rooms;
+    read.twice = levels.size() - names.size();
+    for (size_t left = QueuedSprites(), before = left + 1; left > 0 && left < before; left = QueuedSprites())
+    {
+        before = left;
+        GameObjectFactory::ProcessDeferredSprites();
+    }
+    Texture::FinishPendingUploads();
+    for (Level* level : levels)
+        Free(level);
+    AncientZoneH4Preloaded = false;
+    return read;
+}
+
+void CountWorldRead(benchmark::State& state, const WorldRead& read, double frameMax, std::vector<double>& frames,
+                    double& median)
+{
+    state.counters["objects"] = static_cast<double>(read.objects);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(read.objects),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
-    state.counters["read_twice"] = static_cast<double>(twice);
+    state.counters["read_twice"] = static_cast<double>(read.twice);
     state.counters["frame_max_us"] = frameMax * 1e6;
     if (!frames.empty())
     {
         std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-        WorldFrames.median = frames[frames.size() / 2];
-        state.counters["frame_median_us"] = WorldFrames.median * 1e6;
+        median = frames[frames.size() / 2];
+        state.counters["frame_median_us"] = median * 1e6;
     }
+}
+
+// The world preloads of a series, one per iteration, with frames (frame() does one and returns
+// where its time went) until every loader thread has ended; spread keeps the median and the
+// longest frames of the first run and of the later ones (run counts the runs).
+template <typename Spread, typename Frame>
+void RunWorldPreloads(benchmark::State& state, Spread& spread, int& run, Frame frame)
+{
+    double frameMax = 0.0;
+    std::vector<double> frames;
+    WorldRead read;
+    const size_t rooms = WorldRooms().size();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        PreloadLevel("OrganicZone_A1");
+        for (;;)
+        {
+            const auto frameStart = std::chrono::steady_clock::now();
+            const auto parts = frame();
+            frames.push_back(Seconds(std::chrono::steady_clock::now() - frameStart));
+            frameMax = std::max(frameMax, frames.back());
+            double& longest = run == 0 ? spread.longestFirst : spread.longestLater;
+            if (frames.back() > longest)
+            {
+                longest = frames.back();
+                (run == 0 ? spread.partsFirst : spread.partsLater) = parts;
+            }
+            // (The levels stay listed until every thread has ended: a thread preloads the exits
+            // of its level only when they are not listed yet.)
+            if (LiveLoaderThreads() == 0)
+                break;
+        }
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+        read = EndWorldPreload(rooms);
+        if (!read.everyRoom)
+            state.SkipWithError("not every room was preloaded");
+        ++run;
+    }
+    CountWorldRead(state, read, frameMax, frames, spread.median);
+}
+
+void BM_WorldPreload(benchmark::State& state)
+{
+    int run = 0;
+    InWorld([&] { RunWorldPreloads(state, WorldFrames, run, OneFrame); });
+}
+
+// The room played while the world preloads, with what the game's frame runs over it.
+struct PlayedRoom
+{
+    WorldUpdate world;
+    LightManager* lights = nullptr;
+    GraphicsEngine* renderer = nullptr;
+    Camera view;
+};
+
+// Made once, in the world's folder: the bench's 2,000-object level leaves the world (for good:
+// only the bare parse runs after this), the images and sheets the series before uploaded are
+// forgotten, so that the first run stands for the game's first preload at start-up, which
+// decodes and uploads every image of the world, and the room is read and made current as a level
+// switch does, with the game's fade (faded in) and cursor; a few frames settle its images and
+// layers. Null when the room cannot be had.
+PlayedRoom* Room(benchmark::State& state)
+{
+    static PlayedRoom* room = nullptr;
+    if (room)
+        return room;
+    if (CurrentLevel)
+    {
+        CurrentLevel->Deactivate();
+        CurrentLevel = nullptr;
+    }
+    ReleaseAtlasCache();
+    ReleaseTextureCache();
+    room = new PlayedRoom();
+    room->lights = new LightManager();
+    room->renderer = new GraphicsEngine();
+    GraphicsEngine::ResetProjection();
+    GameObjectFactory::CreateObject("Fade");
+    GameObjectFactory::CreateObject("Cursor");
+    InputUpdate();
+    try
+    {
+        LoadLevelNow("OrganicZone_A1");
+    }
+    catch (const std::exception& error)
+    {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
+    AddSpawnedObjectsToCurrentLevel();
+    return room;
+}
+
+// One frame as the game's main loop runs it, without the frame cap: the systems that draw the
+// room (the lights, the world update, the renderer with its share of the image uploads), the
+// deferred-sprite set-up, the camera, the objects' deletion, the end of the input frame and the
+// swap.
+GameFrameParts PlayFrame(PlayedRoom& room)
+{
+    const float dt = 1.0f / 144.0f;
+    GameFrameParts parts;
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    room.lights->Update(dt);
+    room.world.Update(dt);
+    const auto updated = std::chrono::steady_clock::now();
+    room.renderer->Update(dt);
+    const auto drawn = std::chrono::steady_clock::now();
+    GameObjectFactory::ProcessDeferredSprites();
+    const auto prepared = std::chrono::steady_clock::now();
+    room.view.Update();
+    PurgeDestroyedObjects();
+    GameObjectFactory::DestroyMarkedObjects();
+    InputUpdate();
+    glfwSwapBuffers(Window);
+    glfwPollEvents();
+    parts.update = Seconds(updated - start);
+    parts.draw = Seconds(drawn - updated);
+    parts.sprites = Seconds(prepared - drawn);
+    parts.swap = Seconds(std::chrono::steady_clock::now() - prepared);
+    parts.onCpu = ThreadCpuSeconds() - cpuStart;
+    return parts;
+}
+
+// The world preload again, under the frames the game shows meanwhile: the first run (of all the
+// repetitions) uploads every image, the later ones find them up.
+void BM_WorldPreloadInPlay(benchmark::State& state)
+{
+    static int run = 0;
+    InWorld([&] {
+        PlayedRoom* room = Room(state);
+        if (!room)
+            return;
+        for (int i = 0; i < 3; ++i)
+            PlayFrame(*room);
+        RunWorldPreloads(state, PlayFrames, run, [room] { return PlayFrame(*room); });
+    });
 }
 
 // The same room files, each parsed once by RapidJSON alone as the level reader parses them.
@@ -507,6 +681,7 @@ BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMilli
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_WorldPreloadInPlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

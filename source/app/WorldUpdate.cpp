@@ -10,8 +10,9 @@ void WorldUpdate::Update(float dt)
     float step = GamePaused ? 0.0f : dt;
     if (!UpdateSingleObject(step))
     {
-        GameObject* fade = UpdateWorld(step, "Fade");
-        if (fade && InWorld(fade))
+        // The fade the walk hands back is still in the world (it checks): asking the list again
+        // would wait for the loading threads that hold it.
+        if (GameObject* fade = UpdateWorld(step, "Fade"))
             fade->Update(step);
         if (GameStateManager::InEditor())
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 #include <unordered_set>
 #include <unordered_map>
 
@@ -72,11 +73,41 @@ void NoteWorldReshaped()
     WorldListReshaped.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The update walk's own copy of the world list, kept from frame to frame by the thread that walks
+// it (the main thread) and read without the list's lock: a frame whose loading threads hold the
+// lock walks the objects it knew, and those that joined since wait for a frame that gets the
+// lock. It stays the list's leading part while WalkShape equals WorldListReshaped: the walking
+// thread makes the same removals and replacements in it as in the list, and any other change
+// (made by another thread, or the list emptied) moves WorldListReshaped past it, after which
+// the walk waits for the lock to copy the list afresh.
+std::vector<GameObject*> WalkList;
+uint32_t WalkShape = 0;
+bool WalkListKept = false;
+std::atomic<std::thread::id> Walker{};
+
+bool OnWalker()
+{
+    return Walker.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+// Under WorldObjectsLock, on the walking thread: whether the copy is the list's leading part.
+bool WalkListInStep()
+{
+    return WalkListKept && WalkShape == WorldListReshaped.load(std::memory_order_relaxed);
+}
+
 void EraseWorldAt(size_t index)
 {
     GameObject* leaving = GameObjectFactory::WorldObjects[index];
+    const bool mirrored = OnWalker() && WalkListInStep();
     GameObjectFactory::WorldObjects.erase(GameObjectFactory::WorldObjects.begin() + static_cast<long>(index));
     NoteWorldReshaped();
+    if (mirrored)
+    {
+        if (index < WalkList.size())
+            WalkList.erase(WalkList.begin() + static_cast<long>(index));
+        WalkShape = WorldListReshaped.load(std::memory_order_relaxed);
+    }
     WorldNames::Removed(leaving);
     if (WalkCursor >= 0 && static_cast<int>(index) <= WalkCursor)
         --WalkCursor;
@@ -867,8 +898,15 @@ bool GameObjectFactory::SwapInWorld(GameObject* object, GameObject* fresh)
     const int i = IndexOf(object);
     if (i < 0)
         return false;
+    const bool mirrored = OnWalker() && WalkListInStep();
     WorldObjects[static_cast<size_t>(i)] = fresh;
     NoteWorldReshaped();
+    if (mirrored)
+    {
+        if (static_cast<size_t>(i) < WalkList.size())
+            WalkList[static_cast<size_t>(i)] = fresh;
+        WalkShape = WorldListReshaped.load(std::memory_order_relaxed);
+    }
     WorldNames::Replaced(object, fresh);
     return true;
 }
@@ -879,33 +917,73 @@ bool GameObjectFactory::InWorld(GameObject* object)
     return IndexOf(object) >= 0;
 }
 
+namespace
+{
+// Under WorldObjectsLock: the walk's copy made equal to the list (in the room it has kept).
+void CatchUpWalkList()
+{
+    const auto& world = GameObjectFactory::WorldObjects;
+    WalkList.assign(world.begin(), world.end());
+    WalkShape = WorldListReshaped.load(std::memory_order_relaxed);
+    WalkListKept = true;
+}
+
+// Brings the walk's copy up to the list when the lock is free. When a loading thread holds it,
+// a copy still in step is walked as it is (false: the objects that joined since wait); one that
+// is not waits for the lock, since objects it holds may have left the list.
+bool TryCatchUpWalkList()
+{
+    std::unique_lock<std::mutex> held(WorldObjectsLock, std::try_to_lock);
+    if (held.owns_lock())
+    {
+        CatchUpWalkList();
+        return true;
+    }
+    if (WalkListKept && WalkShape == WorldListReshaped.load(std::memory_order_relaxed))
+        return false;
+    held.release();
+    SpinLockGuard guard(WorldObjectsLock);
+    CatchUpWalkList();
+    return true;
+}
+}
+
 GameObject* GameObjectFactory::UpdateWorld(float step, const std::string& heldBack)
 {
-    // The walk takes the list's lock once per batch of objects, not once per object: the loading
-    // threads take the same lock for every object they name, and a frame of thousands of
-    // objects would otherwise wait for them thousands of times. An object joining the list during
-    // the walk is still reached by it (the next batch is taken from the list as it is then), and a
-    // removal or replacement during an update makes the walk take its batch afresh.
-    constexpr size_t BatchSize = 64;
-    GameObject* batch[BatchSize];
-    size_t batchCount = 0;
-    size_t batchNext = 0;
-    uint32_t batchShape = 0;
+    // The walk goes over its own copy of the list (WalkList), which this thread keeps in step
+    // with the removals and replacements it makes itself: the loading threads take the list's
+    // lock for every object they name, and a frame that waited for one of them (one that had
+    // lost its core in the middle, on a busy machine) waited for milliseconds. The copy catches
+    // up with the list whenever the lock is free: at the start of the walk and at its end, so
+    // that an object joining during the walk is still reached by it (the objects after the walk's
+    // place move with a removal, and the place with them).
+    if (!OnWalker())
+    {
+        Walker.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        SpinLockGuard guard(WorldObjectsLock);
+        CatchUpWalkList();
+    }
+    else
+    {
+        TryCatchUpWalkList();
+    }
     GameObject* held = nullptr;
     for (WalkCursor = 0;; ++WalkCursor)
     {
-        if (batchNext >= batchCount || WorldListReshaped.load(std::memory_order_relaxed) != batchShape)
+        if (WalkShape != WorldListReshaped.load(std::memory_order_relaxed))
         {
+            // Another thread took objects out of the list: the copy is made afresh, and the walk
+            // goes on from its place.
             SpinLockGuard guard(WorldObjectsLock);
-            const size_t from = static_cast<size_t>(WalkCursor);
-            if (from >= WorldObjects.size())
-                break;
-            batchCount = std::min(BatchSize, WorldObjects.size() - from);
-            std::copy_n(WorldObjects.begin() + static_cast<long>(from), batchCount, batch);
-            batchNext = 0;
-            batchShape = WorldListReshaped.load(std::memory_order_relaxed);
+            CatchUpWalkList();
         }
-        GameObject* object = batch[batchNext++];
+        if (static_cast<size_t>(WalkCursor) >= WalkList.size())
+        {
+            const size_t known = WalkList.size();
+            if (!TryCatchUpWalkList() || WalkList.size() <= known || static_cast<size_t>(WalkCursor) >= WalkList.size())
+                break;
+        }
+        GameObject* object = WalkList[static_cast<size_t>(WalkCursor)];
         if (!object)
             continue;
         if (!heldBack.empty() && object->GetName() == heldBack)
@@ -916,6 +994,9 @@ GameObject* GameObjectFactory::UpdateWorld(float step, const std::string& heldBa
         object->Update(step);
     }
     WalkCursor = -1;
+    // The object held back is handed on only while the list still holds it.
+    if (held && std::find(WalkList.begin(), WalkList.end(), held) == WalkList.end())
+        held = nullptr;
     return held;
 }
 

@@ -25,7 +25,11 @@ public:
 
     // Updates every world object once, in list order, following removals and additions made
     // during the walk (an object appended meanwhile is updated in the same walk). Objects named
-    // heldBack (when not empty) are left out; the last of them met is returned, else null.
+    // heldBack (when not empty) are left out; the last of them met is returned, else null (also
+    // when it left the list during the walk). The walk never waits for a loading thread that
+    // holds the list's lock, unless that thread took objects out of the list: it walks the
+    // objects it knew, and those that joined meanwhile are updated from the next frame that
+    // finds the lock free.
     static GameObject* UpdateWorld(float step, const std::string& heldBack);
     // In single-object mode updates only the single object (when there is one) and returns true;
     // otherwise does nothing and returns false.

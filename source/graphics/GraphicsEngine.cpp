@@ -361,6 +361,28 @@ uint64_t LightsReaching(glm::vec2 min, glm::vec2 max)
     return mask;
 }
 
+// Lights of the frame's list that can change a colour: the shader adds each light's colour times
+// its alpha, its luminosity and the fall-off, so a light whose colour is black or whose alpha is 0
+// adds exactly nothing wherever it reaches, as long as none of those is infinite or not a number.
+uint64_t LightsThatColour()
+{
+    const std::vector<float>& lights = LightManager::FrameLights;
+    const std::vector<float>& colors = LightManager::FrameColors;
+    uint64_t mask = 0;
+    const size_t count = std::min<size_t>(std::min(lights.size(), colors.size()) / 4, 64);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float* c = &colors[i * 4];
+        const bool numbers = std::isfinite(lights[i * 4 + 3]) && std::isfinite(c[0]) && std::isfinite(c[1]) &&
+                             std::isfinite(c[2]) && std::isfinite(c[3]);
+        const bool adds = c[3] != 0.0f && (c[0] != 0.0f || c[1] != 0.0f || c[2] != 0.0f);
+        if (!numbers || adds)
+            mask |= uint64_t{1} << i;
+    }
+    return mask;
+}
+uint64_t ColouringLights = 0;
+
 // Gives the light program the lights of mask, in the frame's order: the lights left out are
 // those the shader would skip for every fragment of the sprite, so the sum is the same.
 void UploadLights(const ProgramSlots& slots, uint64_t mask)
@@ -988,7 +1010,7 @@ void ClearTargets(bool windowCovered)
 }
 
 // What a sprite's batch must share: its program (an unlit one where no light reaches it), image,
-// glow, glow writing, opacity and the lights that reach it.
+// glow, glow writing, opacity and the lights that reach it and add colour there.
 Batch BatchKeyOf(const DrawItem& item, const FramePrograms& programs, uint64_t allLights)
 {
     Batch key;
@@ -1001,7 +1023,7 @@ Batch BatchKeyOf(const DrawItem& item, const FramePrograms& programs, uint64_t a
     key.writes = !GraphicsEngine::LastFrame.glow || !item.known || item.glows || item.overGlow;
     key.lights = 0;
     if (item.program == programs.light && programs.light != 0)
-        key.lights = GraphicsEngine::PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax);
+        key.lights = GraphicsEngine::PlainFrame ? allLights : LightsReaching(item.worldMin, item.worldMax) & ColouringLights;
     // No light reaches it: the light loop would add nothing, and an opaque sprite's fragments are
     // never discarded. Its vertices are placed as both known programs place them.
     if (item.known && key.lights == 0 && GraphicsEngine::UnlitShading)
@@ -1280,6 +1302,7 @@ void GraphicsEngine::DrawSprites()
     ReportDrawList(windowCovered);
     ClearTargets(windowCovered);
     const uint64_t allLights = LightsReaching(glm::vec2(-1.0e30f), glm::vec2(1.0e30f));
+    ColouringLights = LightsThatColour();
     const int quads = BuildBatches(programs, allLights);
     LastFrame.spriteDrawCalls = static_cast<int>(Batches.size());
     UploadBatchVertices(quads);

@@ -20,10 +20,11 @@ class SpriteComponent;
 // scene and blur composited onto the window, debug shapes over it. Its state is class-wide.
 //
 // What a frame leaves out, for the same picture: sprites that cannot show (fully transparent,
-// off the screen), lights that reach no part of a sprite, the glow target and the blur when
-// nothing glows, the blur outside the parts of the screen the glow can reach, a draw call per
-// sprite where sprites of one image and program follow each other or share no pixel, the blur
-// beyond the distance at which the glow is too faint to show. Glow away from the screen's edges
+// off the screen), lights that reach no part of a sprite, lights that add no colour (black or
+// transparent), the glow target and the blur when nothing glows, the blur outside the parts of
+// the screen the glow can reach, a draw call per sprite where sprites of one image and program
+// follow each other or share no pixel, the blur beyond the distance at which the glow is too
+// faint to show. Glow away from the screen's edges
 // is blurred at half the resolution, in two passes that each apply at once the kernel the
 // screen's passes add up to along their direction (of a quarter of the variance in the half-sized
 // texels): the same spread within a step or two of colour. When the depth test cannot reject a fragment (every sprite at

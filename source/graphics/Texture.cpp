@@ -303,7 +303,12 @@ void Texture::UploadPending()
     // a whole one in a frame held that frame for many times the others. A frame uploads bands of
     // rows of the images waiting for it, oldest first, until its share of time is spent. An
     // image asked for by a draw before its turn is uploaded there and then (GetId).
+    // Making a big image's texture is the one step that cannot be cut: the driver sets up all of
+    // its storage at once (on the software renderer about a millisecond per megabyte). It
+    // starts a frame's uploads and ends them, so that no frame makes two of them, or one on top
+    // of bands of other images.
     const auto start = std::chrono::steady_clock::now();
+    bool uploaded = false;
     do
     {
         if (PendingCount == 0)
@@ -326,7 +331,14 @@ void Texture::UploadPending()
             record = PendingUploads.front();
         }
         // Only this thread takes a record's pixels or frees them: they stay put between bands.
-        if (!record->UploadBand())
+        const bool makesTexture = record->MakesBigTexture();
+        if (makesTexture && uploaded)
+            return;
+        const bool up = record->UploadBand();
+        if (makesTexture)
+            return;
+        uploaded = true;
+        if (!up)
             continue;
         SpinLockGuard guard(TextureCacheLock);
         PendingUploads.erase(std::find(PendingUploads.begin(), PendingUploads.end(), record));
@@ -340,10 +352,20 @@ void Texture::FinishPendingUploads()
         UploadPending();
 }
 
-bool Texture::UploadBand()
+int Texture::RowsPerBand() const
 {
     const int rowBytes = std::max(width, 1) * 4;
-    const int rowsPerBand = std::max(1, static_cast<int>(BandBytes) / rowBytes);
+    return std::max(1, static_cast<int>(BandBytes) / rowBytes);
+}
+
+bool Texture::MakesBigTexture() const
+{
+    return bandId == 0 && pixels != Magenta && height > RowsPerBand();
+}
+
+bool Texture::UploadBand()
+{
+    const int rowsPerBand = RowsPerBand();
     if (bandId == 0 && (pixels == Magenta || height <= rowsPerBand))
     {
         // Small enough for one band: up whole.
@@ -361,14 +383,13 @@ bool Texture::UploadBand()
     }
     if (bandId == 0)
     {
+        // The texture's storage, in a step of its own: its rows follow from the next one.
         bandId = NewTextureName();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         bandRows = 0;
+        return false;
     }
-    else
-    {
-        glBindTexture(GL_TEXTURE_2D, bandId);
-    }
+    glBindTexture(GL_TEXTURE_2D, bandId);
     const int last = std::min(height, bandRows + rowsPerBand);
     UploadRows(pixels, width, bandRows, last);
     bandRows = last;

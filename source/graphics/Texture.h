@@ -42,9 +42,10 @@ public:
 
     // Uploads images decoded off the main thread, oldest first, in bands of rows: a call stops
     // after the band that takes it past UploadTimePerFrame (at least one band), and an image
-    // bigger than that goes up over several frames. The GL name is given to the copies only
-    // once every row is up; a draw that needs the image first uploads its remaining rows at
-    // once. Main thread only, once a frame.
+    // bigger than that goes up over several frames. The texture of an image of several bands is
+    // made in a call of its own, which uploads nothing else (its rows follow from the next
+    // call). The GL name is given to the copies only once every row is up; a draw that needs
+    // the image first uploads its remaining rows at once. Main thread only, once a frame.
     static void UploadPending();
     static constexpr std::chrono::microseconds UploadTimePerFrame{40};
     static constexpr size_t BandBytes = 64 * 1024;
@@ -75,8 +76,12 @@ private:
     // The GL texture of waiting, this record's pixels taken out of it: the rest of a banded
     // upload, or a whole one. Main thread only.
     unsigned FinishUpload(unsigned char* waiting);
-    // One band of this pending record's rows (whole when it is small); true when it is up.
+    // One step of this pending record's upload: the whole image when it is small, else the
+    // making of its texture or one band of its rows; true when it is up.
     bool UploadBand();
+    int RowsPerBand() const;
+    // The next step of this pending record makes the texture of an image of several bands.
+    bool MakesBigTexture() const;
     // Fills in a record whose id is still 0 (decoded off the main thread).
     void Refresh();
 };

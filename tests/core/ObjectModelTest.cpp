@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include "core/EngineGlobals.h"
 #include "core/GameObject.h"
 #include "core/GameObjectFactory.h"
+#include "core/Locks.h"
 #include "core/TransformComponent.h"
 
 namespace
@@ -718,6 +720,61 @@ TEST_F(ObjectModel, ObjectsJoiningFromAnotherThreadDuringTheWalkLeaveEveryObject
             ASSERT_EQ(entry.second, 1) << entry.first << " in frame " << frame;
     }
     loader.join();
+}
+
+TEST_F(ObjectModel, AFrameDoesNotWaitForALoaderHoldingTheWorldListAndCatchesUpAfter)
+{
+    // A loading thread that holds the world list's lock (one that lost its core while it named
+    // an object, on a busy machine) does not hold the frame up: the walk updates the objects it
+    // knew, and the one that joined since is updated once the lock is free again.
+    using namespace std::chrono_literals;
+    AddHookedObject("A");
+    GameObject* b = AddHookedObject("B");
+    GameObject* gone = AddHookedObject("Gone");
+    WorldUpdate factory;
+    factory.Update(0.1f);
+    // Between the frames one object joins and one is destroyed, on this thread.
+    AddHookedObject("Late");
+    GameObjectFactory::DestroyObject(gone);
+
+    std::atomic<bool> holding{false}, done{false};
+    std::thread loader([&] {
+        SpinLockGuard guard(WorldObjectsLock);
+        holding = true;
+        for (const auto until = std::chrono::steady_clock::now() + 400ms; !done && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(1ms);
+    });
+    while (!holding)
+        std::this_thread::yield();
+    UpdateLog.clear();
+    const auto start = std::chrono::steady_clock::now();
+    factory.Update(0.1f);
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    loader.join();
+    EXPECT_LT(took, 200ms) << "the frame waited for the loader";
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A", "B"}));
+    UpdateLog.clear();
+    factory.Update(0.1f);
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A", "B", "Late"}));
+
+    // A loader that has taken an object out of the list is waited for: the walk never reaches
+    // an object that has left the list.
+    holding = false;
+    std::thread remover([&] {
+        GameObjectFactory::RemoveObject(b);
+        SpinLockGuard guard(WorldObjectsLock);
+        holding = true;
+        std::this_thread::sleep_for(20ms);
+    });
+    while (!holding)
+        std::this_thread::yield();
+    UpdateLog.clear();
+    factory.Update(0.1f);
+    remover.join();
+    EXPECT_EQ(UpdateLog, (std::vector<std::string>{"A", "Late"}));
+    delete b;
+    GameObjectFactory::FlushDeferredDeletes();
 }
 
 TEST_F(ObjectModel, PausedFactoryStepsWorldWithZeroTimeAndRunsTheCursorAgain)

@@ -113,6 +113,15 @@ protected:
         return object;
     }
 
+    // A floor of 5 x 3 tiles over the screen, at depth 10.
+    void MakeTileFloor()
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column)
+                MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
+                           {3.0f, 3.0f}, 10, "Tile");
+    }
+
     Screen Render()
     {
         manager->Update(0.0f);
@@ -548,10 +557,7 @@ TEST_F(GlowFrame, SpritesOutOfDepthOrderApartFromEachOtherStillGoStraightOntoThe
 TEST_F(GlowFrame, SpritesNoLightReachesDrawTheSamePixelsWithTheUnlitPrograms)
 {
     MakeCamera();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 5; ++column)
-            MakeSprite("ArtAssets/Test/Quadrants.png", {-700.0f + 350.0f * column, -350.0f + 350.0f * row},
-                       {3.0f, 3.0f}, 10, "Tile");
+    MakeTileFloor();
     // A tinted opaque wall, a half-transparent pane and a faint veil nearly all discarded.
     GameObject* wall = MakeSprite("ArtAssets/Test/White.png", {600.0f, 300.0f}, {2.0f, 1.0f}, 6, "Wall");
     SpriteOf(wall)->SetTint({0.7f, 0.5f, 0.3f, 1.0f});
@@ -734,4 +740,46 @@ TEST_F(GlowFrame, TilesOfTwoProgramsAreDrawnTogetherOnlyPastTilesTheyDoNotOverla
         for (GameObject* tile : tiles)
             tile->SetActive(false);
     }
+}
+
+// A light whose colour is black, or transparent, adds nothing to the sprites it reaches: they are
+// drawn as if it were off, unlit where no other light reaches them. Once its colour shows, they
+// are lit by it again.
+TEST_F(GlowFrame, ALightThatAddsNoColourLeavesTheSpritesItReachesUnlit)
+{
+    MakeCamera();
+    MakeTileFloor();
+    // A coloured lamp on the right; a black one and a transparent one over the left. None glows:
+    // the picture is the plain frame's to the step.
+    GameObject* lamp = MakeGlowing({700.0f, 0.0f}, {0.4f, 0.4f}, 300.0f, 0.8f);
+    GameObject* black = MakeGlowing({-600.0f, 200.0f}, {0.4f, 0.4f}, 400.0f, 0.9f);
+    GameObject* clear = MakeGlowing({-400.0f, -250.0f}, {0.4f, 0.4f}, 400.0f, 0.9f);
+    auto* blackLight = black->Get<LightSourceComponent>();
+    auto* clearLight = clear->Get<LightSourceComponent>();
+    blackLight->color = {0.0f, 0.0f, 0.0f, 1.0f};
+    clearLight->color = {1.0f, 0.8f, 0.2f, 0.0f};
+    for (GameObject* object : {lamp, black, clear})
+        object->Get<LightSourceComponent>()->bloom = false;
+
+    // As many sprites unlit as with both lamps off.
+    blackLight->on = clearLight->on = false;
+    Render();
+    const int unlitWithoutThem = GraphicsEngine::LastFrame.unlitDrawn;
+    blackLight->on = clearLight->on = true;
+    Screen usual, plain;
+    RenderBoth(usual, plain);
+    EXPECT_TRUE(usual_.direct);
+    EXPECT_FALSE(usual_.glow);
+    EXPECT_EQ(usual_.unlitDrawn, unlitWithoutThem);
+    Difference d = Compare(usual, plain);
+    EXPECT_EQ(d.largest, 0) << d.text;
+
+    // The black lamp takes a colour: the tiles it reaches are lit by it, as in the plain frame.
+    blackLight->color = {0.2f, 0.4f, 1.0f, 1.0f};
+    const Screen dark = usual;
+    RenderBoth(usual, plain);
+    EXPECT_LT(usual_.unlitDrawn, unlitWithoutThem);
+    d = Compare(usual, plain);
+    EXPECT_EQ(d.largest, 0) << d.text;
+    EXPECT_GT(Compare(usual, dark).largest, 20);
 }

@@ -288,15 +288,64 @@ TEST_F(TextureCacheTest, ABigImageGoesUpOverSeveralFramesAndShowsWhatAWholeUploa
     unlink(path.c_str());
 }
 
+// Making a big image's texture costs the driver about a millisecond per megabyte here, all at
+// once: a frame makes at most one, and uploads nothing else.
+TEST_F(TextureCacheTest, ABigImagesTextureIsMadeInAFrameOfItsOwn)
+{
+    Texture::FinishPendingUploads();
+    const std::string tag = std::to_string(getpid());
+    const std::string small = "Bands/Small-" + tag + ".png", first = "Bands/First-" + tag + ".png",
+                      second = "Bands/Second-" + tag + ".png";
+    const std::vector<uint8_t> smallTexels = WriteRamp(small, 16, 16);
+    const std::vector<uint8_t> firstTexels = WriteRamp(first, RampWidth, RampHeight);
+    const std::vector<uint8_t> secondTexels = WriteRamp(second, RampHeight, RampWidth);
+    Texture readSmall = ReadOnALoader(small), readFirst = ReadOnALoader(first), readSecond = ReadOnALoader(second);
+    Texture* records[] = {Cached(small), Cached(first), Cached(second)};
+    for (Texture* record : records)
+        ASSERT_NE(record, nullptr);
+    auto made = [](const Texture* record) { return record->id != 0 || record->bandId != 0; };
+    auto rowsUp = [](const Texture* record) { return record->id != 0 ? record->GetHeight() : record->bandRows; };
+
+    Texture::UploadPending();
+    EXPECT_NE(records[0]->id, 0u) << "the small image goes up whole";
+    EXPECT_FALSE(made(records[1])) << "a big texture was made on top of another upload";
+
+    int frames = 1;
+    while ((records[1]->id == 0 || records[2]->id == 0) && frames < 100000)
+    {
+        const bool madeBefore[] = {made(records[1]), made(records[2])};
+        const int rowsBefore[] = {rowsUp(records[1]), rowsUp(records[2])};
+        Texture::UploadPending();
+        ++frames;
+        for (int k = 0; k < 2; ++k)
+        {
+            if (madeBefore[k] || !made(records[k + 1]))
+                continue;
+            EXPECT_EQ(rowsUp(records[k + 1]), 0) << "rows went up in the frame that made the texture";
+            EXPECT_EQ(rowsUp(records[2 - k]), rowsBefore[1 - k]) << "another image moved in the frame that made a texture";
+            EXPECT_EQ(made(records[2 - k]), madeBefore[1 - k]) << "two textures made in one frame";
+        }
+    }
+    ASSERT_NE(records[1]->id, 0u);
+    ASSERT_NE(records[2]->id, 0u);
+    EXPECT_EQ(TexelsOf(readSmall.GetId(), 16, 16), smallTexels);
+    EXPECT_EQ(TexelsOf(readFirst.GetId(), RampWidth, RampHeight), firstTexels);
+    EXPECT_EQ(TexelsOf(readSecond.GetId(), RampHeight, RampWidth), secondTexels);
+    for (const std::string& path : {small, first, second})
+        unlink(path.c_str());
+}
+
 TEST_F(TextureCacheTest, AnImageADrawNeedsBeforeItsLastBandIsWholeWhenDrawn)
 {
     Texture::FinishPendingUploads();
     const std::string path = "Bands/Needed-" + std::to_string(getpid()) + ".png";
     const std::vector<uint8_t> expected = WriteRamp(path, RampWidth, RampHeight);
     Texture read = ReadOnALoader(path);
+    // The first frame makes its texture, the second uploads its first rows.
+    Texture::UploadPending();
     Texture::UploadPending();
     ASSERT_NE(Cached(path), nullptr);
-    ASSERT_EQ(Cached(path)->id, 0u) << "one frame uploaded the whole image";
+    ASSERT_EQ(Cached(path)->id, 0u) << "two frames uploaded the whole image";
     EXPECT_GT(Cached(path)->bandRows, 0) << "its first rows are up";
 
     // A draw binds it through its id: every row is there.
