@@ -24,6 +24,7 @@ std::vector<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
 std::atomic<uint32_t> GameObjectFactory::ObjectCounter{0};
+thread_local GameObjectFactory::SpriteGathering* GameObjectFactory::Gathering = nullptr;
 
 namespace
 {
@@ -191,6 +192,7 @@ GameObject* GameObjectFactory::StorePrototype(GameObject* prototype, bool initia
                                                  return sprite->GetParent() == prototype;
                                              }),
                               DeferredSprites.end());
+        UngatherSpritesOf(prototype);
         prototype->SetDeferred(false);
     }
     {
@@ -526,6 +528,7 @@ void GameObjectFactory::DeferDelete(Component* component)
 {
     if (!component)
         return;
+    UngatherSprite(component);
     SpinLockGuard guard(PendingDeletesLock);
     // Room for a busy frame's removals at once (a defeated enemy sheds its parts in play).
     if (PendingComponents.capacity() < 256)
@@ -537,6 +540,8 @@ void GameObjectFactory::DeferDelete(GameObject* object)
 {
     if (!object)
         return;
+    // Freed on the main thread, which never saw this thread's gathering.
+    UngatherSpritesOf(object);
     SpinLockGuard guard(PendingDeletesLock);
     if (std::find(PendingObjects.begin(), PendingObjects.end(), object) == PendingObjects.end())
         PendingObjects.push_back(object);
@@ -600,14 +605,82 @@ void GameObjectFactory::ReleaseAll()
 
 void GameObjectFactory::QueueDeferredSprite(Component* sprite)
 {
+    if (Gathering)
+    {
+        if (Gathering->placed)
+            Gathering->places.emplace(sprite, Gathering->sprites.size());
+        Gathering->sprites.push_back(sprite);
+        return;
+    }
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.push_back(sprite);
 }
 
 void GameObjectFactory::ForgetDeferredSprite(Component* sprite)
 {
+    if (UngatherSprite(sprite))
+        return;
     SpinLockGuard guard(DeferredSpritesLock);
     DeferredSprites.erase(std::remove(DeferredSprites.begin(), DeferredSprites.end(), sprite), DeferredSprites.end());
+}
+
+GameObjectFactory::SpriteGathering::SpriteGathering() : outer(Gathering)
+{
+    Gathering = this;
+}
+
+GameObjectFactory::SpriteGathering::~SpriteGathering()
+{
+    if (!sprites.empty() && Gathering == this)
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        JoinGatheredSprites();
+    }
+    Gathering = outer;
+}
+
+void GameObjectFactory::JoinGatheredSprites()
+{
+    if (!Gathering)
+        return;
+    for (Component* sprite : Gathering->sprites)
+    {
+        if (sprite)
+            DeferredSprites.push_back(sprite);
+    }
+    Gathering->sprites.clear();
+    Gathering->places.clear();
+    Gathering->placed = false;
+}
+
+bool GameObjectFactory::UngatherSprite(const Component* sprite)
+{
+    if (!Gathering || !sprite)
+        return false;
+    SpriteGathering& g = *Gathering;
+    if (!g.placed)
+    {
+        for (size_t i = 0; i < g.sprites.size(); ++i)
+        {
+            if (g.sprites[i])
+                g.places.emplace(g.sprites[i], i);
+        }
+        g.placed = true;
+    }
+    auto place = g.places.find(sprite);
+    if (place == g.places.end())
+        return false;
+    g.sprites[place->second] = nullptr;
+    g.places.erase(place);
+    return true;
+}
+
+void GameObjectFactory::UngatherSpritesOf(const GameObject* object)
+{
+    if (!Gathering || !object)
+        return;
+    for (const Component* c : object->GetComponents())
+        UngatherSprite(c);
 }
 
 void GameObjectFactory::SetObjectDeferred(GameObject* object, bool value)

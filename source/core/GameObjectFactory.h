@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/System.h"
@@ -109,6 +110,35 @@ public:
     static void QueueDeferredSprite(Component* sprite);
     // A sprite destroyed before the main thread set it up leaves the queue.
     static void ForgetDeferredSprite(Component* sprite);
+    // While a loading thread builds a level, the sprites it queues gather in a list of its own
+    // (no lock) instead of the shared queue: the main thread would leave them waiting anyway
+    // until the level is handed over, and a room's thousand sprites queued one by one under the
+    // shared lock had fourteen loaders and the frame taking turns at it. The gathered sprites join
+    // the queue in one step (JoinGatheredSprites, under DeferredSpritesLock, as the level's
+    // objects are handed over), and whatever is still gathered when the scope ends joins it then.
+    // A sprite destroyed meanwhile, or whose object is given to the end-of-frame deletion, leaves
+    // the list. The objects must stay the thread's own until they join. A gathering made inside
+    // another one gathers for itself until it ends.
+    class SpriteGathering
+    {
+    public:
+        SpriteGathering();
+        ~SpriteGathering();
+        SpriteGathering(const SpriteGathering&) = delete;
+        SpriteGathering& operator=(const SpriteGathering&) = delete;
+
+    private:
+        // In the order they were queued; null where one left.
+        std::vector<Component*> sprites;
+        // Where each sprite stands, made when the first one leaves: a level that fails hands
+        // thousands of objects to the deletion, and a search for each would cost their square.
+        std::unordered_map<const Component*, size_t> places;
+        bool placed = false;
+        SpriteGathering* outer = nullptr;
+        friend class GameObjectFactory;
+    };
+    // Appends this thread's gathered sprites to the queue; the caller holds DeferredSpritesLock.
+    static void JoinGatheredSprites();
 
     // Frees every world object, prototype (retired ones too) and pending deletion and empties
     // the deferred-sprite queue: the end of the program, and a clean start in tests. No
@@ -146,4 +176,9 @@ private:
     static void RebuildObject(GameObject* object, const std::string& archetype);
     static bool SwapInWorld(GameObject* object, GameObject* fresh);
     static void RemovePrototypeFromRenderLists(GameObject* prototype);
+    // Takes a sprite out of this thread's gathering; false when it was not gathered here.
+    static bool UngatherSprite(const Component* sprite);
+    // The same for every component of an object.
+    static void UngatherSpritesOf(const GameObject* object);
+    static thread_local SpriteGathering* Gathering;
 };

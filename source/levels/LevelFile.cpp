@@ -94,6 +94,8 @@ void HandOverSprites(Level* level)
         if (tile)
             tile->SetDeferred(false);
     }
+    // The sprites the loading thread gathered while it built the level join the queue with them.
+    GameObjectFactory::JoinGatheredSprites();
 }
 
 namespace
@@ -368,12 +370,12 @@ Level* LoadLevelFromFile(std::string levelName, std::string& problem)
     return level;
 }
 
-PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitNamed& exitNamed)
+PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitsNamed& exitsNamed)
 {
     Level* level = nullptr;
     try
     {
-        LevelReader reader(levelName, true, &exitNamed);
+        LevelReader reader(levelName, true, &exitsNamed);
         // A read that throws has discarded what it built already.
         level = reader.Read();
         if (!level)

@@ -62,14 +62,16 @@ struct PreloadedLevel
 // particle objects of its emitters to it; the objects stay deferred. Never throws: an error is
 // reported on standard output and in the error trace with the level's name, whatever was built
 // is freed and no level is returned. The level manager does the rest (LoaderThread).
-// exitNamed, when set, is told the level behind each exit whose object names it in the file
-// ("Level Name" of its "TileLevelSwitchBehaviorComponent"), in object order, as soon as the file
-// is parsed and before any object is built (so also for a level whose objects then fail).
-using ExitNamed = std::function<void(const std::string& level)>;
-PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitNamed& exitNamed = nullptr);
+// exitsNamed, when set, is told once the levels behind the exits whose objects name them in the
+// file ("Level Name" of their "TileLevelSwitchBehaviorComponent"), in object order, as soon as
+// the file is parsed and before any object is built (so also for a level whose objects then
+// fail); not told when the file names none.
+using ExitsNamed = std::function<void(const std::vector<std::string>& levels)>;
+PreloadedLevel ReadLevelForPreload(std::string levelName, const ExitsNamed& exitsNamed = nullptr);
 
 // The preloaded level is complete and its thread touches its objects no more: the objects'
-// deferred flags are cleared (from then on the main thread sets up their sprites; it leaves
+// deferred flags are cleared and the sprites the thread gathered meanwhile join the queue
+// (GameObjectFactory::SpriteGathering); from then on the main thread sets them up (it leaves
 // those of deferred objects alone, as their level is still being built).
 void HandOverSprites(Level* level);
 

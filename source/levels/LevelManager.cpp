@@ -68,6 +68,23 @@ void AppendLoaded(Level* level)
     LoadedLevels.push_back(level);
 }
 
+// PreloadLevel's work; true when it started a new thread for the level.
+bool StartPreload(const std::string& levelName);
+
+// A loading thread that has just started others gives its core away once: a new thread is
+// placed beside the one that started it and, with that one busy building its level, waited for
+// the rest of its time slice (milliseconds) before it read a byte; along the chain of rooms from
+// the first one, every second room was asked for that late. The main thread does not yield (its
+// frame would wait); it starts only the first room of a chain.
+void StartNeighbours(const std::vector<std::string>& levels)
+{
+    bool started = false;
+    for (const std::string& level : levels)
+        started = StartPreload(level) || started;
+    if (started)
+        std::this_thread::yield();
+}
+
 bool InFlight(const std::string& levelName)
 {
     SpinLockGuard guard(LoadedLevelsLock);
@@ -94,20 +111,24 @@ void ReadForPreload(std::string levelName)
     // which must never see an exception.
     try
     {
+        // The level's sprites join the main thread's queue when the level is handed over.
+        GameObjectFactory::SpriteGathering gathering;
         // The neighbours the file names are asked for at once; after the read only the exits
         // found otherwise (an exit's level from its archetype) are still asked for.
         std::vector<std::string> asked;
-        PreloadedLevel read = ReadLevelForPreload(std::move(levelName), [&asked](const std::string& next) {
-            asked.push_back(next);
-            PreloadLevel(next);
+        PreloadedLevel read = ReadLevelForPreload(std::move(levelName), [&asked](const std::vector<std::string>& next) {
+            asked = next;
+            StartNeighbours(next);
         });
         if (!read.level)
             return;
+        std::vector<std::string> more;
         for (const std::string& next : read.exits)
         {
             if (std::find(asked.begin(), asked.end(), next) == asked.end())
-                PreloadLevel(next);
+                more.push_back(next);
         }
+        StartNeighbours(more);
         HandOverSprites(read.level);
         PrintLine("Successfully parsed " + read.level->GetName());
         count.level = read.level;
@@ -383,27 +404,29 @@ size_t DroppedLevelCount()
     return DroppedLevels.size();
 }
 
-void PreloadLevel(const std::string& levelName)
+namespace
+{
+bool StartPreload(const std::string& levelName)
 {
     {
         SpinLockGuard guard(LoadedLevelsLock);
         if (levelName == "AncientZone_H4")
         {
             if (AncientZoneH4Preloaded)
-                return;
+                return false;
             AncientZoneH4Preloaded = true;
         }
         for (Level* level : LoadedLevels)
         {
             if (level && level->GetName() == levelName)
-                return;
+                return false;
         }
         if (ShutdownRequested || !LevelsInFlight.insert(levelName).second)
-            return;
+            return false;
         if (ReadingThreads >= LoaderThreadLimit())
         {
             LevelsWaiting.push_back(levelName);
-            return;
+            return false;
         }
         ++ReadingThreads;
         ++LiveLoaders;
@@ -414,6 +437,7 @@ void PreloadLevel(const std::string& levelName)
     try
     {
         std::thread(LoaderThread, levelName).detach();
+        return true;
     }
     catch (const std::exception& error)
     {
@@ -425,6 +449,13 @@ void PreloadLevel(const std::string& levelName)
         --LiveLoaders;
         Report("Preloading level " + levelName + " failed: " + error.what());
     }
+    return false;
+}
+}
+
+void PreloadLevel(const std::string& levelName)
+{
+    StartPreload(levelName);
 }
 
 int LoaderThreadLimit()

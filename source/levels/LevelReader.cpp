@@ -58,8 +58,8 @@ bool Numbers(const Value& value, float* out, rapidjson::SizeType n)
 }
 }
 
-LevelReader::LevelReader(const std::string& levelName, bool preloading, const ExitNamed* exitNamed)
-    : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading), exitNamed(exitNamed)
+LevelReader::LevelReader(const std::string& levelName, bool preloading, const ExitsNamed* exitsNamed)
+    : levelName(levelName), path(LevelFilePath(levelName)), preload(preloading), exitsNamed(exitsNamed)
 {
 }
 
@@ -83,7 +83,7 @@ Level* LevelReader::Read()
         failure = path + " does not exist";
     if (!read.Done())
         return nullptr;
-    if (exitNamed && *exitNamed)
+    if (exitsNamed && *exitsNamed)
         TellExits(document);
     ReadRootGuarded(document);
     if (!level)
@@ -124,6 +124,7 @@ void LevelReader::TellExits(const Value& root)
     auto objects = root.FindMember("objects");
     if (objects == root.MemberEnd() || !objects->value.IsArray())
         return;
+    std::vector<std::string> exits;
     for (const Value& element : objects->value.GetArray())
     {
         if (!element.IsObject())
@@ -138,8 +139,10 @@ void LevelReader::TellExits(const Value& root)
             continue;
         auto next = exit->value.FindMember("Level Name");
         if (next != exit->value.MemberEnd() && next->value.IsString())
-            (*exitNamed)(StringOf(next->value));
+            exits.push_back(StringOf(next->value));
     }
+    if (!exits.empty())
+        (*exitsNamed)(exits);
 }
 
 void LevelReader::CheckCancelled()

@@ -24,9 +24,9 @@ public:
     {
     };
 
-    // exitNamed, when set, is told the level behind each exit the file names, before any object
+    // exitsNamed, when set, is told the levels behind the exits the file names, before any object
     // is built (ReadLevelForPreload).
-    LevelReader(const std::string& levelName, bool preloading, const ExitNamed* exitNamed = nullptr);
+    LevelReader(const std::string& levelName, bool preloading, const ExitsNamed* exitsNamed = nullptr);
 
     // Why Read gave no level: the file and the reason ("" when it gave one).
     const std::string& Failure() const { return failure; }
@@ -113,7 +113,7 @@ private:
     std::string failure;
     std::string path;
     bool preload = false;
-    const ExitNamed* exitNamed = nullptr;
+    const ExitsNamed* exitsNamed = nullptr;
     bool isEditor = false;
     std::unordered_map<std::string, bool> archetypeFiles;
     std::string name;

@@ -20,6 +20,7 @@
 #include "levels/LevelManager.h"
 #include "core/Locks.h"
 #include "levels/TileMap.h"
+#include "graphics/SpriteComponent.h"
 #include "levels/LevelFile.h"
 
 namespace
@@ -240,6 +241,55 @@ TEST_F(PreloadTest, TheRoomsBehindAnExitAreReadBesideTheRoom)
     EXPECT_EQ(Occurrences(out, "Started parsing level Near\n"), 1u) << out;
     EXPECT_EQ(LoadedCount("Far"), 1u);
     EXPECT_EQ(LoadedCount("Near"), 1u);
+}
+
+TEST_F(PreloadTest, ALevelsSpritesJoinTheQueueWhenTheLevelIsHandedOver)
+{
+    // The main thread leaves the sprites of a level still being built waiting: they join its
+    // queue all at once when the level is complete, not one by one as the objects are made
+    // (each time under the queue's lock, which the frames and the other loaders take too).
+    WriteExitLevel("Far", 20000, {"Near"});
+    WriteExitLevel("Near", 1, {"Far"});
+    PreloadLevel("Far");
+    ASSERT_NE(WaitForLoaded("Near"), nullptr);
+    // Near's crate; Far's twenty thousand, once Far is handed over, and none before.
+    const size_t queued = QueuedSprites();
+    ASSERT_TRUE(WaitForPreloads());
+    EXPECT_TRUE(queued <= 1 || queued >= 20001) << queued << " sprites queued while Far was being built";
+    EXPECT_EQ(QueuedSprites(), 20001u);
+    // (A frame sets up a few dozen; a switch to the level, all of them.)
+    GameObjectFactory::FinishDeferredSprites();
+    EXPECT_EQ(QueuedSprites(), 0u);
+    for (GameObject* object : FindLoadedLevel("Far")->GetObjects())
+    {
+        auto* sprite = object->Get<SpriteComponent>();
+        if (sprite && !sprite->GetMesh().IsBuilt())
+        {
+            ADD_FAILURE() << object->GetName() << " was not set up";
+            break;
+        }
+    }
+}
+
+TEST_F(PreloadTest, EveryRoomBehindARoomsExitsIsReadWhenSomeCannotBe)
+{
+    // The rooms a room leads to are asked for together, as soon as its file is parsed: rooms that
+    // cannot be read (a missing file, a missing archetype) leave the others to be read, each once.
+    WriteExitLevel("Hub", 1, {"NoSuchRoom", "MissingArchetype", "Near", "Other", "Near"});
+    WriteExitLevel("Near", 1, {"Hub"});
+    WriteExitLevel("Other", 1, {"Hub", "Near"});
+    testing::internal::CaptureStdout();
+    PreloadLevel("Hub");
+    ASSERT_TRUE(WaitForPreloads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* room : {"Hub", "Near", "Other"})
+    {
+        EXPECT_EQ(Occurrences(out, std::string("Started parsing level ") + room + "\n"), 1u) << room << "\n" << out;
+        EXPECT_EQ(LoadedCount(room), 1u) << room;
+    }
+    EXPECT_TRUE(Contains(out, "Preloading level MissingArchetype failed: everything broke\n")) << out;
+    EXPECT_EQ(FindLoadedLevel("MissingArchetype"), nullptr);
+    EXPECT_EQ(FindLoadedLevel("NoSuchRoom"), nullptr);
 }
 
 TEST_F(PreloadTest, NoMoreLoadingThreadsReadAtOnceThanTheMachineHasCoresBesideTheFrame)

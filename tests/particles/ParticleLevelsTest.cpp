@@ -35,6 +35,12 @@ bool WaitForPreloads()
     return true;
 }
 
+size_t QueuedSprites()
+{
+    SpinLockGuard guard(DeferredSpritesLock);
+    return GameObjectFactory::DeferredSprites.size();
+}
+
 // A level of one object that carries both emitters: an emitter of 3 particles and an object
 // emitter of 2.
 class ParticleLevels : public ParticlesTest
@@ -118,6 +124,46 @@ TEST_F(ParticleLevels, APreloadedLevelOwnsTheParticlesOfBothEmitters)
     level->Deactivate();
     for (GameObject* p : particles)
         EXPECT_FALSE(InWorld(p));
+}
+
+TEST_F(ParticleLevels, APreloadedPoolLeavesNoDiscardedParticleInTheSpriteQueue)
+{
+    // A particle archetype without a physics component is made again from "TestParticle": the
+    // first objects go to the end-of-frame deletion. The loading thread queues no sprite of
+    // theirs for the main thread (nor of the prototypes it reads): every sprite queued once the
+    // level is complete belongs to one of the level's objects.
+    WriteArchetype("FlatSpark", R"({"name": "FlatSpark", "Components": [
+        {"componentName": "TransformComponent"},
+        {"componentName": "SpriteComponent", "Current Sprite Path": "ArtAssets\\FX\\FX_particle.png"}]})");
+    WriteArchetype("FlatEmitter", R"({"name": "FlatEmitter", "Components": [
+        {"componentName": "TransformComponent"},
+        {"componentName": "EmitterComponent", "Emitter Type": 2, "Particle Object": "FlatSpark",
+         "Max Particle Lifetime": 1.0, "Max Particles": 4}]})");
+    std::ofstream("Levels/FlatLevel.json") << R"({"name": "FlatLevel",
+        "map": "ArtAssets/EV_TileSets/EV_tileSet_01.png", "tiles": [],
+        "objects": [{"object": "FlatEmitter", "objName": "FlatEmitter"}]})";
+    // The emitter's own prototype is read here, so that its pool (a prototype's, never handed
+    // over) is not built on the loading thread.
+    ASSERT_NE(GameObjectFactory::LoadPrototype("FlatEmitter"), nullptr);
+    EndFrame();
+    ASSERT_EQ(QueuedSprites(), 0u);
+
+    PreloadLevel("FlatLevel");
+    ASSERT_TRUE(WaitForPreloads());
+    Level* level = FindLoadedLevel("FlatLevel");
+    ASSERT_NE(level, nullptr);
+    const std::unordered_set<GameObject*> objects(level->GetObjects().begin(), level->GetObjects().end());
+    ASSERT_EQ(objects.size(), 5u) << "the emitter and its four particles";
+    {
+        SpinLockGuard guard(DeferredSpritesLock);
+        EXPECT_EQ(GameObjectFactory::DeferredSprites.size(), 4u);
+        for (Component* sprite : GameObjectFactory::DeferredSprites)
+            EXPECT_TRUE(objects.count(sprite->GetParent())) << sprite->GetParent()->GetName();
+    }
+    // The discarded objects go; the level's sprites are set up.
+    EndFrame();
+    GameObjectFactory::FinishDeferredSprites();
+    EXPECT_EQ(QueuedSprites(), 0u);
 }
 
 TEST_F(ParticleLevels, SavingTheLevelWritesNoParticleObject)
