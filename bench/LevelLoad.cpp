@@ -657,9 +657,13 @@ void BM_WorldPreloadInPlay(benchmark::State& state)
     });
 }
 
-// The same room files, each parsed once by RapidJSON alone as the level reader parses them.
+// The same room files, each parsed once by RapidJSON alone as the level reader parses them, on a
+// machine the loading threads have left: a parse sharing the cores with the reading of an earlier
+// benchmark's levels ran twice as long and flattered the world preload's ratio.
 void BM_WorldBareParse(benchmark::State& state)
 {
+    for (int waited = 0; LiveLoaderThreads() > 0 && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     InWorld([&] {
         const std::vector<std::string> rooms = WorldRooms();
         for (auto _ : state)
@@ -680,9 +684,9 @@ BENCHMARK(BM_LoadSynchronously)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldPreload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_WorldPreloadInPlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_WorldBareParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
