@@ -518,6 +518,9 @@ void CountWorldRead(benchmark::State& state, const WorldRead& read, double frame
     }
 }
 
+// Frames run before each world preload.
+constexpr int SettlingFrames = 10;
+
 // The world preloads of a series, one per iteration, with frames (frame() does one and returns
 // where its time went) until every loader thread has ended; spread keeps the median and the
 // longest frames of the first run and of the later ones (run counts the runs).
@@ -530,6 +533,12 @@ void RunWorldPreloads(benchmark::State& state, Spread& spread, int& run, Frame f
     const size_t rooms = WorldRooms().size();
     for (auto _ : state)
     {
+        // The game's frames run on between one preload and the next: a few run here unmeasured,
+        // so that the first frames measured do not pay for the caches that freeing the run before
+        // (or the series before) left cold. Right after it, the frame updated its 2,000 objects in
+        // about 300 us against 50, and took some four frames to come back.
+        for (int settle = 0; settle < SettlingFrames; ++settle)
+            frame();
         const auto start = std::chrono::steady_clock::now();
         PreloadLevel("OrganicZone_A1");
         for (;;)

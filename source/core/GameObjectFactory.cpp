@@ -703,53 +703,69 @@ void SetUpQueuedSprites(size_t limit, std::chrono::steady_clock::duration budget
     // A sprite whose object is still deferred belongs to a level that a loading thread is still
     // building (it may be adding components to that very object): it waits. The loader clears
     // the flags of its objects under DeferredSpritesLock once the level is complete.
-    // The waiting sprites close up in place and the batch keeps its room from frame to frame:
-    // while levels preload, the queue holds thousands of sprites, and copying them into a new
-    // list every frame held the loaders (who queue theirs under the same lock) and the frame.
+    // A frame takes its sprites a handful at a time and looks no further into the queue than
+    // that handful: its time runs out after a few dozen sprites, while a preloading world hands
+    // over thousands, and choosing a whole frame's worth at once read every queued sprite and a
+    // thousand objects from memory to put most of them back (a hundred microseconds and more).
+    // The waiting sprites close up in place and the batch keeps its room from frame to frame.
+    // A level switch's set-up takes everything in one go.
     static std::vector<Component*> batch;
     auto& queue = GameObjectFactory::DeferredSprites;
-    batch.clear();
-    auto take = [&] {
-        size_t kept = 0;
-        for (Component* sprite : queue)
+    const size_t handful = waitForQueue ? limit : GameObjectFactory::SpritesTakenAtOnce;
+    // Moves up to want of the oldest handed-over sprites into the batch.
+    auto take = [&](size_t want) {
+        size_t kept = 0, read = 0;
+        for (; read < queue.size() && batch.size() < want; ++read)
         {
+            Component* sprite = queue[read];
             GameObject* owner = sprite->GetParent();
-            if (batch.size() < limit && !(owner && owner->IsDeferred()))
+            if (!(owner && owner->IsDeferred()))
                 batch.push_back(sprite);
             else
                 queue[kept++] = sprite;
         }
-        queue.resize(kept);
+        queue.erase(queue.begin() + static_cast<long>(kept), queue.begin() + static_cast<long>(read));
     };
-    {
-        std::unique_lock<std::mutex> held(DeferredSpritesLock, std::try_to_lock);
-        if (held.owns_lock())
-        {
-            take();
-        }
-        else if (waitForQueue)
-        {
-            SpinLockGuard guard(DeferredSpritesLock);
-            take();
-        }
-        else
-        {
-            return;
-        }
-    }
     const auto start = std::chrono::steady_clock::now();
-    size_t done = 0;
-    while (done < batch.size())
+    bool spent = false;
+    for (size_t total = 0; total < limit && !spent;)
     {
-        batch[done++]->FinishOnMainThread();
-        if (std::chrono::steady_clock::now() - start >= budget)
-            break;
-    }
-    if (done < batch.size())
-    {
-        // The ones the time did not reach go back in front: they are older than the rest.
-        SpinLockGuard guard(DeferredSpritesLock);
-        queue.insert(queue.begin(), batch.begin() + static_cast<long>(done), batch.end());
+        batch.clear();
+        {
+            std::unique_lock<std::mutex> held(DeferredSpritesLock, std::try_to_lock);
+            if (held.owns_lock())
+            {
+                take(std::min(handful, limit - total));
+            }
+            else if (waitForQueue)
+            {
+                SpinLockGuard guard(DeferredSpritesLock);
+                take(std::min(handful, limit - total));
+            }
+            else
+            {
+                return;
+            }
+        }
+        if (batch.empty())
+            return;
+        size_t done = 0;
+        while (done < batch.size())
+        {
+            batch[done++]->FinishOnMainThread();
+            if (std::chrono::steady_clock::now() - start >= budget)
+            {
+                spent = true;
+                break;
+            }
+        }
+        total += done;
+        if (done < batch.size())
+        {
+            // The ones the time did not reach go back in front: they are older than the rest.
+            SpinLockGuard guard(DeferredSpritesLock);
+            queue.insert(queue.begin(), batch.begin() + static_cast<long>(done), batch.end());
+        }
     }
     batch.clear();
 }

@@ -103,6 +103,8 @@ public:
     static void FinishDeferredSprites();
     static constexpr size_t MaxSpritesPerFrame = 1001;
     static constexpr std::chrono::microseconds SpriteTimePerFrame{30};
+    // How many a frame takes out of the queue at a time while its time lasts.
+    static constexpr size_t SpritesTakenAtOnce = 32;
     // Changes an object's deferred flag under the deferred-sprite queue's lock: the main thread
     // reads the flags of the queued sprites' objects while it picks its batch, and a loading
     // thread hands its objects over by clearing them.

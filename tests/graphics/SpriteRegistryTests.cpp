@@ -1,5 +1,6 @@
 // The sprite list and its ids, deferred sprites, and GL work asked for on a loading thread.
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include <glad/gl.h>
@@ -212,4 +213,44 @@ TEST_F(SpriteRegistry, AFrameSetsUpAShareOfTheQueuedSpritesOldestFirst)
     EXPECT_FALSE(SpriteOf(stillLoading)->GetMesh().IsBuilt());
     auto& queue = GameObjectFactory::DeferredSprites;
     EXPECT_EQ(std::vector<Component*>(queue.begin(), queue.end()), std::vector<Component*>{SpriteOf(stillLoading)});
+}
+
+// A frame's set-up costs what the sprites it sets up cost, however many wait behind them: a
+// preloading world hands over thousands at once, and a frame that read through the whole queue
+// to choose its share paid for every waiting sprite.
+TEST_F(SpriteRegistry, AFramesSetUpCostsNoMoreBehindALongQueue)
+{
+    GameObjectFactory::FinishDeferredSprites();
+    GameObject* prototype = MakeSprite("ArtAssets/Test/Quadrants.png", {}, {1.0f, 1.0f}, 0, "Proto");
+    auto handOver = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            made.push_back(GameObject::CloneUniqueDeferred(prototype));
+            GameObjectFactory::SetObjectDeferred(made.back(), false);
+        }
+    };
+    // The fastest of several frames, each setting up its share of the queue (at most a
+    // thousand: the shorter queue never runs dry).
+    auto fastestFrame = [] {
+        auto fastest = std::chrono::steady_clock::duration::max();
+        for (int frame = 0; frame < 9; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            GameObjectFactory::ProcessDeferredSprites();
+            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        }
+        return std::chrono::duration_cast<std::chrono::microseconds>(fastest).count();
+    };
+
+    handOver(10000);
+    const auto shortQueue = fastestFrame();
+    ASSERT_GT(GameObjectFactory::DeferredSprites.size(), 0u) << "the short queue ran dry";
+    GameObjectFactory::FinishDeferredSprites();
+    handOver(100000);
+    const auto longQueue = fastestFrame();
+    EXPECT_LT(static_cast<double>(longQueue), 2.5 * static_cast<double>(shortQueue))
+        << "behind 10,000 queued sprites a frame's set-up took " << shortQueue << " us, behind 100,000 " << longQueue
+        << " us";
+    GameObjectFactory::FinishDeferredSprites();
+    EXPECT_TRUE(GameObjectFactory::DeferredSprites.empty());
 }
