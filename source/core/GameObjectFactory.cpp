@@ -763,8 +763,19 @@ void SetUpQueuedSprites(size_t limit, std::chrono::steady_clock::duration budget
         if (done < batch.size())
         {
             // The ones the time did not reach go back in front: they are older than the rest.
-            SpinLockGuard guard(DeferredSpritesLock);
-            queue.insert(queue.begin(), batch.begin() + static_cast<long>(done), batch.end());
+            // While a loading thread holds the queue (one handing a level's sprites over holds
+            // it for a while), the few left are set up now instead: that costs a few
+            // microseconds, the wait cost up to hundreds.
+            std::unique_lock<std::mutex> held(DeferredSpritesLock, std::try_to_lock);
+            if (held.owns_lock())
+            {
+                queue.insert(queue.begin(), batch.begin() + static_cast<long>(done), batch.end());
+            }
+            else
+            {
+                while (done < batch.size())
+                    batch[done++]->FinishOnMainThread();
+            }
         }
     }
     batch.clear();

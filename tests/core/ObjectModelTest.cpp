@@ -777,6 +777,60 @@ TEST_F(ObjectModel, AFrameDoesNotWaitForALoaderHoldingTheWorldListAndCatchesUpAf
     GameObjectFactory::FlushDeferredDeletes();
 }
 
+TEST_F(ObjectModel, AFrameSetsUpItsLastFewSpritesRatherThanWaitForALoaderHoldingTheQueue)
+{
+    // A loading thread that takes the sprite queue while the frame sets up its share (one
+    // handing a level's sprites over holds it a while) does not hold the frame up: the few
+    // sprites the frame's time did not reach are set up at once instead of going back.
+    using namespace std::chrono_literals;
+    std::atomic<bool> loaderWanted{false}, holding{false}, done{false};
+    int finished = 0;
+    struct SetUpOnMainThread : public Component
+    {
+        std::function<void()> first;
+        int* finished = nullptr;
+        explicit SetUpOnMainThread(GameObject* p) : Component(p, "SetUpOnMainThread") {}
+        void FinishOnMainThread() override
+        {
+            if (++*finished == 1 && first)
+                first();
+        }
+    };
+    GameObject owner("Owner", "", false);
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* sprite = new SetUpOnMainThread(&owner);
+        sprite->finished = &finished;
+        // The first set-up lets the loader in and outlasts the frame's time.
+        if (i == 0)
+            sprite->first = [&] {
+                loaderWanted = true;
+                while (!holding)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(2ms);
+            };
+        owner.AddComponent(sprite);
+        GameObjectFactory::QueueDeferredSprite(sprite);
+    }
+    std::thread loader([&] {
+        while (!loaderWanted)
+            std::this_thread::yield();
+        SpinLockGuard guard(DeferredSpritesLock);
+        holding = true;
+        for (const auto until = std::chrono::steady_clock::now() + 400ms; !done && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(1ms);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    GameObjectFactory::ProcessDeferredSprites();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    done = true;
+    loader.join();
+    EXPECT_LT(took.count(), 200) << "the frame waited for the loader";
+    EXPECT_EQ(finished, 5);
+    EXPECT_TRUE(GameObjectFactory::DeferredSprites.empty());
+    GameObjectFactory::DeferredSprites.clear();
+}
+
 TEST_F(ObjectModel, PausedFactoryStepsWorldWithZeroTimeAndRunsTheCursorAgain)
 {
     struct Timed : public Component
