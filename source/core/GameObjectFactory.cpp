@@ -20,7 +20,7 @@
 
 std::vector<GameObject*> GameObjectFactory::Prototypes;
 std::vector<GameObject*> GameObjectFactory::WorldObjects;
-std::vector<Component*> GameObjectFactory::DeferredSprites;
+std::deque<Component*> GameObjectFactory::DeferredSprites;
 bool GameObjectFactory::SingleObjectMode = false;
 GameObject* GameObjectFactory::SingleObject = nullptr;
 std::atomic<uint32_t> GameObjectFactory::ObjectCounter{0};

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -153,7 +154,9 @@ public:
 
     static std::vector<GameObject*> Prototypes;
     static std::vector<GameObject*> WorldObjects;
-    static std::vector<Component*> DeferredSprites;
+    // Oldest first. A deque: a frame takes its handful from the front and puts back what its time
+    // did not reach, and neither moves the thousands waiting behind them.
+    static std::deque<Component*> DeferredSprites;
     static bool SingleObjectMode;
     static GameObject* SingleObject;
     // Numbered objects are made on loading threads and on the main thread at once.
